@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace eng {
+
+// The system calls the preference store makes, gathered so tests can make any one of them fail.
+// Each behaves like its POSIX namesake: on failure it returns -1 and leaves the reason in errno.
+struct FileOps {
+    std::function<int(const std::string& path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const char* data, size_t size)> write;
+    std::function<int(int fd)> fdatasync;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const std::string& from, const std::string& to)> rename;
+    // Fails with EEXIST instead of replacing an existing file at `to`.
+    std::function<int(const std::string& from, const std::string& to)> renameNoReplace;
+    std::function<int(const std::string& path)> unlink;
+    // Reads at most maxBytes + 1 bytes, so an oversized file is seen as such without reading it
+    // all.
+    std::function<int(const std::string& path, size_t maxBytes, std::string& out)> readFile;
+    // Creates the folder and its parents; succeeds if it already exists.
+    std::function<int(const std::string& path)> makeDirs;
+
+    static FileOps Posix();
+};
+
+}  // namespace eng
