@@ -1,0 +1,77 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/replay.h"
+#include "app/session.h"
+#include "engine/platform/log.h"
+
+namespace {
+
+void AddCommon(CLI::App& cmd, app::Options& o) {
+    cmd.add_option("--lang", o.lang, "Language of texts and pictures: ja or en")
+        ->check(CLI::IsMember({"ja", "en"}));
+    cmd.add_option("--data-dir", o.dataDir, "Folder of the saved game");
+    cmd.add_option("--content", o.contentDir, "Folder of scenes, art and sounds");
+    cmd.add_option("--platform", o.platform, "Platform to behave as")
+        ->check(CLI::IsMember({"desktop", "android", "ios", "editor"}));
+}
+
+int PlayHeadless(const app::Options& o, int frames) {
+    std::cout << "mothlight: no desktop window in this build yet; running the game headless.\n";
+    eng::Log::Get().SetEcho(true);
+    try {
+        app::Session s(o);
+        s.Start("title");
+        s.Frames(frames);
+    } catch (const eng::SceneError& e) {
+        std::cerr << "mothlight: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"mothlight: a room-escape game"};
+    cli.require_subcommand(0, 1);
+    app::Options play;
+    AddCommon(cli, play);
+    bool headless = false;
+    int frames = 180;
+    cli.add_flag("--headless", headless, "Run without a window");
+    cli.add_option("--frames", frames, "Frames to run before quitting (headless)");
+
+    app::ReplayOptions replay;
+    std::string resume, resumeScene;
+    auto* rep = cli.add_subcommand("replay", "Play scripted taps headless, with checks");
+    AddCommon(*rep, replay.game);
+    rep->add_option("--resume", resume, "Internal: where a restarted replay goes on");
+    rep->add_option("--resume-scene", resumeScene, "Internal: the scene a restarted replay boots");
+    rep->add_option("scripts", replay.scripts, "Replay scripts")->required();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+
+    auto fill = [&](app::Options& o) {
+        if (o.dataDir.empty()) o.dataDir = app::DefaultDataDir();
+        if (o.contentDir.empty()) o.contentDir = app::DefaultContentDir(argv[0]);
+    };
+
+    if (*rep) {
+        fill(replay.game);
+        if (!resume.empty()) {
+            auto colon = resume.find(':');
+            replay.resumeScript = std::stoul(resume.substr(0, colon));
+            replay.resumeLine = std::stoul(resume.substr(colon + 1));
+            replay.started = !resumeScene.empty();
+            replay.startScene = resumeScene;
+        }
+        return app::RunReplay(replay, argv[0]);
+    }
+    fill(play);
+    return PlayHeadless(play, frames);
+}

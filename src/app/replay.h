@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+
+namespace app {
+
+struct ReplayOptions {
+    Options game;
+    std::vector<std::string> scripts;
+    // Where a restarted process goes on: script index and line (1-based), 0 for the start.
+    size_t resumeScript = 0;
+    size_t resumeLine = 0;
+    bool started = false;  // a resumed process boots the game before its first line
+    std::string startScene = "title";
+};
+
+// Plays the scripts; gives the exit code: 0 when every check held, 1 at the first failed
+// check, 2 for a script or content error. Messages go to standard error.
+int RunReplay(ReplayOptions options, const char* argv0);
+
+// One parsed line: the command word and its arguments, quotes removed.
+struct ReplayLine {
+    size_t number = 0;
+    std::vector<std::string> words;
+};
+// Splits a script into lines; throws std::runtime_error naming the line for bad quoting.
+std::vector<ReplayLine> ParseReplay(const std::string& text, const std::string& file);
+
+// A line the script got wrong (exit 2), and a check that did not hold (exit 1).
+struct ReplayScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ReplayCheckFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a replay command sees: the running game and the cursors of the "since the previous"
+// checks.
+class ReplayContext {
+public:
+    virtual ~ReplayContext() = default;
+    virtual Session& Game() = 0;
+    virtual bool HasGame() const = 0;
+    virtual Options& GameOptions() = 0;
+    [[noreturn]] static void Fail(const std::string& expected, const std::string& found) {
+        throw ReplayCheckFailed("expected " + expected + ", found " + found);
+    }
+    [[noreturn]] static void Usage(const std::string& usage) {
+        throw ReplayScriptError("usage: " + usage);
+    }
+    static int64_t Int(const std::string& word, const std::string& what);
+};
+
+// A command of the replay language. `name` is its first word, or "expect WHAT" for a check;
+// args are the words after the name.
+struct ReplayCommand {
+    std::string name;
+    size_t minArgs = 0, maxArgs = 0;
+    std::string usage;
+    std::function<void(ReplayContext&, const std::vector<std::string>& args)> run;
+};
+
+// Subsystems add their own commands; registered at static initialisation.
+bool RegisterReplayCommand(ReplayCommand command);
+const ReplayCommand* FindReplayCommand(const std::string& name);
+
+}  // namespace app

@@ -1,0 +1,138 @@
+#include "app/session.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/platform/log.h"
+
+namespace app {
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::filesystem::path(x) / "mothlight";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".local" / "share" / "mothlight";
+    return std::filesystem::current_path() / "mothlight-data";
+}
+
+std::filesystem::path DefaultContentDir(const char* argv0) {
+    if (const char* c = std::getenv("MOTHLIGHT_CONTENT"); c && *c) return c;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "content" / "scenes")) return dir / "content";
+        if (std::filesystem::exists(dir / "share" / "mothlight" / "scenes"))
+            return dir / "share" / "mothlight";
+    }
+    return std::filesystem::path(MOTHLIGHT_SOURCE_DIR) / "content";
+}
+
+eng::PlatformId ParsePlatform(const std::string& name, bool& ok) {
+    ok = true;
+    if (name == "android") return eng::PlatformId::Android;
+    if (name == "ios") return eng::PlatformId::IPhone;
+    if (name == "editor") return eng::PlatformId::WindowsEditor;
+    if (name != "desktop") ok = false;
+    return eng::PlatformId::Desktop;
+}
+
+Session::Session(Options options) : options_(std::move(options)) {
+    platform_.language =
+        options_.lang.empty() ? eng::LanguageFromEnvironment() : (options_.lang == "ja" ? "ja" : "en");
+    bool ok = false;
+    platform_.id = ParsePlatform(options_.platform, ok);
+    mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
+    prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir);
+    eng::Services s;
+    s.platform = &platform_;
+    s.mixer = mixer_.get();
+    s.prefs = prefs_.get();
+    s.contentDir = options_.contentDir;
+    world_ = std::make_unique<eng::World>(s);
+}
+
+Session::~Session() {
+    world_.reset();
+    prefs_.reset();
+}
+
+void Session::Start(const std::string& scene) {
+    world_->LoadSceneNow("title");
+    if (scene != "title") {
+        Frames(1);
+        world_->LoadSceneNow(scene);
+    }
+}
+
+void Session::Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->Step(kFrame);
+}
+
+void Session::Wait(double seconds) {
+    // Whole frames; a wait never ends between two frames.
+    int n = static_cast<int>(seconds / kFrame + 0.5);
+    Frames(n);
+}
+
+eng::GameObject* Session::Resolve(const std::string& p) const {
+    if (!p.empty() && p[0] == '/') return world_->FindPath(p);
+    return world_->Find(p);
+}
+
+std::string Session::CheckTappable(const std::string& path, eng::GameObject*& out) const {
+    out = Resolve(path);
+    if (!out) return "no object at " + path;
+    if (!out->activeInHierarchy()) return path + " is not active in the hierarchy";
+    if (!world_->IsTappable(*out)) return path + " has no enabled collider";
+    return {};
+}
+
+std::string Session::Press(const std::string& path) {
+    eng::GameObject* o = nullptr;
+    if (auto err = CheckTappable(path, o); !err.empty()) return err;
+    world_->TapPress(*o);
+    Frames(1);
+    return {};
+}
+
+std::string Session::Release(const std::string& path) {
+    eng::GameObject* o = Resolve(path);
+    if (!o) return "no object at " + path;
+    world_->TapRelease(*o);
+    Frames(1);
+    return {};
+}
+
+std::string Session::Tap(const std::string& path) {
+    eng::GameObject* o = nullptr;
+    if (auto err = CheckTappable(path, o); !err.empty()) return err;
+    world_->TapPress(*o);
+    world_->TapRelease(*o);
+    Frames(1);
+    return {};
+}
+
+void Session::BackKey() {
+    world_->ReportBackKey();
+    Frames(1);
+}
+
+std::vector<std::string> Session::ActiveViews() const {
+    std::vector<std::string> out;
+    world_->ForEachActive([&](eng::GameObject& o) {
+        for (auto& c : o.components())
+            if (c->Type().name == "FrameManager") {
+                for (auto& group : o.children())
+                    if (group->activeInHierarchy())
+                        for (auto& v : group->children())
+                            if (v->activeSelf()) out.push_back(v->name());
+            }
+    });
+    return out;
+}
+
+bool Session::Flush() { return prefs_->FlushNow(); }
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/headless.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/world.h"
+
+namespace app {
+
+// Where the game reads and writes, and how it presents itself.
+struct Options {
+    std::string lang;  // empty: from the environment
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::string platform = "desktop";
+};
+
+std::filesystem::path DefaultDataDir();
+std::filesystem::path DefaultContentDir(const char* argv0);
+
+// A headless run of the game on simulated time: frames of exactly 1/60 s. Tests and replays
+// drive it; everything it reaches outside is recorded.
+class Session {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    explicit Session(Options options);
+    ~Session();
+
+    // Boots as the game does, through the title scene; then loads `scene` if it differs.
+    void Start(const std::string& scene = "title");
+    void Frames(int n);
+    void Wait(double seconds);
+    // Finds an object by absolute path, or by name among the active ones.
+    eng::GameObject* Resolve(const std::string& pathOrName) const;
+    // Empty on success, otherwise why the tap could not be made.
+    std::string Tap(const std::string& path);
+    std::string Press(const std::string& path);
+    std::string Release(const std::string& path);
+    void BackKey();
+    // Names of the active views under the view manager.
+    std::vector<std::string> ActiveViews() const;
+    // Flushes preferences to disk synchronously.
+    bool Flush();
+
+    eng::World& world() { return *world_; }
+    eng::PrefStore& prefs() { return *prefs_; }
+    eng::HeadlessPlatform& platform() { return platform_; }
+    eng::HeadlessMixer& mixer() { return *mixer_; }
+    const Options& options() const { return options_; }
+
+private:
+    std::string CheckTappable(const std::string& path, eng::GameObject*& out) const;
+    Options options_;
+    eng::HeadlessPlatform platform_;
+    std::unique_ptr<eng::HeadlessMixer> mixer_;
+    std::unique_ptr<eng::PrefStore> prefs_;
+    std::unique_ptr<eng::World> world_;
+};
+
+eng::PlatformId ParsePlatform(const std::string& name, bool& ok);
+
+}  // namespace app

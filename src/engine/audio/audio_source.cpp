@@ -1,0 +1,28 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/mixer.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+void AudioSource::Play() {
+    World& w = world();
+    if (voice_ >= 0) w.mixer().Stop(voice_);
+    voice_ = w.mixer().Play(clip, loop, volume, gameObject().name());
+}
+
+void AudioSource::Stop() {
+    if (voice_ >= 0) world().mixer().Stop(voice_);
+    voice_ = -1;
+}
+
+bool AudioSource::isPlaying() const { return voice_ >= 0 && world().mixer().IsPlaying(voice_); }
+
+void AudioSource::Start() {
+    if (playOnAwake) Play();
+}
+
+// A sound outlives the view that started it (move sounds), but not its scene.
+void AudioSource::OnDestroy() { Stop(); }
+
+}  // namespace eng

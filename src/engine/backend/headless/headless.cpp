@@ -1,0 +1,51 @@
+#include "engine/backend/headless/headless.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include "engine/platform/log.h"
+
+namespace eng {
+
+void HeadlessPlatform::OpenURL(const std::string& url) {
+    openedUrls.push_back(url);
+    LogInfo("Open URL: " + url);
+}
+
+void HeadlessPlatform::Share(const std::string& text, const std::string& url) {
+    shares.push_back({text, url});
+}
+
+double HeadlessMixer::ClipLength(const std::string& clip) {
+    auto it = lengths_.find(clip);
+    if (it != lengths_.end()) return it->second;
+    double len = 1.0;
+    std::ifstream in(contentDir_ + "/" + clip, std::ios::binary);
+    unsigned char h[44];
+    if (in.read(reinterpret_cast<char*>(h), sizeof h)) {
+        auto u32 = [&](int at) {
+            return static_cast<uint32_t>(h[at]) | (static_cast<uint32_t>(h[at + 1]) << 8) |
+                   (static_cast<uint32_t>(h[at + 2]) << 16) | (static_cast<uint32_t>(h[at + 3]) << 24);
+        };
+        if (std::string(reinterpret_cast<char*>(h), 4) == "RIFF" && u32(28) > 0)
+            len = static_cast<double>(u32(40)) / static_cast<double>(u32(28));
+    }
+    lengths_[clip] = len;
+    return len;
+}
+
+int HeadlessMixer::Play(const std::string& clip, bool loop, float, const std::string& who) {
+    plays.push_back({who, clip, now_});
+    int v = next_++;
+    voices_[v] = {now_ + ClipLength(clip), loop};
+    return v;
+}
+
+void HeadlessMixer::Stop(int voice) { voices_.erase(voice); }
+
+bool HeadlessMixer::IsPlaying(int voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && (it->second.loop || now_ < it->second.endsAt);
+}
+
+}  // namespace eng

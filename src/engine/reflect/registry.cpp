@@ -1,0 +1,208 @@
+#include "engine/reflect/registry.h"
+
+#include <cstdlib>
+#include <deque>
+
+namespace eng {
+
+void LoadContext::Fail(const std::string& what) const {
+    throw SceneError(file + ": " + (location.empty() ? "/" : location) + ": " + what);
+}
+
+void LoadContext::Defer(std::string path, std::function<void(GameObject*)> assign) {
+    deferred_.push_back({std::move(path), object, location, std::move(assign)});
+}
+
+namespace {
+struct MessageTable {
+    std::unordered_map<std::string, MessageId> ids;
+    std::deque<std::string> names;
+};
+MessageTable& Messages() {
+    static MessageTable t;
+    return t;
+}
+}  // namespace
+
+MessageId InternMessage(std::string_view name) {
+    auto& t = Messages();
+    auto it = t.ids.find(std::string(name));
+    if (it != t.ids.end()) return it->second;
+    auto id = static_cast<MessageId>(t.names.size());
+    t.names.emplace_back(name);
+    t.ids.emplace(std::string(name), id);
+    return id;
+}
+
+const std::string& MessageName(MessageId id) { return Messages().names.at(id); }
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+Registry& Registry::Get() {
+    static Registry r;
+    return r;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) {
+    Finalize();
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Find(std::type_index type) {
+    Finalize();
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::Names() {
+    Finalize();
+    std::vector<std::string> out;
+    for (auto& t : types_) out.push_back(t->name);
+    return out;
+}
+
+void Registry::Finalize() {
+    if (finalized_) return;
+    finalized_ = true;
+    for (auto& p : pending_) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = p.name;
+        info->type = p.type;
+        p.reflect(*info);
+        byName_[info->name] = info.get();
+        byType_.insert_or_assign(info->type, info.get());
+        types_.push_back(std::move(info));
+    }
+    pending_.clear();
+    std::unordered_map<std::type_index, int> state;
+    for (auto& t : types_) Build(*t, state);
+}
+
+// Folds a base type's fields and handlers into a derived type; the derived ones win.
+void Registry::Build(TypeInfo& info, std::unordered_map<std::type_index, int>& state) {
+    int& st = state[info.type];
+    if (st != 0) return;
+    st = 1;
+    if (info.base != std::type_index(typeid(void))) {
+        auto it = byType_.find(info.base);
+        if (it != byType_.end()) {
+            TypeInfo& base = *it->second;
+            Build(base, state);
+            std::vector<FieldInfo> fields = base.fields;
+            for (auto& f : info.fields) {
+                auto same = std::find_if(fields.begin(), fields.end(),
+                                         [&](auto& b) { return b.name == f.name; });
+                if (same != fields.end()) *same = f;
+                else fields.push_back(f);
+            }
+            info.fields = std::move(fields);
+            std::vector<HandlerInfo> handlers = base.handlers;
+            for (auto& h : info.handlers) {
+                auto same = std::find_if(handlers.begin(), handlers.end(),
+                                         [&](auto& b) { return b.id == h.id; });
+                if (same != handlers.end()) *same = h;
+                else handlers.push_back(h);
+            }
+            info.handlers = std::move(handlers);
+        }
+    }
+    st = 2;
+}
+
+std::string JsonKind(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+void FieldCodec<bool>::Read(bool& out, const Json& j, LoadContext& ctx) {
+    if (j.is_boolean()) out = j.get<bool>();
+    else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
+        out = j.get<int64_t>() == 1;
+    else ctx.Fail("expected true or false, found " + JsonKind(j));
+}
+
+void FieldCodec<float>::Read(float& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number, found " + JsonKind(j));
+    out = j.get<float>();
+}
+
+void FieldCodec<double>::Read(double& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number, found " + JsonKind(j));
+    out = j.get<double>();
+}
+
+void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a text, found " + JsonKind(j));
+    out = j.get<std::string>();
+}
+
+namespace {
+std::vector<float> Floats(const Json& j, LoadContext& ctx, size_t min, size_t max) {
+    if (!j.is_array() || j.size() < min || j.size() > max)
+        ctx.Fail("expected a list of " + std::to_string(min) +
+                 (min == max ? "" : " to " + std::to_string(max)) + " numbers, found " +
+                 JsonKind(j));
+    std::vector<float> v;
+    for (auto& e : j) {
+        if (!e.is_number()) ctx.Fail("expected numbers in the list, found " + JsonKind(e));
+        v.push_back(e.get<float>());
+    }
+    return v;
+}
+}  // namespace
+
+void FieldCodec<Vec3>::Read(Vec3& out, const Json& j, LoadContext& ctx) {
+    auto v = Floats(j, ctx, 2, 3);
+    out = {v[0], v[1], v.size() > 2 ? v[2] : 0.0f};
+}
+
+void FieldCodec<Vec2>::Read(Vec2& out, const Json& j, LoadContext& ctx) {
+    auto v = Floats(j, ctx, 2, 2);
+    out = {v[0], v[1]};
+}
+
+void FieldCodec<Rect>::Read(Rect& out, const Json& j, LoadContext& ctx) {
+    auto v = Floats(j, ctx, 4, 4);
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+void FieldCodec<Color>::Read(Color& out, const Json& j, LoadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        auto channel = [&](size_t at) {
+            return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+        };
+        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
+        return;
+    }
+    auto v = Floats(j, ctx, 3, 4);
+    out = {v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f};
+}
+
+void FieldCodec<ObjRef>::Read(ObjRef& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = ObjRef();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected an object path, found " + JsonKind(j));
+    ctx.Defer(j.get<std::string>(), [&out](GameObject* o) { out = o; });
+}
+
+}  // namespace eng

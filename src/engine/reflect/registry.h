@@ -1,0 +1,401 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// A content error: a scene, template or clip that cannot be built. The text names the file
+// and the JSON location.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Collects what a scene load still has to do once every object exists: object references
+// are paths, resolved in a second pass.
+class LoadContext {
+public:
+    struct Deferred {
+        std::string path;
+        GameObject* from;
+        std::string location;
+        std::function<void(GameObject*)> assign;
+    };
+    std::string file;
+    std::string location;  // JSON pointer of the value being read
+    GameObject* object = nullptr;
+
+    [[noreturn]] void Fail(const std::string& what) const;
+    void Defer(std::string path, std::function<void(GameObject*)> assign);
+    std::vector<Deferred>& deferred() { return deferred_; }
+
+private:
+    std::vector<Deferred> deferred_;
+};
+
+// Interned message names; the id is stable for the process.
+using MessageId = uint32_t;
+MessageId InternMessage(std::string_view name);
+const std::string& MessageName(MessageId id);
+
+using FieldSetter = std::function<void(Component&, const Json&, LoadContext&)>;
+using HandlerFn = std::function<void(Component&, const MsgArg&)>;
+
+struct FieldInfo {
+    std::string name;
+    FieldSetter set;
+};
+
+struct HandlerInfo {
+    MessageId id;
+    std::string name;
+    HandlerFn call;
+};
+
+// What the engine knows of a component type: its name, how to make one, its fields by the
+// names scene files use, and its named-message handlers (the base type's included).
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::type_index base = typeid(void);
+    std::function<std::shared_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::vector<HandlerInfo> handlers;
+    // Takes messages no handler names; gives whether it took this one.
+    std::function<bool(Component&, MessageId, const MsgArg&)> handleAny;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const HandlerInfo* FindHandler(MessageId id) const {
+        for (auto& h : handlers)
+            if (h.id == id) return &h;
+        return nullptr;
+    }
+};
+
+template <class T>
+class TypeBuilder;
+
+class Registry {
+public:
+    static Registry& Get();
+
+    template <class T>
+    static bool Add(const char* name, void (*reflect)(TypeBuilder<T>&));
+
+    const TypeInfo* Find(std::string_view name);
+    const TypeInfo* Find(std::type_index type);
+    template <class T>
+    const TypeInfo& Of() {
+        const TypeInfo* t = Find(std::type_index(typeid(T)));
+        if (!t) throw std::logic_error("component type not registered");
+        return *t;
+    }
+    std::vector<std::string> Names();
+
+private:
+    struct Pending {
+        std::string name;
+        std::type_index type;
+        std::function<void(TypeInfo&)> reflect;
+    };
+    void Finalize();
+    void Build(TypeInfo& info, std::unordered_map<std::type_index, int>& state);
+    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    bool finalized_ = false;
+};
+
+// Reading one value of a field from JSON. Specialised below for every kind a scene can hold.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+template <class V>
+void ReadField(V& out, const Json& j, LoadContext& ctx) {
+    FieldCodec<V>::Read(out, j, ctx);
+}
+
+// Plain records (elements of lists in scenes, such as requirement pairs).
+template <class R>
+struct RecordInfo {
+    static inline std::vector<std::pair<std::string, std::function<void(R&, const Json&, LoadContext&)>>>
+        fields;
+    static inline bool registered = false;
+};
+
+template <class R>
+class RecordBuilder {
+public:
+    template <class V>
+    RecordBuilder& Field(const char* name, V R::*member) {
+        RecordInfo<R>::fields.emplace_back(
+            name, [member](R& r, const Json& j, LoadContext& ctx) { ReadField(r.*member, j, ctx); });
+        return *this;
+    }
+};
+
+template <class R>
+bool AddRecord(void (*reflect)(RecordBuilder<R>&)) {
+    RecordBuilder<R> b;
+    reflect(b);
+    RecordInfo<R>::registered = true;
+    return true;
+}
+
+// Enumerations read from their names (or their integer values).
+template <class E>
+struct EnumNames {
+    static inline std::vector<std::string> names;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class V, class C>
+    TypeBuilder& Field(const char* name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx) {
+                                    ReadField(static_cast<T&>(c).*member, j, ctx);
+                                }});
+        return *this;
+    }
+
+    template <class M>
+    TypeBuilder& Handler(const char* name, M method) {
+        info_.handlers.push_back({InternMessage(name), name, Wrap(name, method)});
+        return *this;
+    }
+
+    // A handler for messages by any name: bool (T::*)(MessageId, const MsgArg&).
+    TypeBuilder& HandleAny(bool (T::*m)(MessageId, const MsgArg&)) {
+        info_.handleAny = [m](Component& c, MessageId id, const MsgArg& arg) {
+            return (static_cast<T&>(c).*m)(id, arg);
+        };
+        return *this;
+    }
+
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.base = std::type_index(typeid(B));
+        return *this;
+    }
+
+private:
+    static HandlerFn Wrap(const char*, void (*f)()) {
+        return [f](Component&, const MsgArg&) { f(); };
+    }
+    template <class C>
+    static HandlerFn Wrap(const char*, void (C::*m)()) {
+        return [m](Component& c, const MsgArg&) { (static_cast<T&>(c).*m)(); };
+    }
+    template <class C, class A>
+    static HandlerFn Wrap(const char* name, void (C::*m)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        std::string n = name;
+        return [m, n](Component& c, const MsgArg& arg) {
+            if constexpr (std::is_same_v<Arg, int32_t> || std::is_same_v<Arg, int>) {
+                if (auto* v = std::get_if<int32_t>(&arg)) return (static_cast<T&>(c).*m)(*v);
+            } else if constexpr (std::is_same_v<Arg, std::string>) {
+                if (auto* v = std::get_if<std::string>(&arg)) return (static_cast<T&>(c).*m)(*v);
+            } else if constexpr (std::is_same_v<Arg, GameObject*>) {
+                if (auto* v = std::get_if<ObjRef>(&arg)) return (static_cast<T&>(c).*m)(v->get());
+            } else if constexpr (std::is_same_v<Arg, MsgArg>) {
+                return (static_cast<T&>(c).*m)(arg);
+            } else {
+                static_assert(sizeof(Arg) == 0, "unsupported message parameter type");
+            }
+            throw std::invalid_argument("message " + n + " got an argument of the wrong kind");
+        };
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+    static_assert(std::is_base_of_v<Component, T>);
+    Registry& r = Get();
+    r.pending_.push_back({name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
+                              info.make = [] { return std::static_pointer_cast<Component>(
+                                                   std::make_shared<T>()); };
+                              TypeBuilder<T> b(info);
+                              reflect(b);
+                          }});
+    r.finalized_ = false;
+    return true;
+}
+
+template <class T>
+T& GameObject::AddComponent() {
+    return static_cast<T&>(AddComponent(Registry::Get().Of<T>()));
+}
+
+// --- codecs -------------------------------------------------------------------------------
+
+std::string JsonKind(const Json& j);
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void Read(V& out, const Json& j, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an integer, found " + JsonKind(j));
+        auto v = j.get<int64_t>();
+        if (v < static_cast<int64_t>(std::numeric_limits<V>::min()) ||
+            v > static_cast<int64_t>(std::numeric_limits<V>::max()))
+            ctx.Fail("integer out of range");
+        out = static_cast<V>(v);
+    }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(bool& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<float> {
+    static void Read(float& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<double> {
+    static void Read(double& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Read(std::string& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Read(Vec3& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec2> {
+    static void Read(Vec2& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+    static void Read(Color& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Rect> {
+    static void Read(Rect& out, const Json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<ObjRef> {
+    static void Read(ObjRef& out, const Json& j, LoadContext& ctx);
+};
+
+template <class T>
+struct FieldCodec<CompRef<T>> {
+    static void Read(CompRef<T>& out, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            out = CompRef<T>();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected an object path, found " + JsonKind(j));
+        std::string loc = ctx.location, file = ctx.file;
+        ctx.Defer(j.get<std::string>(), [&out, loc, file](GameObject* o) {
+            T* c = o->GetComponent<T>();
+            if (!c)
+                throw SceneError(file + ": " + loc + ": object " + o->Path() +
+                                 " has no component of the referenced kind");
+            out = c;
+        });
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& out, const Json& j, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string()) {
+            auto& names = EnumNames<E>::names;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == j.get<std::string>()) {
+                    out = static_cast<E>(i);
+                    return;
+                }
+            ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+        }
+        ctx.Fail("expected a name or an integer, found " + JsonKind(j));
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static void Read(std::vector<V>& out, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!j.is_array()) ctx.Fail("expected a list, found " + JsonKind(j));
+        out.clear();
+        out.resize(j.size());
+        std::string base = ctx.location;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.location = base + "/" + std::to_string(i);
+            ReadField(out[i], j[i], ctx);
+        }
+        ctx.location = base;
+    }
+};
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<R>>> {
+    static void Read(R& out, const Json& j, LoadContext& ctx) {
+        if (!RecordInfo<R>::registered) ctx.Fail("record type not registered");
+        if (!j.is_object()) ctx.Fail("expected an object, found " + JsonKind(j));
+        std::string base = ctx.location;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool found = false;
+            for (auto& [name, set] : RecordInfo<R>::fields) {
+                if (name != it.key()) continue;
+                ctx.location = base + "/" + it.key();
+                set(out, it.value(), ctx);
+                found = true;
+                break;
+            }
+            if (!found) {
+                ctx.location = base + "/" + it.key();
+                ctx.Fail("unknown field \"" + it.key() + "\"");
+            }
+        }
+        ctx.location = base;
+    }
+};
+
+}  // namespace eng
+
+#define ENG_CAT2(a, b) a##b
+#define ENG_CAT(a, b) ENG_CAT2(a, b)
+
+// Registers a component type with its field and handler table, written right after the macro:
+//   ENG_COMPONENT(FrameMover) { t.Field("nextFrame", &FrameMover::nextFrame); }
+#define ENG_COMPONENT(T)                                                       \
+    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t);               \
+    [[maybe_unused]] static const bool ENG_CAT(registered_, T) =               \
+        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T));                    \
+    static void ENG_CAT(Reflect_, T)([[maybe_unused]] ::eng::TypeBuilder<T> & t)
+
+#define ENG_RECORD(R)                                                          \
+    static void ENG_CAT(ReflectRecord_, R)(::eng::RecordBuilder<R> & r);       \
+    [[maybe_unused]] static const bool ENG_CAT(recordRegistered_, R) =         \
+        ::eng::AddRecord<R>(&ENG_CAT(ReflectRecord_, R));                      \
+    static void ENG_CAT(ReflectRecord_, R)([[maybe_unused]] ::eng::RecordBuilder<R> & r)

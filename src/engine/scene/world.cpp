@@ -1,0 +1,543 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/mixer.h"
+#include "engine/input/collider.h"
+#include "engine/platform/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/sprite.h"
+
+namespace eng {
+
+namespace {
+World* g_current = nullptr;
+
+std::vector<std::function<void()>>& StaticResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+const MessageId kTapPress = InternMessage("OnTapPress");
+const MessageId kTapRelease = InternMessage("OnTapRelease");
+}  // namespace
+
+double SequenceClockNow() { return g_current ? g_current->Time() : 0.0; }
+
+struct World::SeqState {
+    std::weak_ptr<Component> owner;
+    Component* ownerRaw;
+    Sequence::Handle handle;
+    bool killed = false;
+    ~SeqState() {
+        if (handle) handle.destroy();
+    }
+};
+
+void World::AddStaticReset(std::function<void()> reset) {
+    StaticResets().push_back(std::move(reset));
+}
+
+namespace detail {
+extern int builtinsLinked;
+}
+
+World::World(Services services) : services_(std::move(services)) {
+    ++detail::builtinsLinked;
+    previous_ = g_current;
+    g_current = this;
+    for (auto& r : StaticResets()) r();
+}
+
+World::~World() {
+    // Everything still alive is torn down with its deactivation work, as at a scene unload.
+    auto roots = roots_;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) Destroy(**it);
+    sequences_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+
+World& World::Require() {
+    if (!g_current) throw std::logic_error("no world is running");
+    return *g_current;
+}
+
+std::string World::Describe(const Component& c, std::string_view hook) {
+    std::string s = c.Type().name;
+    s += ".";
+    s += hook;
+    s += " on ";
+    s += c.owner_ ? c.owner_->Path() : "?";
+    return s;
+}
+
+void World::ReportError(std::string_view what, std::string_view text) {
+    std::string line = "Exception in ";
+    line += what;
+    line += ": ";
+    line += text;
+    LogError(line);
+}
+
+// --- lifecycle ---------------------------------------------------------------------------
+
+void World::LiveComponentJoined(Component& c) {
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        for (auto& sp : c.owner_->components_)
+            if (sp.get() == &c) {
+                startQueue_.push_back(sp);
+                break;
+            }
+    }
+}
+
+void World::ActivateTree(GameObject& obj) {
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+        std::shared_ptr<Component> c = obj.components_[i];
+        if (c->removed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guard(Describe(*c, "Awake"), [&] { c->Awake(); });
+            if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+        }
+        if (c->enabled_ && !c->live_ && !c->removed_) {
+            c->live_ = true;
+            Guard(Describe(*c, "OnEnable"), [&] { c->OnEnable(); });
+            LiveComponentJoined(*c);
+        }
+    }
+    auto children = obj.children_;
+    for (auto& ch : children) {
+        if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+        if (ch->activeSelf_ && !ch->destroyed_ && ch->parent_ == &obj) ActivateTree(*ch);
+    }
+}
+
+void World::DeactivateTree(GameObject& obj) {
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        std::shared_ptr<Component> c = obj.components_[i];
+        StopSequences(*c);
+        if (!c->live_) continue;
+        c->live_ = false;
+        Guard(Describe(*c, "OnDisable"), [&] { c->OnDisable(); });
+    }
+    if (pressed_.get() == &obj) pressed_ = ObjRef();
+    auto children = obj.children_;
+    for (auto& ch : children)
+        if (ch->parent_ == &obj) DeactivateTree(*ch);
+}
+
+void World::DestroyTree(GameObject& obj) {
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        std::shared_ptr<Component> c = obj.components_[i];
+        StopSequences(*c);
+        if (c->awoken_ && !c->removed_)
+            Guard(Describe(*c, "OnDestroy"), [&] { c->OnDestroy(); });
+        c->removed_ = true;
+    }
+    auto children = obj.children_;
+    for (auto& ch : children) DestroyTree(*ch);
+    obj.destroyed_ = true;
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(*this, std::move(name));
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(obj);
+    } else {
+        roots_.push_back(obj);
+    }
+    MarkDirty();
+    return *obj;
+}
+
+void World::SetParent(GameObject& obj, GameObject* parent) {
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    bool was = obj.activeInHierarchy();
+    auto& from = obj.parent_ ? obj.parent_->children_ : roots_;
+    from.erase(std::remove(from.begin(), from.end(), keep), from.end());
+    obj.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(keep);
+    bool now = obj.activeInHierarchy();
+    if (!was && now) ActivateTree(obj);
+    else if (was && !now) DeactivateTree(obj);
+}
+
+void World::Destroy(GameObject& obj) {
+    if (obj.destroyed_) return;
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    if (obj.activeInHierarchy()) DeactivateTree(obj);
+    DestroyTree(obj);
+    auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    MarkDirty();
+}
+
+namespace {
+GameObject* FindActiveIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view n) {
+    for (auto& o : list) {
+        if (o->destroyed() || !o->activeSelf()) continue;
+        if (o->name() == n) return o.get();
+        if (GameObject* f = FindActiveIn(o->children(), n)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* World::Find(std::string_view n) const {
+    if (n.find('/') != std::string_view::npos) {
+        GameObject* o = FindPath(n[0] == '/' ? n : std::string("/").append(n));
+        return (o && o->activeInHierarchy()) ? o : nullptr;
+    }
+    GameObject* o = FindActiveIn(roots_, n);
+    return (o && o->activeInHierarchy()) ? o : nullptr;
+}
+
+GameObject* World::FindPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->destroyed_ || r->name_ != root || !r->attached_) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (GameObject* o = r->FindPath(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void World::ForEachActive(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.activeSelf_ || o.destroyed_) return;
+        fn(o);
+        for (auto& c : o.children_) walk(*c);
+    };
+    for (auto& r : roots_)
+        if (r->attached_) walk(*r);
+}
+
+// --- messages ------------------------------------------------------------------------------
+
+size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
+    if (!target || target->destroyed_) return 0;
+    std::shared_ptr<GameObject> keep = target->shared_from_this();
+    if (messageObserver) messageObserver(*target, id);
+    size_t ran = 0;
+    for (size_t i = 0; i < target->components_.size(); ++i) {
+        if (target->destroyed_) break;
+        Component* c = target->components_[i].get();
+        if (c->removed_) continue;
+        const HandlerInfo* h = c->type_->FindHandler(id);
+        if (!h) {
+            if (c->type_->handleAny) {
+                std::shared_ptr<Component> hold = target->components_[i];
+                bool took = false;
+                Guard(Describe(*c, MessageName(id)), [&] { took = c->type_->handleAny(*c, id, arg); });
+                if (took) ++ran;
+            }
+            continue;
+        }
+        std::shared_ptr<Component> hold = target->components_[i];
+        ++ran;
+        try {
+            h->call(*c, arg);
+        } catch (const std::exception& e) {
+            ReportError(Describe(*c, h->name), e.what());
+        } catch (...) {
+            ReportError(Describe(*c, h->name), "unknown exception");
+        }
+    }
+    return ran;
+}
+
+bool World::SendMessage(GameObject* target, MessageId id, const MsgArg& arg) {
+    if (!target) {
+        LogError("SendMessage " + MessageName(id) + ": the target object is missing");
+        return false;
+    }
+    if (Deliver(target, id, arg) == 0) {
+        LogError("SendMessage " + MessageName(id) + " has no receiver on " + target->Path());
+        return false;
+    }
+    return true;
+}
+
+bool World::SendMessage(GameObject* target, std::string_view name, MsgArg arg) {
+    return SendMessage(target, InternMessage(name), arg);
+}
+
+// --- sequences and tweens ------------------------------------------------------------------
+
+void World::StartSequence(Component& owner, Sequence seq) {
+    if (!seq.Valid()) return;
+    auto st = std::make_shared<SeqState>();
+    for (auto& sp : owner.owner_->components_)
+        if (sp.get() == &owner) st->owner = sp;
+    st->ownerRaw = &owner;
+    st->handle = seq.Release();
+    if (!owner.owner_->activeInHierarchy()) return;  // a sequence never runs on an inactive object
+    sequences_.push_back(st);
+    ResumeSequence(*st);
+}
+
+void World::ResumeSequence(SeqState& s) {
+    SeqState* outer = runningSeq_;
+    runningSeq_ = &s;
+    s.handle.resume();
+    runningSeq_ = outer;
+    auto& p = s.handle.promise();
+    if (p.error) {
+        std::exception_ptr e = std::exchange(p.error, nullptr);
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            ReportError(Describe(*s.ownerRaw, "sequence"), ex.what());
+        } catch (...) {
+            ReportError(Describe(*s.ownerRaw, "sequence"), "unknown exception");
+        }
+        s.killed = true;
+    }
+    if (s.handle.done()) s.killed = true;
+}
+
+void World::StopSequences(Component& owner) {
+    for (auto& s : sequences_)
+        if (s->ownerRaw == &owner && !s->killed) {
+            s->killed = true;
+            // A sequence that stops itself is destroyed once it has suspended.
+            if (runningSeq_ != s.get() && s->handle) {
+                s->handle.destroy();
+                s->handle = {};
+            }
+        }
+}
+
+size_t World::RunningSequences(const Component& owner) const {
+    size_t n = 0;
+    for (auto& s : sequences_)
+        if (s->ownerRaw == &owner && !s->killed) ++n;
+    return n;
+}
+
+void World::RunSequences() {
+    auto snapshot = sequences_;
+    for (auto& s : snapshot) {
+        if (s->killed || !s->handle) continue;
+        auto& p = s->handle.promise();
+        bool ready = p.until ? false : (time_ + 1e-9 >= p.resumeAt);
+        if (p.until) {
+            bool ok = false;
+            Guard(Describe(*s->ownerRaw, "sequence condition"), [&] { ok = p.until(); });
+            ready = ok;
+        }
+        if (ready) ResumeSequence(*s);
+    }
+    std::erase_if(sequences_, [](auto& s) { return s->killed; });
+}
+
+void World::RotateTo(RotateTween tw) {
+    GameObject* o = tw.target.get();
+    if (!o) return;
+    float* angles = &o->transform.localEulerAngles.x;
+    tw.from = angles[tw.axis];
+    tw.delta = ShortestDelta(tw.from, tw.to);
+    tw.elapsed = 0;
+    // A new rotation of the same object on the same axis replaces the running one.
+    std::erase_if(tweens_, [&](auto& t) { return t.target.get() == o && t.axis == tw.axis; });
+    tweens_.push_back(std::move(tw));
+}
+
+bool World::IsTweening(const GameObject& obj) const {
+    for (auto& t : tweens_)
+        if (t.target.get() == &obj) return true;
+    return false;
+}
+
+void World::RunTweens() {
+    if (tweens_.empty()) return;
+    std::vector<RotateTween> done;
+    for (auto& t : tweens_) {
+        GameObject* o = t.target.get();
+        if (!o) continue;
+        t.elapsed += dt_;
+        float k = t.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed / t.duration));
+        float* angles = &o->transform.localEulerAngles.x;
+        angles[t.axis] = k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
+        MarkDirty();
+        if (k >= 1.0f) done.push_back(t);
+    }
+    std::erase_if(tweens_, [](auto& t) {
+        return !t.target.get() || (t.duration <= 0 || t.elapsed >= t.duration);
+    });
+    for (auto& t : done)
+        if (!t.completeMessage.empty())
+            SendMessage(t.completeTarget.get(), t.completeMessage, t.completeArg);
+}
+
+// --- frame ---------------------------------------------------------------------------------
+
+void World::CollectLive(std::vector<std::shared_ptr<Component>>& out) const {
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        if (!o.activeSelf_ || o.destroyed_) return;
+        for (auto& c : o.components_)
+            if (c->live_ && !c->removed_) out.push_back(c);
+        for (auto& ch : o.children_) walk(*ch);
+    };
+    for (auto& r : roots_)
+        if (r->attached_) walk(*r);
+}
+
+void World::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& w : queue) {
+            auto c = w.lock();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || c->removed_ || !c->live_) continue;
+            c->started_ = true;
+            Guard(Describe(*c, "Start"), [&] { c->Start(); });
+        }
+    }
+}
+
+void World::Step(double dt) {
+    World* outer = g_current;
+    g_current = this;
+    ++frame_;
+    dt_ = dt;
+    time_ += dt;
+    backKeyThisFrame_ = std::exchange(backKeyPending_, false);
+
+    physicsAcc_ += dt;
+    std::vector<std::shared_ptr<Component>> live;
+    while (physicsAcc_ + 1e-9 >= kPhysicsStep) {
+        physicsAcc_ -= kPhysicsStep;
+        live.clear();
+        CollectLive(live);
+        for (auto& c : live)
+            if (c->live_) Guard(Describe(*c, "FixedUpdate"), [&] { c->FixedUpdate(); });
+        for (auto& h : physicsHooks_) Guard("physics step", [&] { h(kPhysicsStep); });
+    }
+
+    RunStarts();
+    live.clear();
+    CollectLive(live);
+    for (auto& c : live)
+        if (c->live_) Guard(Describe(*c, "Update"), [&] { c->Update(); });
+    RunTweens();
+    RunSequences();
+    if (services_.mixer) services_.mixer->Advance(dt);
+
+    for (auto& h : endHooks_) Guard("end of frame", [&] { h(); });
+    if (!pendingScene_.empty()) {
+        std::string name = std::exchange(pendingScene_, {});
+        PerformLoad(name);
+    }
+    if (services_.prefs) services_.prefs->EndFrame();
+    g_current = outer;
+}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+void World::PerformLoad(const std::string& name) {
+    try {
+        LoadSceneNow(name);
+    } catch (const SceneError& e) {
+        LogError(std::string("Scene load failed: ") + e.what());
+        throw;
+    }
+}
+
+void World::LoadSceneNow(const std::string& name) {
+    World* outer = g_current;
+    g_current = this;
+    std::filesystem::path file = services_.contentDir / "scenes" / (name + ".json");
+    std::vector<GameObject*> built;
+    try {
+        built = Instantiate(file, true);
+    } catch (...) {
+        g_current = outer;
+        throw;
+    }
+    // Old scene out: everything not marked to survive goes, with its deactivation work.
+    auto old = roots_;
+    for (auto& r : old)
+        if (!r->survives_ && r->attached_) Destroy(*r);
+    sceneName_ = name;
+    for (GameObject* r : built) r->attached_ = true;
+    for (GameObject* r : built)
+        if (!r->destroyed_ && r->activeSelf_) ActivateTree(*r);
+    RunStarts();
+    MarkDirty();
+    g_current = outer;
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+bool World::IsTappable(const GameObject& obj) const {
+    if (!obj.activeInHierarchy()) return false;
+    for (auto& c : obj.components_)
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->enabled() && !c->removed_)
+            return true;
+    return false;
+}
+
+void World::TapPress(GameObject& obj) {
+    pressed_ = &obj;
+    Deliver(&obj, kTapPress, {});
+    MarkDirty();
+}
+
+void World::TapRelease(GameObject& obj) {
+    bool same = pressed_.get() == &obj;
+    pressed_ = ObjRef();
+    if (same && IsTappable(obj)) Deliver(&obj, kTapRelease, {});
+    MarkDirty();
+}
+
+GameObject* World::PickAt(Vec2 p) const {
+    GameObject* best = nullptr;
+    int bestOrder = 0;
+    ForEachActive([&](GameObject& o) {
+        for (auto& c : o.components_) {
+            auto* col = dynamic_cast<Collider*>(c.get());
+            if (!col || !col->enabled() || c->removed_ || !col->Contains(p)) continue;
+            int order = 0;
+            if (auto* sr = o.GetComponent<SpriteRenderer>()) order = sr->sortingOrder;
+            // Later in hierarchy order is drawn later, so ties go to the later object.
+            if (!best || order >= bestOrder) {
+                best = &o;
+                bestOrder = order;
+            }
+            break;
+        }
+    });
+    return best;
+}
+
+void World::PointerDown(Vec2 p) {
+    if (GameObject* o = PickAt(p)) TapPress(*o);
+    else pressed_ = ObjRef();
+}
+
+void World::PointerUp(Vec2 p) {
+    GameObject* o = pressed_.get();
+    if (!o) return;
+    auto* col = o->GetComponent<Collider>();
+    if (col && col->Contains(p)) TapRelease(*o);
+    else pressed_ = ObjRef();
+}
+
+}  // namespace eng

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reflect/registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/sequence.h"
+#include "engine/time/tween.h"
+
+namespace eng {
+
+class Platform;
+class Mixer;
+class PrefStore;
+
+// Services the world reaches the outside through; a backend fills them in.
+struct Services {
+    Platform* platform = nullptr;
+    Mixer* mixer = nullptr;
+    PrefStore* prefs = nullptr;
+    std::filesystem::path contentDir;
+};
+
+// The running game: the scene graph and its lifecycle, named messages, timed sequences,
+// tweens, scene loading and the frame clock. One world is current at a time; components
+// reach it through World::Current().
+class World {
+public:
+    static constexpr double kPhysicsStep = 0.02;
+
+    explicit World(Services services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    static World& Require();
+
+    Platform& platform() const { return *services_.platform; }
+    bool hasPlatform() const { return services_.platform != nullptr; }
+    bool hasPrefs() const { return services_.prefs != nullptr; }
+    Mixer& mixer() const { return *services_.mixer; }
+    PrefStore& prefs() const { return *services_.prefs; }
+    const std::filesystem::path& contentDir() const { return services_.contentDir; }
+
+    // --- the frame ---
+    // Runs one frame of dt seconds: physics steps due, starts, frame steps, tweens, sequences,
+    // then the end of the frame (a pending scene load, the preference flush hand-over).
+    void Step(double dt);
+    double Time() const { return time_; }
+    double DeltaTime() const { return dt_; }
+    uint64_t FrameCount() const { return frame_; }
+    // Work that runs at every physics step, after the components' own physics steps.
+    void AddPhysicsHook(std::function<void(double)> hook) {
+        physicsHooks_.push_back(std::move(hook));
+    }
+    // Work that runs at the end of every frame, before a pending scene load.
+    void AddEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+
+    // --- objects ---
+    // A new object; under parent, or a root of the current scene. Live at once when the
+    // parent is active in the hierarchy.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    void Destroy(GameObject& obj);
+    // An object active in the hierarchy, by name (or by a path "A/B"), among the scene's
+    // objects and the surviving ones.
+    GameObject* Find(std::string_view nameOrPath) const;
+    // Any object by path "/Root/Child", active or not.
+    GameObject* FindPath(std::string_view path) const;
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    void SetParent(GameObject& obj, GameObject* parent);
+
+    // --- named messages ---
+    // Runs every handler of that name on the target's components, in component order.
+    // Logs an error and gives false when there is no target or no handler.
+    bool SendMessage(GameObject* target, std::string_view name, MsgArg arg = {});
+    bool SendMessage(GameObject* target, MessageId id, const MsgArg& arg);
+    // As SendMessage, but silent when nobody handles it; gives the number of handlers run.
+    size_t Deliver(GameObject* target, MessageId id, const MsgArg& arg);
+    std::function<void(GameObject&, MessageId)> messageObserver;
+
+    // --- guard ---
+    // Runs f; an exception ends only f and is logged at error level with `what`.
+    template <class F>
+    bool Guard(std::string_view what, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(what, e.what());
+        } catch (...) {
+            ReportError(what, "unknown exception");
+        }
+        return false;
+    }
+    static std::string Describe(const Component& c, std::string_view hook);
+
+    // --- timed sequences and tweens ---
+    void StartSequence(Component& owner, Sequence seq);
+    void StopSequences(Component& owner);
+    size_t RunningSequences(const Component& owner) const;
+    void RotateTo(RotateTween tween);
+    bool IsTweening(const GameObject& obj) const;
+
+    // --- scenes ---
+    // Takes effect at the end of the current frame.
+    void LoadScene(std::string name);
+    // Loads at once; throws SceneError (and changes nothing) when the file is bad.
+    void LoadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool loadPending() const { return !pendingScene_.empty(); }
+    // Builds objects from a JSON file or value into the current scene (the file's roots become
+    // roots); used by scene loading and by tests.
+    std::vector<GameObject*> Instantiate(const std::filesystem::path& file, bool asScene = false);
+
+    // --- input ---
+    void TapPress(GameObject& obj);
+    // Delivered only when `obj` is still the pressed object and still tappable.
+    void TapRelease(GameObject& obj);
+    // Pointer in world coordinates: press picks the topmost enabled collider.
+    void PointerDown(Vec2 worldPoint);
+    void PointerUp(Vec2 worldPoint);
+    GameObject* PickAt(Vec2 worldPoint) const;
+    bool IsTappable(const GameObject& obj) const;
+    void ReportBackKey() { backKeyPending_ = true; }
+    bool BackKeyReleased() const { return backKeyThisFrame_; }
+
+    // Objects active in the hierarchy, in hierarchy (drawing) order.
+    void ForEachActive(const std::function<void(GameObject&)>& fn) const;
+    // Something changed that the screen should show (the desktop loop draws only then).
+    bool TakeDirty() { return std::exchange(dirty_, false); }
+    void MarkDirty() { dirty_ = true; }
+
+    // Class-wide game state registers a reset here; each new world runs them all, so tests
+    // and restarts begin from a fresh process state.
+    static void AddStaticReset(std::function<void()> reset);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct SeqState;
+
+    void ActivateTree(GameObject& obj);
+    void DeactivateTree(GameObject& obj);
+    void DestroyTree(GameObject& obj);
+    void RunStarts();
+    void RunSequences();
+    void RunTweens();
+    void ResumeSequence(SeqState& s);
+    void ReportError(std::string_view what, std::string_view text);
+    void CollectLive(std::vector<std::shared_ptr<Component>>& out) const;
+    void LiveComponentJoined(Component& c);
+    void PerformLoad(const std::string& name);
+
+    Services services_;
+    World* previous_ = nullptr;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::weak_ptr<Component>> startQueue_;
+    std::vector<std::shared_ptr<SeqState>> sequences_;
+    SeqState* runningSeq_ = nullptr;
+    std::vector<RotateTween> tweens_;
+    std::vector<std::function<void(double)>> physicsHooks_;
+    std::vector<std::function<void()>> endHooks_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    ObjRef pressed_;
+    double time_ = 0, dt_ = 0, physicsAcc_ = 0;
+    uint64_t frame_ = 0;
+    bool backKeyPending_ = false, backKeyThisFrame_ = false;
+    bool dirty_ = true;
+    bool building_ = false;
+};
+
+// Registers a reset of class-wide state, run by every new world:
+//   ENG_STATIC_RESET(ItemManager) { ItemManager::slots.clear(); }
+#define ENG_STATIC_RESET(Tag)                                                   \
+    static void ENG_CAT(StaticReset_, Tag)();                                   \
+    [[maybe_unused]] static const bool ENG_CAT(staticResetAdded_, Tag) =        \
+        (::eng::World::AddStaticReset(&ENG_CAT(StaticReset_, Tag)), true);      \
+    static void ENG_CAT(StaticReset_, Tag)()
+
+}  // namespace eng

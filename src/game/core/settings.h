@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+// A read of a progress key the store does not hold; it ends the reading action.
+class KeyNotFound : public std::out_of_range {
+public:
+    explicit KeyNotFound(const std::string& key)
+        : std::out_of_range("The given key '" + key + "' was not present in the progress store.") {}
+};
+
+// One (key, value) pair of a requirement list.
+struct clsRequirement {
+    std::string key;
+    int32_t v = 0;
+
+    // True when every pair's key holds exactly its value; also for a missing or empty list.
+    static bool IsSatisfy(const std::vector<clsRequirement>& req);
+};
+
+using ProgressMap = std::map<std::string, int32_t>;
+
+// The progress store: one process-wide ordered map of progress keys, loaded from and saved to
+// the preference store. All of it is class-wide; the component only runs the creation
+// sequence once per process and carries the per-build link settings.
+class Settings : public eng::Component {
+public:
+    static inline eng::ObjRef instance;
+    static inline std::shared_ptr<ProgressMap> data;
+    static inline std::shared_ptr<ProgressMap> data_Default;
+    static inline bool isSaved = false;
+    static inline bool isCleared = false;
+    static inline int32_t bombNum = 0;
+    static inline std::string appID;
+    static inline std::string homeURL;
+    static inline std::string appsURL_ja, appsURL_en;
+    static inline std::string appsURL_ja_amazon, appsURL_en_amazon;
+    static inline std::string reviewURL;
+    static inline std::string appsURL;
+    static inline std::string vexloURL;
+    // The inventory's save, the last step of Save().
+    static inline std::function<void()> saveInventory;
+
+    std::string homeURL_ja;
+    std::string homeURL_en;
+    bool isAmazon = false;
+
+    Settings();
+    void Awake() override;
+    void SetURL();
+
+    static int32_t Get(const std::string& key);
+    static void Set(const std::string& key, int32_t value);
+    static bool Has(const std::string& key);
+
+    static void Save();
+    static void Load();
+    static void Delete();
+    static bool GetBool(const std::string& nm, bool defaultValue);
+    static void SetBool(const std::string& nm, bool v);
+    static int32_t ToInt(bool v) { return v ? 1 : 0; }
+    static bool ToBoolean(int32_t v) { return v == 1; }
+    static void Init();
+    static void InitSub(const std::string& key, int32_t v);
+    static void InitSub(const std::string& key, int32_t v, int32_t l);
+    static std::vector<std::string> GetKeys();
+    // Restores the class-wide state of a fresh process.
+    static void ResetStatics();
+};
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#include "game/core/sound_manager.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+
+namespace game {
+
+ENG_STATIC_RESET(SoundManager) {
+    SoundManager::obj = eng::ObjRef();
+    SoundManager::bgm = eng::ObjRef();
+}
+
+namespace {
+eng::AudioSource* Named(const std::string& name) {
+    eng::GameObject* o = SoundManager::obj.get();
+    if (!o) {
+        eng::LogError("SoundManager: no sound object for \"" + name + "\"");
+        return nullptr;
+    }
+    eng::GameObject* child = o->FindChild(name);
+    eng::AudioSource* src = child ? child->GetComponent<eng::AudioSource>() : nullptr;
+    if (!src) eng::LogError("SoundManager: no sound named \"" + name + "\"");
+    return src;
+}
+}  // namespace
+
+void SoundManager::Awake() {
+    obj = &gameObject();
+    bgm = gameObject().FindChild("BGM");
+}
+
+void SoundManager::PlaySound(const std::string& mySound) {
+    if (auto* s = Named(mySound)) s->Play();
+}
+
+void SoundManager::PlaySound(const eng::CompRef<eng::AudioSource>& s) {
+    if (auto* src = s.get()) src->Play();
+}
+
+void SoundManager::StopSound(const std::string& mySound) {
+    if (auto* s = Named(mySound)) s->Stop();
+}
+
+void SoundManager::PlayBGM() {
+    eng::GameObject* b = bgm.get();
+    auto* src = b ? b->GetComponent<eng::AudioSource>() : nullptr;
+    if (src && !src->isPlaying()) src->Play();
+}
+
+void SoundManager::StopBGM() {
+    eng::GameObject* b = bgm.get();
+    if (auto* src = b ? b->GetComponent<eng::AudioSource>() : nullptr) src->Stop();
+}
+
+void StopBGM::OnTapRelease() {
+    if (auto* s = bgm.get()) s->Stop();
+}
+
+}  // namespace game
+
+using game::SoundManager;
+using game::StopBGM;
+
+ENG_COMPONENT(SoundManager) {
+    t.Handler("PlayBGM", &SoundManager::PlayBGM).Handler("StopBGM", &SoundManager::StopBGM);
+}
+ENG_COMPONENT(StopBGM) {
+    t.Field("bgm", &StopBGM::bgm).Handler("OnTapRelease", &StopBGM::OnTapRelease);
+}

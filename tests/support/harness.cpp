@@ -1,0 +1,105 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace testsupport {
+
+std::filesystem::path Fixture(const std::string& name) {
+    return std::filesystem::path(MOTHLIGHT_TEST_DIR) / "fixtures" / name;
+}
+
+std::filesystem::path MakeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mothlight-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+void GameTest::SetUp() { dataDir_ = MakeTempDir(); }
+
+void GameTest::TearDown() {
+    session_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+app::Session& GameTest::Boot(const std::string& fixture, const std::string& scene,
+                             const std::string& lang, const std::string& platform) {
+    options_.contentDir = Fixture(fixture);
+    options_.dataDir = dataDir_;
+    options_.lang = lang;
+    options_.platform = platform;
+    scene_ = scene;
+    session_.reset();
+    logStart_ = eng::Log::Get().Count();
+    session_ = std::make_unique<app::Session>(options_);
+    session_->Start(scene);
+    return *session_;
+}
+
+app::Session& GameTest::Restart(const std::string& scene) {
+    session_->Flush();
+    session_.reset();
+    logStart_ = eng::Log::Get().Count();
+    session_ = std::make_unique<app::Session>(options_);
+    session_->Start(scene);
+    return *session_;
+}
+
+void GameTest::Tap(const std::string& path) {
+    std::string err = session_->Tap(path);
+    ASSERT_TRUE(err.empty()) << err;
+}
+
+bool GameTest::Active(const std::string& path) {
+    eng::GameObject* o = session_->Resolve(path);
+    return o && o->activeInHierarchy();
+}
+
+std::vector<eng::LogLine> GameTest::Logged() const { return eng::Log::Get().LinesFrom(logStart_); }
+
+bool GameTest::LogHas(const std::string& text) const {
+    for (auto& l : Logged())
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+size_t GameTest::Errors() const {
+    size_t n = 0;
+    for (auto& l : Logged())
+        if (l.level == eng::LogLevel::Error) ++n;
+    return n;
+}
+
+std::vector<std::string> GameTest::Sounds() const {
+    std::vector<std::string> out;
+    for (auto& p : session_->mixer().plays) out.push_back(p.who);
+    return out;
+}
+
+int RunReplayText(const std::string& fixture, const std::string& script, std::string& output,
+                  const std::filesystem::path& dataDir) {
+    auto dir = MakeTempDir();
+    auto file = dir / "test.replay";
+    std::ofstream(file) << script;
+    auto data = dataDir.empty() ? dir / "data" : dataDir;
+    const char* bin = std::getenv("MOTHLIGHT_BINARY");
+    std::string cmd = std::string(bin ? bin : MOTHLIGHT_BINARY) + " replay --content '" +
+                      Fixture(fixture).string() + "' --data-dir '" + data.string() + "' '" +
+                      file.string() + "' 2>&1";
+    output.clear();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    int status = pclose(p);
+    std::filesystem::remove_all(dir);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Kills the preference saver mid-save many times over and reports how many states were lost.
+set -uo pipefail
+
+build="${1:?usage: run_stress.sh BUILD_DIR}"
+tests="$build/tests/mothlight_tests"
+kills="${MOTHLIGHT_KILLS:-1000}"
+
+output="$(MOTHLIGHT_KILLS="$kills" "$tests" --gtest_filter='PrefKill*' 2>&1)"
+status=$?
+summary="$(grep -E '^kills: ' <<<"$output" | tail -n 1)"
+failures="$(grep -c 'Failure$' <<<"$output")"
+
+if [[ -z "$summary" ]]; then
+    echo "$output"
+    echo "stress: the kill test did not report (exit status $status)"
+    exit 1
+fi
+echo "$summary"
+echo "failures: $failures"
+if [[ $status -ne 0 ]]; then
+    echo "$output" | grep -E -A3 'Failure$' | head -n 40
+fi
+exit "$status"
