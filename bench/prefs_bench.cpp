@@ -88,6 +88,8 @@ BENCHMARK(PlainWriteSyncRename)
 
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
+    RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred) realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
