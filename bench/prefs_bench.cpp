@@ -1,15 +1,15 @@
-// A durable preference save against the bare minimum the disk must do for the same bytes.
+// A durable preference save against the bare minimum the disk must do for the same bytes, taken
+// in turns within one run so both see the same disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "engine/prefs/pref_format.h"
 #include "engine/prefs/pref_store.h"
@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kIterations = 300;
 constexpr double kTargetRatio = 1.5;
@@ -47,76 +48,65 @@ eng::PrefMap TypicalPrefs() {
     return prefs;
 }
 
-void DurableSave(benchmark::State& state) {
-    TempFolder folder;
-    eng::PrefStore store(folder.Path());
-    for (const auto& [key, value] : TypicalPrefs()) {
+bool PlainWriteSyncRename(const std::string& tmp, const std::string& dat,
+                          const std::string& bytes) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && written && ::rename(tmp.c_str(), dat.c_str()) == 0;
+}
+
+void DurableSaveVsPlainWrite(benchmark::State& state) {
+    TempFolder durableFolder;
+    TempFolder plainFolder;
+    eng::PrefStore store(durableFolder.Path());
+    const eng::PrefMap prefs = TypicalPrefs();
+    for (const auto& [key, value] : prefs) {
         if (const int32_t* number = std::get_if<int32_t>(&value)) {
             store.SetInt(key, *number);
         } else {
             store.SetString(key, std::get<std::string>(value));
         }
     }
+    const std::string bytes = eng::EncodePrefFile(1, prefs);
+    const std::string tmp = (plainFolder.Path() / "plain.tmp").string();
+    const std::string dat = (plainFolder.Path() / "plain.dat").string();
+
+    Clock::duration durable{};
+    Clock::duration plain{};
     int32_t tick = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         store.SetInt("setting.0", ++tick);
-        if (!store.FlushNow()) state.SkipWithError("save failed");
+        if (!store.FlushNow()) state.SkipWithError("durable save failed");
+        const auto saved = Clock::now();
+        if (!PlainWriteSyncRename(tmp, dat, bytes)) state.SkipWithError("plain write failed");
+        const auto written = Clock::now();
+        durable += saved - start;
+        plain += written - saved;
+        state.SetIterationTime(std::chrono::duration<double>(saved - start).count());
     }
-}
-
-void PlainWriteSyncRename(benchmark::State& state) {
-    TempFolder folder;
-    const std::string tmp = (folder.Path() / "plain.tmp").string();
-    const std::string dat = (folder.Path() / "plain.dat").string();
-    const std::string bytes = eng::EncodePrefFile(1, TypicalPrefs());
-    for (auto _ : state) {
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const bool ok =
-            fd >= 0 &&
-            ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-            ::fdatasync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!ok || ::rename(tmp.c_str(), dat.c_str()) != 0) state.SkipWithError("write failed");
-    }
-}
-
-BENCHMARK(DurableSave)->Iterations(kIterations)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainWriteSyncRename)
-    ->Iterations(kIterations)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> realTimes;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double durable = 0;
-    double plain = 0;
-    for (const auto& [name, time] : reporter.realTimes) {
-        if (name.rfind("DurableSave", 0) == 0) durable = time;
-        if (name.rfind("PlainWriteSyncRename", 0) == 0) plain = time;
-    }
-    if (durable <= 0 || plain <= 0) return 0;
+    const double iterations = static_cast<double>(state.iterations());
+    const double durableMicros = std::chrono::duration<double, std::micro>(durable).count();
+    const double plainMicros = std::chrono::duration<double, std::micro>(plain).count();
+    if (iterations == 0 || plainMicros <= 0) return;
+    const double ratio = durableMicros / plainMicros;
+    state.counters["plain_us"] = plainMicros / iterations;
+    state.counters["ratio"] = ratio;
     std::printf(
         "prefs: durable save %.1f us, plain write+flush+rename %.1f us, ratio %.2fx "
         "(target: within %.1fx of plain write+flush+rename)\n",
-        durable, plain, durable / plain, kTargetRatio);
-    return 0;
+        durableMicros / iterations, plainMicros / iterations, ratio, kTargetRatio);
+    std::fflush(stdout);
 }
+
+BENCHMARK(DurableSaveVsPlainWrite)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -30,7 +30,7 @@ struct PrefFile {
     PrefMap entries;
 };
 
-// On failure returns false and says why in `error`; `out` is then unspecified.
+// On failure returns false and says why in `error`; `out` then holds nothing useful.
 bool DecodePrefFile(std::string_view bytes, PrefFile& out, std::string& error);
 
 }  // namespace eng
