@@ -51,7 +51,8 @@ std::vector<ReplayLine> ParseReplay(const std::string& text, const std::string& 
                     throw std::runtime_error(file + ":" + std::to_string(number) +
                                              ": a quoted text is not closed");
             } else {
-                while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+                while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                    word += line[i++];
             }
             rl.words.push_back(std::move(word));
         }
@@ -85,10 +86,12 @@ bool ParseDouble(const std::string& s, double& out) {
     }
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 class Runner : public ReplayContext {
-public:
+  public:
     Runner(ReplayOptions& o, const char* argv0) : opts_(o), argv0_(argv0) {}
     Session& Game() override {
         if (!session_) throw ScriptError("the game has not started (use \"start\" first)");
@@ -142,9 +145,10 @@ public:
         return 0;
     }
 
-private:
+  private:
     void Need(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
-        if (w.size() < min + 1 || w.size() > max + 1) throw ScriptError(std::string("usage: ") + usage);
+        if (w.size() < min + 1 || w.size() > max + 1)
+            throw ScriptError(std::string("usage: ") + usage);
     }
     void Boot(const std::string& scene) {
         session_.reset();
@@ -166,10 +170,12 @@ private:
             if (!session_->Flush()) std::cerr << "replay: preferences could not be flushed\n";
             session_.reset();
         }
-        std::vector<std::string> args = {argv0_, "replay", "--data-dir", opts_.game.dataDir.string(),
-                                         "--content", opts_.game.contentDir.string(), "--platform",
-                                         opts_.game.platform, "--resume",
-                                         std::to_string(script) + ":" + std::to_string(line)};
+        std::vector<std::string> args = {
+            argv0_,       "replay",
+            "--data-dir", opts_.game.dataDir.string(),
+            "--content",  opts_.game.contentDir.string(),
+            "--platform", opts_.game.platform,
+            "--resume",   std::to_string(script) + ":" + std::to_string(line)};
         if (!opts_.game.lang.empty()) {
             args.push_back("--lang");
             args.push_back(opts_.game.lang);
@@ -178,9 +184,11 @@ private:
             args.push_back("--resume-scene");
             args.push_back(opts_.startScene);
         }
-        for (auto& s : opts_.scripts) args.push_back(s);
+        for (auto& s : opts_.scripts)
+            args.push_back(s);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         std::cout.flush();
         std::cerr.flush();
@@ -253,7 +261,8 @@ private:
         Session& g = Game();
         if (what == "scene") {
             Need(w, 2, 2, "expect scene NAME");
-            if (g.world().sceneName() != w[2]) Fail("scene " + w[2], "scene " + g.world().sceneName());
+            if (g.world().sceneName() != w[2])
+                Fail("scene " + w[2], "scene " + g.world().sceneName());
         } else if (what == "active" || what == "inactive") {
             Need(w, 2, 2, "expect active|inactive PATH");
             eng::GameObject* o = g.world().FindPath(w[2][0] == '/' ? w[2] : "/" + w[2]);
@@ -269,7 +278,8 @@ private:
             Need(w, 2, 2, "expect view NAME");
             auto views = g.ActiveViews();
             std::string found;
-            for (auto& v : views) found += (found.empty() ? "" : ", ") + v;
+            for (auto& v : views)
+                found += (found.empty() ? "" : ", ") + v;
             if (views.size() != 1 || views[0] != w[2])
                 Fail("view " + w[2], views.empty() ? "no active view" : "view " + found);
         } else if (what == "progress") {
@@ -283,7 +293,8 @@ private:
             Need(w, 3, 3, "expect pref KEY VALUE");
             auto& p = g.prefs();
             if (auto i = p.FindInt(w[2])) {
-                if (std::to_string(*i) != w[3]) Fail(w[2] + " = " + w[3], w[2] + " = " + std::to_string(*i));
+                if (std::to_string(*i) != w[3])
+                    Fail(w[2] + " = " + w[3], w[2] + " = " + std::to_string(*i));
             } else if (auto s = p.FindString(w[2])) {
                 if (*s != w[3]) Fail(w[2] + " = " + Quote(w[3]), w[2] + " = " + Quote(*s));
             } else {
@@ -301,15 +312,16 @@ private:
                     return;
                 }
             std::string last = lines.empty() ? "no line" : Quote(lines.back().text);
-            Fail("a log line containing " + Quote(w[2]), std::to_string(lines.size()) +
-                                                             " new lines, the last " + last);
+            Fail("a log line containing " + Quote(w[2]),
+                 std::to_string(lines.size()) + " new lines, the last " + last);
         } else if (what == "no-problems") {
             Need(w, 1, 1, "expect no-problems");
             auto lines = eng::Log::Get().LinesFrom(problemCursor_);
             problemCursor_ = eng::Log::Get().Count();
             for (auto& l : lines)
                 if (l.level != eng::LogLevel::Info)
-                    Fail("no warning or error", std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
+                    Fail("no warning or error",
+                         std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
         } else if (what == "sound") {
             Need(w, 2, 2, "expect sound NAME");
             auto& plays = g.mixer().plays;
@@ -319,7 +331,8 @@ private:
                     return;
                 }
             std::string found;
-            for (size_t i = soundCursor_; i < plays.size(); ++i) found += " " + plays[i].who;
+            for (size_t i = soundCursor_; i < plays.size(); ++i)
+                found += " " + plays[i].who;
             Fail("sound " + w[2], found.empty() ? "no sound" : "sounds" + found);
         } else if (what == "no-sound") {
             Need(w, 1, 1, "expect no-sound");
@@ -334,8 +347,8 @@ private:
                     return;
                 }
             }
-            Fail("message " + w[3] + " to " + w[2], std::to_string(messages_.size() - messageCursor_) +
-                                                         " other messages");
+            Fail("message " + w[3] + " to " + w[2],
+                 std::to_string(messages_.size() - messageCursor_) + " other messages");
         } else if (!RunRegistered("expect " + what, w, 2)) {
             throw ScriptError("unknown check \"" + what + "\"");
         }

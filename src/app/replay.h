@@ -42,7 +42,7 @@ struct ReplayCheckFailed : std::runtime_error {
 // What a replay command sees: the running game and the cursors of the "since the previous"
 // checks.
 class ReplayContext {
-public:
+  public:
     virtual ~ReplayContext() = default;
     virtual Session& Game() = 0;
     virtual bool HasGame() const = 0;

@@ -1,7 +1,7 @@
 #include "app/session.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "engine/platform/log.h"
 
@@ -39,8 +39,8 @@ eng::PlatformId ParsePlatform(const std::string& name, bool& ok) {
 }
 
 Session::Session(Options options) : options_(std::move(options)) {
-    platform_.language =
-        options_.lang.empty() ? eng::LanguageFromEnvironment() : (options_.lang == "ja" ? "ja" : "en");
+    platform_.language = options_.lang.empty() ? eng::LanguageFromEnvironment()
+                                               : (options_.lang == "ja" ? "ja" : "en");
     bool ok = false;
     platform_.id = ParsePlatform(options_.platform, ok);
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
@@ -67,7 +67,8 @@ void Session::Start(const std::string& scene) {
 }
 
 void Session::Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(kFrame);
+    for (int i = 0; i < n; ++i)
+        world_->Step(kFrame);
 }
 
 void Session::Wait(double seconds) {
@@ -133,6 +134,8 @@ std::vector<std::string> Session::ActiveViews() const {
     return out;
 }
 
-bool Session::Flush() { return prefs_->FlushNow(); }
+bool Session::Flush() {
+    return prefs_->FlushNow();
+}
 
 }  // namespace app

@@ -26,7 +26,7 @@ std::filesystem::path DefaultContentDir(const char* argv0);
 // A headless run of the game on simulated time: frames of exactly 1/60 s. Tests and replays
 // drive it; everything it reaches outside is recorded.
 class Session {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     explicit Session(Options options);
@@ -54,7 +54,7 @@ public:
     eng::HeadlessMixer& mixer() { return *mixer_; }
     const Options& options() const { return options_; }
 
-private:
+  private:
     std::string CheckTappable(const std::string& path, eng::GameObject*& out) const;
     Options options_;
     eng::HeadlessPlatform platform_;

@@ -19,7 +19,9 @@ std::filesystem::path MakeTempDir() {
     return tmpl;
 }
 
-void GameTest::SetUp() { dataDir_ = MakeTempDir(); }
+void GameTest::SetUp() {
+    dataDir_ = MakeTempDir();
+}
 
 void GameTest::TearDown() {
     session_.reset();
@@ -41,6 +43,12 @@ app::Session& GameTest::Boot(const std::string& fixture, const std::string& scen
     return *session_;
 }
 
+void GameTest::ClearData() {
+    session_.reset();
+    for (auto& e : std::filesystem::directory_iterator(dataDir_))
+        std::filesystem::remove_all(e.path());
+}
+
 app::Session& GameTest::Restart(const std::string& scene) {
     session_->Flush();
     session_.reset();
@@ -60,7 +68,9 @@ bool GameTest::Active(const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
-std::vector<eng::LogLine> GameTest::Logged() const { return eng::Log::Get().LinesFrom(logStart_); }
+std::vector<eng::LogLine> GameTest::Logged() const {
+    return eng::Log::Get().LinesFrom(logStart_);
+}
 
 bool GameTest::LogHas(const std::string& text) const {
     for (auto& l : Logged())
@@ -77,7 +87,8 @@ size_t GameTest::Errors() const {
 
 std::vector<std::string> GameTest::Sounds() const {
     std::vector<std::string> out;
-    for (auto& p : session_->mixer().plays) out.push_back(p.who);
+    for (auto& p : session_->mixer().plays)
+        out.push_back(p.who);
     return out;
 }
 
@@ -96,7 +107,8 @@ int RunReplayText(const std::string& fixture, const std::string& script, std::st
     if (!p) return -1;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        output.append(buf.data(), n);
     int status = pclose(p);
     std::filesystem::remove_all(dir);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -20,13 +20,15 @@ std::filesystem::path MakeTempDir();
 // A scenario test on the headless backend: boots fixture scenes on a private data folder and
 // reads the log written since the boot.
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     // Boots through the fixture's title scene, then loads `scene`.
     app::Session& Boot(const std::string& fixture, const std::string& scene = "main",
                        const std::string& lang = "en", const std::string& platform = "desktop");
+    // Ends the running game and empties the data folder, for a new first run.
+    void ClearData();
     // As a new process on the same data folder: flushes, tears down, boots again.
     app::Session& Restart(const std::string& scene = "main");
     app::Session& S() { return *session_; }

@@ -16,13 +16,17 @@ void AudioSource::Stop() {
     voice_ = -1;
 }
 
-bool AudioSource::isPlaying() const { return voice_ >= 0 && world().mixer().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ >= 0 && world().mixer().IsPlaying(voice_);
+}
 
 void AudioSource::Start() {
     if (playOnAwake) Play();
 }
 
 // A sound outlives the view that started it (move sounds), but not its scene.
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 // A sound on an object: `clip` is a path under the content folder. Play restarts it from
 // the beginning, also while it still plays.
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;
     bool loop = false;
     float volume = 1;
@@ -21,7 +21,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     int voice_ = -1;
 };
 

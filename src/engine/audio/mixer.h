@@ -6,7 +6,7 @@ namespace eng {
 
 // Plays sound clips for audio sources; each backend supplies one.
 class Mixer {
-public:
+  public:
     virtual ~Mixer() = default;
     // Starts a clip from the beginning; gives a voice handle, or -1 when it cannot play.
     virtual int Play(const std::string& clip, bool loop, float volume, const std::string& who) = 0;

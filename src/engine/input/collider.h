@@ -7,7 +7,7 @@ namespace eng {
 // A rectangular tap area in world units, centred on its object plus an offset and scaled
 // with it. Only enabled colliders of objects active in the hierarchy take taps.
 class Collider : public Component {
-public:
+  public:
     Vec2 size{1, 1};
     Vec2 offset;
 

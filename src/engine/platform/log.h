@@ -17,7 +17,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static Log& Get();
 
     void Write(LogLevel level, std::string_view text);
@@ -34,16 +34,22 @@ public:
     // Lines of warning or error level since index.
     size_t ProblemsSince(size_t index) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
     size_t dropped_ = 0;
     bool echo_ = false;
 };
 
-inline void LogInfo(std::string_view text) { Log::Get().Info(text); }
-inline void LogWarning(std::string_view text) { Log::Get().Warning(text); }
-inline void LogError(std::string_view text) { Log::Get().Error(text); }
+inline void LogInfo(std::string_view text) {
+    Log::Get().Info(text);
+}
+inline void LogWarning(std::string_view text) {
+    Log::Get().Warning(text);
+}
+inline void LogError(std::string_view text) {
+    Log::Get().Error(text);
+}
 
 const char* LevelName(LogLevel level);
 

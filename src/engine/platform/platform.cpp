@@ -5,7 +5,9 @@
 
 namespace eng {
 
-bool HasBackKey(PlatformId id) { return id != PlatformId::IPhone; }
+bool HasBackKey(PlatformId id) {
+    return id != PlatformId::IPhone;
+}
 
 std::string LanguageFromEnvironment() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

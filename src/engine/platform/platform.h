@@ -12,7 +12,7 @@ bool HasBackKey(PlatformId id);
 
 // The one seam through which the engine and the game reach the device.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual PlatformId Id() const = 0;
     // "ja" or "en": Japanese when the system language is Japanese, English otherwise.

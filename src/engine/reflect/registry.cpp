@@ -34,7 +34,9 @@ MessageId InternMessage(std::string_view name) {
     return id;
 }
 
-const std::string& MessageName(MessageId id) { return Messages().names.at(id); }
+const std::string& MessageName(MessageId id) {
+    return Messages().names.at(id);
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
     for (auto& f : fields)
@@ -62,7 +64,8 @@ const TypeInfo* Registry::Find(std::type_index type) {
 std::vector<std::string> Registry::Names() {
     Finalize();
     std::vector<std::string> out;
-    for (auto& t : types_) out.push_back(t->name);
+    for (auto& t : types_)
+        out.push_back(t->name);
     return out;
 }
 
@@ -80,7 +83,8 @@ void Registry::Finalize() {
     }
     pending_.clear();
     std::unordered_map<std::type_index, int> state;
-    for (auto& t : types_) Build(*t, state);
+    for (auto& t : types_)
+        Build(*t, state);
 }
 
 // Folds a base type's fields and handlers into a derived type; the derived ones win.
@@ -97,16 +101,20 @@ void Registry::Build(TypeInfo& info, std::unordered_map<std::type_index, int>& s
             for (auto& f : info.fields) {
                 auto same = std::find_if(fields.begin(), fields.end(),
                                          [&](auto& b) { return b.name == f.name; });
-                if (same != fields.end()) *same = f;
-                else fields.push_back(f);
+                if (same != fields.end())
+                    *same = f;
+                else
+                    fields.push_back(f);
             }
             info.fields = std::move(fields);
             std::vector<HandlerInfo> handlers = base.handlers;
             for (auto& h : info.handlers) {
                 auto same = std::find_if(handlers.begin(), handlers.end(),
                                          [&](auto& b) { return b.id == h.id; });
-                if (same != handlers.end()) *same = h;
-                else handlers.push_back(h);
+                if (same != handlers.end())
+                    *same = h;
+                else
+                    handlers.push_back(h);
             }
             info.handlers = std::move(handlers);
         }
@@ -116,23 +124,33 @@ void Registry::Build(TypeInfo& info, std::unordered_map<std::type_index, int>& s
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
 void FieldCodec<bool>::Read(bool& out, const Json& j, LoadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
+    if (j.is_boolean())
+        out = j.get<bool>();
     else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
         out = j.get<int64_t>() == 1;
-    else ctx.Fail("expected true or false, found " + JsonKind(j));
+    else
+        ctx.Fail("expected true or false, found " + JsonKind(j));
 }
 
 void FieldCodec<float>::Read(float& out, const Json& j, LoadContext& ctx) {

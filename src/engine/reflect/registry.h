@@ -20,14 +20,14 @@ using Json = nlohmann::json;
 // A content error: a scene, template or clip that cannot be built. The text names the file
 // and the JSON location.
 class SceneError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Collects what a scene load still has to do once every object exists: object references
 // are paths, resolved in a second pass.
 class LoadContext {
-public:
+  public:
     struct Deferred {
         std::string path;
         GameObject* from;
@@ -42,7 +42,7 @@ public:
     void Defer(std::string path, std::function<void(GameObject*)> assign);
     std::vector<Deferred>& deferred() { return deferred_; }
 
-private:
+  private:
     std::vector<Deferred> deferred_;
 };
 
@@ -89,7 +89,7 @@ template <class T>
 class TypeBuilder;
 
 class Registry {
-public:
+  public:
     static Registry& Get();
 
     template <class T>
@@ -105,7 +105,7 @@ public:
     }
     std::vector<std::string> Names();
 
-private:
+  private:
     struct Pending {
         std::string name;
         std::type_index type;
@@ -132,18 +132,20 @@ void ReadField(V& out, const Json& j, LoadContext& ctx) {
 // Plain records (elements of lists in scenes, such as requirement pairs).
 template <class R>
 struct RecordInfo {
-    static inline std::vector<std::pair<std::string, std::function<void(R&, const Json&, LoadContext&)>>>
+    static inline std::vector<
+        std::pair<std::string, std::function<void(R&, const Json&, LoadContext&)>>>
         fields;
     static inline bool registered = false;
 };
 
 template <class R>
 class RecordBuilder {
-public:
+  public:
     template <class V>
     RecordBuilder& Field(const char* name, V R::*member) {
-        RecordInfo<R>::fields.emplace_back(
-            name, [member](R& r, const Json& j, LoadContext& ctx) { ReadField(r.*member, j, ctx); });
+        RecordInfo<R>::fields.emplace_back(name, [member](R& r, const Json& j, LoadContext& ctx) {
+            ReadField(r.*member, j, ctx);
+        });
         return *this;
     }
 };
@@ -164,7 +166,7 @@ struct EnumNames {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class V, class C>
@@ -197,7 +199,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     static HandlerFn Wrap(const char*, void (*f)()) {
         return [f](Component&, const MsgArg&) { f(); };
     }
@@ -232,8 +234,9 @@ bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     static_assert(std::is_base_of_v<Component, T>);
     Registry& r = Get();
     r.pending_.push_back({name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
-                              info.make = [] { return std::static_pointer_cast<Component>(
-                                                   std::make_shared<T>()); };
+                              info.make = [] {
+                                  return std::static_pointer_cast<Component>(std::make_shared<T>());
+                              };
                               TypeBuilder<T> b(info);
                               reflect(b);
                           }});
@@ -388,14 +391,14 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<
 
 // Registers a component type with its field and handler table, written right after the macro:
 //   ENG_COMPONENT(FrameMover) { t.Field("nextFrame", &FrameMover::nextFrame); }
-#define ENG_COMPONENT(T)                                                       \
-    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t);               \
-    [[maybe_unused]] static const bool ENG_CAT(registered_, T) =               \
-        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T));                    \
+#define ENG_COMPONENT(T)                                         \
+    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t); \
+    [[maybe_unused]] static const bool ENG_CAT(registered_, T) = \
+        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T));      \
     static void ENG_CAT(Reflect_, T)([[maybe_unused]] ::eng::TypeBuilder<T> & t)
 
-#define ENG_RECORD(R)                                                          \
-    static void ENG_CAT(ReflectRecord_, R)(::eng::RecordBuilder<R> & r);       \
-    [[maybe_unused]] static const bool ENG_CAT(recordRegistered_, R) =         \
-        ::eng::AddRecord<R>(&ENG_CAT(ReflectRecord_, R));                      \
+#define ENG_RECORD(R)                                                    \
+    static void ENG_CAT(ReflectRecord_, R)(::eng::RecordBuilder<R> & r); \
+    [[maybe_unused]] static const bool ENG_CAT(recordRegistered_, R) =   \
+        ::eng::AddRecord<R>(&ENG_CAT(ReflectRecord_, R));                \
     static void ENG_CAT(ReflectRecord_, R)([[maybe_unused]] ::eng::RecordBuilder<R> & r)

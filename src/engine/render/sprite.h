@@ -9,7 +9,7 @@ namespace eng {
 // A picture drawn at its object's position; `sprite` is a path under the content folder.
 // `size` is in world units (zero means the picture's own size at 100 pixels per unit).
 class SpriteRenderer : public Component {
-public:
+  public:
     std::string sprite;
     Color color;
     int sortingOrder = 0;
@@ -19,7 +19,7 @@ public:
 
 // A user-interface picture; drawn like a sprite, above the room's sprites.
 class Image : public Component {
-public:
+  public:
     std::string sprite;
     Color color;
     int sortingOrder = 100;
@@ -30,7 +30,7 @@ enum class TextAlign { Left, Center, Right };
 
 // A line (or lines) of text drawn by the game's font; `fontSize` in design pixels.
 class Text : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 48;
     Color color{0, 0, 0, 1};
@@ -42,7 +42,7 @@ public:
 // An orthographic camera: `orthographicSize` is half the view height in world units;
 // `rect` the viewport in fractions of the screen (lower-left x, y, width, height).
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 9.6f;
     Rect rect{0, 0, 1, 1};
     float depth = 0;
@@ -63,7 +63,7 @@ public:
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec2 ScreenToWorld(float px, float py) const;
 
-private:
+  private:
     float aspect_ = 1;
     bool aspectSet_ = false;
 };

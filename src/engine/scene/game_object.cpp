@@ -16,8 +16,12 @@ GameObject* ObjRef::get() const {
     return raw_;
 }
 
-Transform& Component::transform() const { return owner_->transform; }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+    return owner_->transform;
+}
+World& Component::world() const {
+    return owner_->world();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !removed_ && owner_ && owner_->activeInHierarchy();
@@ -38,8 +42,12 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-void Component::StartSequence(Sequence seq) { owner_->world().StartSequence(*this, std::move(seq)); }
-void Component::StopAllSequences() { owner_->world().StopSequences(*this); }
+void Component::StartSequence(Sequence seq) {
+    owner_->world().StartSequence(*this, std::move(seq));
+}
+void Component::StopAllSequences() {
+    owner_->world().StopSequences(*this);
+}
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
@@ -59,8 +67,10 @@ void GameObject::SetActive(bool on) {
     activeSelf_ = on;
     bool now = activeInHierarchy();
     world_->MarkDirty();
-    if (!was && now) world_->ActivateTree(*this);
-    else if (was && !now) world_->DeactivateTree(*this);
+    if (!was && now)
+        world_->ActivateTree(*this);
+    else if (was && !now)
+        world_->DeactivateTree(*this);
 }
 
 GameObject* GameObject::GetChild(size_t i) const {
@@ -78,8 +88,10 @@ GameObject* GameObject::FindPath(std::string_view path) const {
     while (!path.empty() && cur) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
-        if (part == "..") cur = cur->parent_;
-        else if (!part.empty() && part != ".") cur = cur->FindChild(part);
+        if (part == "..")
+            cur = cur->parent_;
+        else if (!part.empty() && part != ".")
+            cur = cur->FindChild(part);
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
     }
@@ -88,7 +100,8 @@ GameObject* GameObject::FindPath(std::string_view path) const {
 
 std::string GameObject::Path() const {
     std::string p = "/" + name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        p = "/" + o->name_ + p;
     return p;
 }
 
@@ -104,7 +117,9 @@ Mat4 GameObject::LocalToWorld() const {
     return parent_ ? parent_->LocalToWorld() * m : m;
 }
 
-Vec3 GameObject::WorldPosition() const { return LocalToWorld().TransformPoint({0, 0, 0}); }
+Vec3 GameObject::WorldPosition() const {
+    return LocalToWorld().TransformPoint({0, 0, 0});
+}
 
 Vec3 GameObject::WorldScale() const {
     Vec3 s = transform.localScale;

@@ -20,7 +20,7 @@ struct SceneBuilder;
 
 // A reference to a scene object that reads as empty once the object is destroyed.
 class ObjRef {
-public:
+  public:
     ObjRef() = default;
     ObjRef(GameObject* o);  // NOLINT: references are assigned from plain pointers everywhere
     GameObject* get() const;
@@ -29,7 +29,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.get() == b.get(); }
 
-private:
+  private:
     std::weak_ptr<GameObject> weak_;
     GameObject* raw_ = nullptr;
 };
@@ -47,7 +47,7 @@ struct Transform {
 // Base of every component: the engine calls its lifecycle hooks at the moments of the
 // engine contract; named messages reach it through the handlers its type registered.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     virtual void Awake() {}
@@ -71,7 +71,7 @@ public:
     void StartSequence(Sequence seq);
     void StopAllSequences();
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend struct SceneBuilder;
@@ -90,7 +90,7 @@ class CompRef;
 
 // A named node of the scene graph.
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -152,7 +152,7 @@ public:
     bool survivesLoads() const { return survives_; }
     void MarkSurviveLoads() { survives_ = true; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class ObjRef;
@@ -171,7 +171,7 @@ private:
 // A reference to a component: the given component type on a referenced object.
 template <class T>
 class CompRef {
-public:
+  public:
     CompRef() = default;
     CompRef(T* c) : obj_(c ? &c->gameObject() : nullptr), comp_(c) {}  // NOLINT
     T* get() const {
@@ -185,7 +185,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     GameObject* object() const { return obj_.get(); }
 
-private:
+  private:
     ObjRef obj_;
     T* comp_ = nullptr;
 };

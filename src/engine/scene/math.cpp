@@ -15,7 +15,8 @@ Mat4 Mat4::Trs(const Vec3& t, const Vec3& e, const Vec3& s) {
     Mat4 out;
     const float sc[3] = {s.x, s.y, s.z};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out.m[i][j] = r[i][j] * sc[j];
+        for (int j = 0; j < 3; ++j)
+            out.m[i][j] = r[i][j] * sc[j];
     out.m[0][3] = t.x;
     out.m[1][3] = t.y;
     out.m[2][3] = t.z;
@@ -27,7 +28,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             float v = 0;
-            for (int k = 0; k < 4; ++k) v += m[i][k] * o.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                v += m[i][k] * o.m[k][j];
             out.m[i][j] = v;
         }
     return out;

@@ -10,7 +10,7 @@ namespace eng {
 // Takes the named messages it lists and logs each one ("MessageSink NAME got MESSAGE"); a
 // stand-in receiver for scenes that test the senders.
 class MessageSink : public Component {
-public:
+  public:
     std::vector<std::string> messages;
     bool Take(MessageId id, const MsgArg& arg);
 };

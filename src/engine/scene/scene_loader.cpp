@@ -47,7 +47,8 @@ void Substitute(Json& j, const Json& params) {
         }
         if (changed) j = s;
     } else if (j.is_array() || j.is_object()) {
-        for (auto& e : j) Substitute(e, params);
+        for (auto& e : j)
+            Substitute(e, params);
     }
 }
 
@@ -83,7 +84,8 @@ void MergeObject(Json& target, const Json& patch, const std::string& where) {
                 bool merged = false;
                 for (auto& c : comps)
                     if (c.value("type", "") == pc["type"]) {
-                        for (auto f = pc.begin(); f != pc.end(); ++f) c[f.key()] = f.value();
+                        for (auto f = pc.begin(); f != pc.end(); ++f)
+                            c[f.key()] = f.value();
                         merged = true;
                         break;
                     }
@@ -93,7 +95,8 @@ void MergeObject(Json& target, const Json& patch, const std::string& where) {
             if (!it->is_array()) throw SceneError(where + ": \"children\" must be a list");
             Json& ch = target["children"];
             if (!ch.is_array()) ch = Json::array();
-            for (auto& c : *it) ch.push_back(c);
+            for (auto& c : *it)
+                ch.push_back(c);
         } else {
             target[key] = it.value();
         }
@@ -132,7 +135,8 @@ static void ExpandTemplates(Json& obj, const std::filesystem::path& contentDir,
             if (!target)
                 throw SceneError(where + "/patch/" + it.key() + ": the template " + tname +
                                  " has no such child");
-            if (!it->is_object()) throw SceneError(where + "/patch/" + it.key() + ": expected an object");
+            if (!it->is_object())
+                throw SceneError(where + "/patch/" + it.key() + ": expected an object");
             MergeObject(*target, *it, where + "/patch/" + it.key());
         }
         obj = std::move(base);
@@ -140,8 +144,8 @@ static void ExpandTemplates(Json& obj, const std::filesystem::path& contentDir,
     if (obj.contains("children")) {
         if (!obj["children"].is_array()) throw SceneError(where + "/children: expected a list");
         for (size_t i = 0; i < obj["children"].size(); ++i)
-            ExpandTemplates(obj["children"][i], contentDir, where + "/children/" + std::to_string(i),
-                            depth);
+            ExpandTemplates(obj["children"][i], contentDir,
+                            where + "/children/" + std::to_string(i), depth);
     }
 }
 
@@ -241,10 +245,11 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
         list = &doc["objects"];
         base = "/objects";
     }
-    if (!list->is_array()) throw SceneError(shown + ": expected a list of objects under \"objects\"");
+    if (!list->is_array())
+        throw SceneError(shown + ": expected a list of objects under \"objects\"");
     for (size_t i = 0; i < list->size(); ++i)
-        ExpandTemplates((*list)[i], services_.contentDir, shown + ": " + base + "/" + std::to_string(i),
-                        0);
+        ExpandTemplates((*list)[i], services_.contentDir,
+                        shown + ": " + base + "/" + std::to_string(i), 0);
 
     SceneBuilder b{*this, {}, {}};
     b.ctx.file = shown;
@@ -262,7 +267,8 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
             std::string_view rootName = p.substr(0, slash);
             for (auto& r : newRoots)
                 if (r->name() == rootName) {
-                    target = slash == std::string_view::npos ? r.get() : r->FindPath(p.substr(slash + 1));
+                    target = slash == std::string_view::npos ? r.get()
+                                                             : r->FindPath(p.substr(slash + 1));
                     if (target) break;
                 }
             if (!target) target = FindPath(d.path);

@@ -23,7 +23,9 @@ const MessageId kTapPress = InternMessage("OnTapPress");
 const MessageId kTapRelease = InternMessage("OnTapRelease");
 }  // namespace
 
-double SequenceClockNow() { return g_current ? g_current->Time() : 0.0; }
+double SequenceClockNow() {
+    return g_current ? g_current->Time() : 0.0;
+}
 
 struct World::SeqState {
     std::weak_ptr<Component> owner;
@@ -47,18 +49,22 @@ World::World(Services services) : services_(std::move(services)) {
     ++detail::builtinsLinked;
     previous_ = g_current;
     g_current = this;
-    for (auto& r : StaticResets()) r();
+    for (auto& r : StaticResets())
+        r();
 }
 
 World::~World() {
     // Everything still alive is torn down with its deactivation work, as at a scene unload.
     auto roots = roots_;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) Destroy(**it);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        Destroy(**it);
     sequences_.clear();
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 World& World::Require() {
     if (!g_current) throw std::logic_error("no world is running");
@@ -138,12 +144,12 @@ void World::DestroyTree(GameObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         std::shared_ptr<Component> c = obj.components_[i];
         StopSequences(*c);
-        if (c->awoken_ && !c->removed_)
-            Guard(Describe(*c, "OnDestroy"), [&] { c->OnDestroy(); });
+        if (c->awoken_ && !c->removed_) Guard(Describe(*c, "OnDestroy"), [&] { c->OnDestroy(); });
         c->removed_ = true;
     }
     auto children = obj.children_;
-    for (auto& ch : children) DestroyTree(*ch);
+    for (auto& ch : children)
+        DestroyTree(*ch);
     obj.destroyed_ = true;
 }
 
@@ -167,8 +173,10 @@ void World::SetParent(GameObject& obj, GameObject* parent) {
     obj.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(keep);
     bool now = obj.activeInHierarchy();
-    if (!was && now) ActivateTree(obj);
-    else if (was && !now) DeactivateTree(obj);
+    if (!was && now)
+        ActivateTree(obj);
+    else if (was && !now)
+        DeactivateTree(obj);
 }
 
 void World::Destroy(GameObject& obj) {
@@ -218,7 +226,8 @@ void World::ForEachActive(const std::function<void(GameObject&)>& fn) const {
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.activeSelf_ || o.destroyed_) return;
         fn(o);
-        for (auto& c : o.children_) walk(*c);
+        for (auto& c : o.children_)
+            walk(*c);
     };
     for (auto& r : roots_)
         if (r->attached_) walk(*r);
@@ -240,7 +249,8 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
             if (c->type_->handleAny) {
                 std::shared_ptr<Component> hold = target->components_[i];
                 bool took = false;
-                Guard(Describe(*c, MessageName(id)), [&] { took = c->type_->handleAny(*c, id, arg); });
+                Guard(Describe(*c, MessageName(id)),
+                      [&] { took = c->type_->handleAny(*c, id, arg); });
                 if (took) ++ran;
             }
             continue;
@@ -368,7 +378,8 @@ void World::RunTweens() {
         GameObject* o = t.target.get();
         if (!o) continue;
         t.elapsed += dt_;
-        float k = t.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed / t.duration));
+        float k =
+            t.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed / t.duration));
         float* angles = &o->transform.localEulerAngles.x;
         angles[t.axis] = k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
         MarkDirty();
@@ -389,7 +400,8 @@ void World::CollectLive(std::vector<std::shared_ptr<Component>>& out) const {
         if (!o.activeSelf_ || o.destroyed_) return;
         for (auto& c : o.components_)
             if (c->live_ && !c->removed_) out.push_back(c);
-        for (auto& ch : o.children_) walk(*ch);
+        for (auto& ch : o.children_)
+            walk(*ch);
     };
     for (auto& r : roots_)
         if (r->attached_) walk(*r);
@@ -426,7 +438,8 @@ void World::Step(double dt) {
         CollectLive(live);
         for (auto& c : live)
             if (c->live_) Guard(Describe(*c, "FixedUpdate"), [&] { c->FixedUpdate(); });
-        for (auto& h : physicsHooks_) Guard("physics step", [&] { h(kPhysicsStep); });
+        for (auto& h : physicsHooks_)
+            Guard("physics step", [&] { h(kPhysicsStep); });
     }
 
     RunStarts();
@@ -438,7 +451,8 @@ void World::Step(double dt) {
     RunSequences();
     if (services_.mixer) services_.mixer->Advance(dt);
 
-    for (auto& h : endHooks_) Guard("end of frame", [&] { h(); });
+    for (auto& h : endHooks_)
+        Guard("end of frame", [&] { h(); });
     if (!pendingScene_.empty()) {
         std::string name = std::exchange(pendingScene_, {});
         PerformLoad(name);
@@ -449,7 +463,9 @@ void World::Step(double dt) {
 
 // --- scenes --------------------------------------------------------------------------------
 
-void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void World::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 void World::PerformLoad(const std::string& name) {
     try {
@@ -476,7 +492,8 @@ void World::LoadSceneNow(const std::string& name) {
     for (auto& r : old)
         if (!r->survives_ && r->attached_) Destroy(*r);
     sceneName_ = name;
-    for (GameObject* r : built) r->attached_ = true;
+    for (GameObject* r : built)
+        r->attached_ = true;
     for (GameObject* r : built)
         if (!r->destroyed_ && r->activeSelf_) ActivateTree(*r);
     RunStarts();
@@ -528,16 +545,20 @@ GameObject* World::PickAt(Vec2 p) const {
 }
 
 void World::PointerDown(Vec2 p) {
-    if (GameObject* o = PickAt(p)) TapPress(*o);
-    else pressed_ = ObjRef();
+    if (GameObject* o = PickAt(p))
+        TapPress(*o);
+    else
+        pressed_ = ObjRef();
 }
 
 void World::PointerUp(Vec2 p) {
     GameObject* o = pressed_.get();
     if (!o) return;
     auto* col = o->GetComponent<Collider>();
-    if (col && col->Contains(p)) TapRelease(*o);
-    else pressed_ = ObjRef();
+    if (col && col->Contains(p))
+        TapRelease(*o);
+    else
+        pressed_ = ObjRef();
 }
 
 }  // namespace eng

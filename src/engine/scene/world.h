@@ -30,7 +30,7 @@ struct Services {
 // tweens, scene loading and the frame clock. One world is current at a time; components
 // reach it through World::Current().
 class World {
-public:
+  public:
     static constexpr double kPhysicsStep = 0.02;
 
     explicit World(Services services);
@@ -140,7 +140,7 @@ public:
     // and restarts begin from a fresh process state.
     static void AddStaticReset(std::function<void()> reset);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     struct SeqState;
@@ -178,10 +178,10 @@ private:
 
 // Registers a reset of class-wide state, run by every new world:
 //   ENG_STATIC_RESET(ItemManager) { ItemManager::slots.clear(); }
-#define ENG_STATIC_RESET(Tag)                                                   \
-    static void ENG_CAT(StaticReset_, Tag)();                                   \
-    [[maybe_unused]] static const bool ENG_CAT(staticResetAdded_, Tag) =        \
-        (::eng::World::AddStaticReset(&ENG_CAT(StaticReset_, Tag)), true);      \
+#define ENG_STATIC_RESET(Tag)                                              \
+    static void ENG_CAT(StaticReset_, Tag)();                              \
+    [[maybe_unused]] static const bool ENG_CAT(staticResetAdded_, Tag) =   \
+        (::eng::World::AddStaticReset(&ENG_CAT(StaticReset_, Tag)), true); \
     static void ENG_CAT(StaticReset_, Tag)()
 
 }  // namespace eng

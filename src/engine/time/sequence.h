@@ -13,7 +13,7 @@ namespace eng {
 // the frame steps of the first frame at which its wait is over. Move-only; the world owns
 // it once started and ends it when its component's object stops being active.
 class Sequence {
-public:
+  public:
     struct promise_type {
         double resumeAt = 0;
         std::function<bool()> until;
@@ -51,7 +51,7 @@ public:
         handle_ = {};
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -78,7 +78,9 @@ struct UntilAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter Wait(double seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter Wait(double seconds) {
+    return WaitAwaiter{seconds};
+}
 inline UntilAwaiter Until(std::function<bool()> predicate) {
     return UntilAwaiter{std::move(predicate)};
 }

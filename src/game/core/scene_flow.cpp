@@ -21,7 +21,9 @@ bool BackKeyReleasedFor(const eng::Component& self) {
            self.gameObject().activeInHierarchy();
 }
 
-void Singleton::Awake() { KeepOneInstance(*this, instance); }
+void Singleton::Awake() {
+    KeepOneInstance(*this, instance);
+}
 
 void Singleton::Start() {
     if (isInit) return;
@@ -47,8 +49,10 @@ void GameManager::BackToTitle() {
     if (auto* n = nowloading.get()) n->SetActive(true);
     SoundManager::PlaySound("Button");
     eng::GameObject* ads = world().Find("AdManager");
-    if (ads) world().SendMessage(ads, "ShowInterstitial");
-    else eng::LogError("GameManager: no \"AdManager\" object for ShowInterstitial");
+    if (ads)
+        world().SendMessage(ads, "ShowInterstitial");
+    else
+        eng::LogError("GameManager: no \"AdManager\" object for ShowInterstitial");
     StartSequence(Singleton::LoadLevelWithDelay("title"));
 }
 
@@ -62,9 +66,13 @@ void GameManager::OnMoreAppClick() {
     world().platform().OpenURL(Settings::appsURL);
 }
 
-void RotationLoading::Update() { transform().localEulerAngles.z -= 1.0f; }
+void RotationLoading::Update() {
+    transform().localEulerAngles.z -= 1.0f;
+}
 
-void RotationLoading::Start() { StartSequence(ToTitle()); }
+void RotationLoading::Start() {
+    StartSequence(ToTitle());
+}
 
 eng::Sequence RotationLoading::ToTitle() {
     co_await eng::Wait(5.0);

@@ -8,7 +8,7 @@ namespace game {
 
 // The start-up object: kept once per process.
 class Singleton : public eng::Component {
-public:
+  public:
     static inline eng::ObjRef instance;
     static inline bool isInit = false;
 
@@ -20,7 +20,7 @@ public:
 
 // The room scene's controller: back key, the way to the ending, the more-apps link.
 class GameManager : public eng::Component {
-public:
+  public:
     eng::ObjRef guiCommon;
     eng::ObjRef nowloading;
 
@@ -33,11 +33,11 @@ public:
 
 // Loading indicator: turns one degree per frame and returns to the title after 5 s.
 class RotationLoading : public eng::Component {
-public:
+  public:
     void Update() override;
     void Start() override;
 
-private:
+  private:
     eng::Sequence ToTitle();
 };
 

@@ -10,11 +10,12 @@
 namespace game {
 
 namespace {
-eng::PrefStore& Prefs() { return eng::World::Require().prefs(); }
+eng::PrefStore& Prefs() {
+    return eng::World::Require().prefs();
+}
 }  // namespace
 
-Settings::Settings()
-    : homeURL_ja(config::kHomeUrlJa), homeURL_en(config::kHomeUrlEn) {}
+Settings::Settings() : homeURL_ja(config::kHomeUrlJa), homeURL_en(config::kHomeUrlEn) {}
 
 void Settings::ResetStatics() {
     instance = eng::ObjRef();
@@ -34,7 +35,9 @@ void Settings::ResetStatics() {
     vexloURL = config::kPartnerUrl;
 }
 
-ENG_STATIC_RESET(Settings) { Settings::ResetStatics(); }
+ENG_STATIC_RESET(Settings) {
+    Settings::ResetStatics();
+}
 
 void Settings::Awake() {
     if (!KeepOneInstance(*this, instance)) return;
@@ -72,7 +75,9 @@ void Settings::Set(const std::string& key, int32_t value) {
     (*data)[key] = value;
 }
 
-bool Settings::Has(const std::string& key) { return data && data->count(key) > 0; }
+bool Settings::Has(const std::string& key) {
+    return data && data->count(key) > 0;
+}
 
 void Settings::InitSub(const std::string& key, int32_t v) {
     if (!data->emplace(key, v).second)
@@ -80,7 +85,8 @@ void Settings::InitSub(const std::string& key, int32_t v) {
 }
 
 void Settings::InitSub(const std::string& key, int32_t v, int32_t l) {
-    for (int32_t i = 0; i < l; ++i) InitSub(key + std::to_string(i), v);
+    for (int32_t i = 0; i < l; ++i)
+        InitSub(key + std::to_string(i), v);
 }
 
 void Settings::Init() {
@@ -160,7 +166,8 @@ std::vector<std::string> Settings::GetKeys() {
     std::vector<std::string> keys;
     if (!data) return keys;
     keys.reserve(data->size());
-    for (auto& [k, v] : *data) keys.push_back(k);
+    for (auto& [k, v] : *data)
+        keys.push_back(k);
     return keys;
 }
 
@@ -168,7 +175,9 @@ bool Settings::GetBool(const std::string& nm, bool defaultValue) {
     return Prefs().GetInt(nm, ToInt(defaultValue)) == 1;
 }
 
-void Settings::SetBool(const std::string& nm, bool v) { Prefs().SetInt(nm, ToInt(v)); }
+void Settings::SetBool(const std::string& nm, bool v) {
+    Prefs().SetInt(nm, ToInt(v));
+}
 
 void Settings::Load() {
     eng::LogInfo("Settings Load.");
@@ -217,7 +226,9 @@ bool clsRequirement::IsSatisfy(const std::vector<clsRequirement>& req) {
 using game::clsRequirement;
 using game::Settings;
 
-ENG_RECORD(clsRequirement) { r.Field("key", &clsRequirement::key).Field("v", &clsRequirement::v); }
+ENG_RECORD(clsRequirement) {
+    r.Field("key", &clsRequirement::key).Field("v", &clsRequirement::v);
+}
 
 ENG_COMPONENT(Settings) {
     t.Field("homeURL_ja", &Settings::homeURL_ja)

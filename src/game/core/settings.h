@@ -14,7 +14,7 @@ namespace game {
 
 // A read of a progress key the store does not hold; it ends the reading action.
 class KeyNotFound : public std::out_of_range {
-public:
+  public:
     explicit KeyNotFound(const std::string& key)
         : std::out_of_range("The given key '" + key + "' was not present in the progress store.") {}
 };
@@ -34,7 +34,7 @@ using ProgressMap = std::map<std::string, int32_t>;
 // the preference store. All of it is class-wide; the component only runs the creation
 // sequence once per process and carries the per-build link settings.
 class Settings : public eng::Component {
-public:
+  public:
     static inline eng::ObjRef instance;
     static inline std::shared_ptr<ProgressMap> data;
     static inline std::shared_ptr<ProgressMap> data_Default;

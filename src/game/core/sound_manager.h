@@ -10,7 +10,7 @@ namespace game {
 // The scene's sound object: its direct children carry one audio source each, played by name.
 // The most recently created sound object is the one in use.
 class SoundManager : public eng::Component {
-public:
+  public:
     static inline eng::ObjRef obj;
     static inline eng::ObjRef bgm;
 
@@ -26,7 +26,7 @@ public:
 
 // On a tappable object: stops the background music on tap release.
 class StopBGM : public eng::Component {
-public:
+  public:
     eng::CompRef<eng::AudioSource> bgm;
     void OnTapRelease();
 };

@@ -17,9 +17,11 @@ void DefaultParent(eng::Component& self, eng::ObjRef& parent) {
 }
 
 void Activate(eng::GameObject* o, const char* what, const eng::Component& self) {
-    if (o) o->SetActive(true);
-    else eng::LogError(std::string(self.Type().name) + " on " + self.gameObject().Path() +
-                       ": no " + what + " to open");
+    if (o)
+        o->SetActive(true);
+    else
+        eng::LogError(std::string(self.Type().name) + " on " + self.gameObject().Path() + ": no " +
+                      what + " to open");
 }
 }  // namespace
 
@@ -28,10 +30,12 @@ void FrameManager::Start() {
     std::string start = prefs.FindString(kCurrentFrame).value_or("N");
     eng::LogInfo("START VIEW : " + start);
     _frames.clear();
-    for (auto& g : gameObject().children()) _frames.push_back(g.get());
+    for (auto& g : gameObject().children())
+        _frames.push_back(g.get());
     for (auto& g : _frames)
         if (g.get())
-            for (auto& v : g->children()) v->SetActive(false);
+            for (auto& v : g->children())
+                v->SetActive(false);
     // An old save may name a view the room no longer has; the player must not face an empty
     // screen, so the default view opens instead.
     bool known = false;
@@ -52,7 +56,9 @@ void FrameManager::Start() {
     }
 }
 
-void SaveCurrentFrame::OnEnable() { world().prefs().SetString(kCurrentFrame, gameObject().name()); }
+void SaveCurrentFrame::OnEnable() {
+    world().prefs().SetString(kCurrentFrame, gameObject().name());
+}
 
 void MoveToView(const eng::CompRef<eng::AudioSource>& sound, eng::GameObject* from,
                 eng::GameObject* to) {
@@ -61,7 +67,9 @@ void MoveToView(const eng::CompRef<eng::AudioSource>& sound, eng::GameObject* fr
     if (to) to->SetActive(true);
 }
 
-void FrameMover::Awake() { DefaultParent(*this, parent); }
+void FrameMover::Awake() {
+    DefaultParent(*this, parent);
+}
 
 void FrameMover::OnTapRelease() {
     if (!nextFrame.get()) return Activate(nullptr, "nextFrame", *this);
@@ -74,7 +82,9 @@ void Detach::OnTapRelease() {
     Settings::Save();
 }
 
-void FrameMoverReq::Awake() { DefaultParent(*this, parent); }
+void FrameMoverReq::Awake() {
+    DefaultParent(*this, parent);
+}
 
 void FrameMoverReq::OnTapRelease() {
     if (clsRequirement::IsSatisfy(requirement)) {
@@ -90,7 +100,9 @@ void FrameMoverReq::OnTapRelease() {
     if (nextFrame_NC.get()) MoveToView({}, parent.get(), nextFrame_NC.get());
 }
 
-void Door::Awake() { _key = _name + "_isCleared"; }
+void Door::Awake() {
+    _key = _name + "_isCleared";
+}
 
 void Door::OnTapRelease() {
     eng::GameObject* target = nullptr;
@@ -113,7 +125,9 @@ void FrameMoverAuto::OnEnable() {
     if (auto* p = gameObject().parent()) p->SetActive(false);
 }
 
-void ManagerComm::Awake() { ChangeFrame(0); }
+void ManagerComm::Awake() {
+    ChangeFrame(0);
+}
 
 void ManagerComm::ChangeFrame(int32_t _idx) {
     for (auto& f : frames)
@@ -168,7 +182,9 @@ ENG_COMPONENT(Door) {
         .Field("soundCantMove", &Door::soundCantMove)
         .Handler("OnTapRelease", &Door::OnTapRelease);
 }
-ENG_COMPONENT(FrameMoverAuto) { t.Field("frames", &FrameMoverAuto::frames); }
+ENG_COMPONENT(FrameMoverAuto) {
+    t.Field("frames", &FrameMoverAuto::frames);
+}
 ENG_COMPONENT(ManagerComm) {
     t.Field("frames", &ManagerComm::frames)
         .Field("idx", &ManagerComm::idx)

@@ -11,14 +11,14 @@ namespace game {
 // The view manager: its direct children are view groups, theirs the views. Opens the view
 // stored under "CurrentFrame" when the room starts.
 class FrameManager : public eng::Component {
-public:
+  public:
     std::vector<eng::ObjRef> _frames;
     void Start() override;
 };
 
 // Stores its view's name under "CurrentFrame" each time the view becomes active.
 class SaveCurrentFrame : public eng::Component {
-public:
+  public:
     void OnEnable() override;
 };
 
@@ -28,7 +28,7 @@ void MoveToView(const eng::CompRef<eng::AudioSource>& sound, eng::GameObject* fr
                 eng::GameObject* to);
 
 class FrameMover : public eng::Component {
-public:
+  public:
     eng::ObjRef nextFrame;
     eng::CompRef<eng::AudioSource> soundMove;
     eng::ObjRef parent;
@@ -37,13 +37,13 @@ public:
 };
 
 class Detach : public FrameMover {
-public:
+  public:
     std::string variable;
     void OnTapRelease();
 };
 
 class FrameMoverReq : public eng::Component {
-public:
+  public:
     std::vector<clsRequirement> requirement;
     eng::ObjRef nextFrame;
     eng::CompRef<eng::AudioSource> soundMove;
@@ -58,7 +58,7 @@ public:
 };
 
 class Door : public eng::Component {
-public:
+  public:
     std::string _name;
     std::string _key;
     eng::ObjRef targetObject_Cleared;
@@ -76,14 +76,14 @@ struct clsFrames {
 
 // An automatic redirect: opens the first of its views whose requirement holds.
 class FrameMoverAuto : public eng::Component {
-public:
+  public:
     std::vector<clsFrames> frames;
     void OnEnable() override;
 };
 
 // A page switcher: shows one of its objects.
 class ManagerComm : public eng::Component {
-public:
+  public:
     std::vector<eng::ObjRef> frames;
     int32_t idx = 0;
     void Awake() override;

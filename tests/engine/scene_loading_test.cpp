@@ -1,0 +1,166 @@
+// Scene files: the tree, fields and references are built before any creation work, loads
+// take effect at the end of the frame, surviving objects stay, and bad files fail with the
+// file and the JSON location named, changing nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/backend/headless/headless.h"
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "support/harness.h"
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+class Probe : public eng::Component {
+  public:
+    eng::ObjRef other;
+    std::vector<eng::ObjRef> many;
+    int32_t number = 0;
+    std::string label;
+    bool survive = false;
+    void Awake() override {
+        // Creation can already find every object of the scene by name.
+        g_seen.push_back(gameObject().name() +
+                         ".Awake other=" + (other ? other->name() : std::string("-")) +
+                         " found=" + (world().Find("Late") ? "Late" : "-"));
+        if (survive) gameObject().MarkSurviveLoads();
+    }
+    void Start() override { g_seen.push_back(gameObject().name() + ".Start"); }
+    void OnDestroy() override { g_seen.push_back(gameObject().name() + ".OnDestroy"); }
+};
+
+}  // namespace
+
+ENG_COMPONENT(Probe) {
+    t.Field("other", &Probe::other)
+        .Field("many", &Probe::many)
+        .Field("number", &Probe::number)
+        .Field("label", &Probe::label)
+        .Field("survive", &Probe::survive);
+}
+
+namespace {
+
+struct Scenes : ::testing::Test {
+    std::filesystem::path dir;
+    eng::HeadlessPlatform platform;
+    std::unique_ptr<eng::World> world;
+    void SetUp() override {
+        g_seen.clear();
+        dir = testsupport::MakeTempDir();
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        eng::Services s;
+        s.platform = &platform;
+        s.contentDir = dir;
+        world = std::make_unique<eng::World>(s);
+    }
+    void TearDown() override {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
+};
+
+TEST_F(Scenes, ReferencesResolveBeforeCreationAndStartsRunAfterEveryCreation) {
+    Write("scenes/a.json", R"({"objects": [
+      {"name": "First", "components": [{"type": "Probe", "other": "/Late/Child", "number": 3}]},
+      {"name": "Late", "children": [{"name": "Child", "components": [
+         {"type": "Probe", "other": "..", "many": ["..", "/First"], "label": "x"}]}]}
+    ]})");
+    world->LoadSceneNow("a");
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"First.Awake other=Child found=Late",
+                                                "Child.Awake other=Late found=Late", "First.Start",
+                                                "Child.Start"}));
+    auto* child = world->FindPath("/Late/Child")->GetComponent<Probe>();
+    ASSERT_EQ(child->many.size(), 2u);
+    EXPECT_EQ(child->many[0]->name(), "Late");
+    EXPECT_EQ(child->many[1]->name(), "First");
+}
+
+TEST_F(Scenes, ALoadTakesEffectAtTheEndOfTheFrameAndKeepsSurvivors) {
+    Write("scenes/a.json", R"({"objects": [
+      {"name": "Keep", "components": [{"type": "Probe", "survive": true}]},
+      {"name": "Old", "components": [{"type": "Probe"}]}]})");
+    Write("scenes/b.json", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})");
+    world->LoadSceneNow("a");
+    g_seen.clear();
+    world->LoadScene("b");
+    EXPECT_NE(world->Find("Old"), nullptr);
+    world->Step(1.0 / 60);
+    EXPECT_EQ(world->Find("Old"), nullptr);
+    EXPECT_NE(world->Find("Keep"), nullptr);
+    EXPECT_NE(world->Find("New"), nullptr);
+    EXPECT_EQ(world->sceneName(), "b");
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"Old.OnDestroy", "New.Awake other=- found=-",
+                                                "New.Start"}));
+}
+
+TEST_F(Scenes, TemplatesTakeParametersOverridesAndPatches) {
+    Write("templates/pad.json", R"({"name": "Pad", "position": "$pos", "children": [
+      {"name": "Key", "components": [{"type": "Probe", "label": "key ${n}", "number": "$n"}]},
+      {"name": "Lamp", "active": true}]})");
+    Write("scenes/a.json", R"({"objects": [
+      {"template": "templates/pad.json", "name": "Pad1", "params": {"pos": [1, 2], "n": 4},
+       "patch": {"Lamp": {"active": false}, "Key": {"components": [{"type": "Probe", "number": 9}]}}}]})");
+    world->LoadSceneNow("a");
+    auto* pad = world->FindPath("/Pad1");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->transform.localPosition, (eng::Vec3{1, 2, 0}));
+    auto* key = pad->FindChild("Key")->GetComponent<Probe>();
+    EXPECT_EQ(key->label, "key 4");
+    EXPECT_EQ(key->number, 9);
+    EXPECT_FALSE(pad->FindChild("Lamp")->activeSelf());
+}
+
+TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
+    Write("scenes/good.json",
+          R"({"objects": [{"name": "Good", "components": [{"type": "Probe"}]}]})");
+    world->LoadSceneNow("good");
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "scenes/bad.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
+         "scenes/bad.json: /objects/0/components/0/colour: Probe has no field \"colour\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": "3"}]}]})",
+         "scenes/bad.json: /objects/0/components/0/number: expected an integer, found a text"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "other": "/Nowhere"}]}]}]})",
+         "scenes/bad.json: /objects/0/children/0/components/0/other: no object at \"/Nowhere\""},
+        {R"({"objects": [{"components": []}]})", "scenes/bad.json: /objects/0/name:"},
+        {R"({"objects": [{"name": "A", "actve": false}]})", "/objects/0/actve: unknown object key"},
+        {R"({"objects": [{"template": "templates/missing.json"}]})",
+         "templates/missing.json: cannot open"},
+        {R"({"objects": [{"template": "../../etc/passwd"}]})", "inside the content folder"},
+        {R"({"objects": [)", "scenes/bad.json: not valid JSON"},
+    };
+    for (auto& c : cases) {
+        Write("scenes/bad.json", c.text);
+        try {
+            world->LoadSceneNow("bad");
+            ADD_FAILURE() << "loaded: " << c.text;
+        } catch (const eng::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_NE(world->Find("Good"), nullptr);
+        EXPECT_EQ(world->sceneName(), "good");
+    }
+}
+
+TEST_F(Scenes, ATemplateThatIncludesItselfIsAnError) {
+    Write("templates/loop.json",
+          R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
+    Write("scenes/a.json", R"({"objects": [{"template": "templates/loop.json"}]})");
+    EXPECT_THROW(world->LoadSceneNow("a"), eng::SceneError);
+}
+
+}  // namespace

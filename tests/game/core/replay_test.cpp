@@ -1,0 +1,74 @@
+// The replay command: checks pass and fail with file:line, script and content errors exit 2,
+// and a broken scene writes nothing to the data folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/replay.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(Replay, TheCoreFlowScriptPasses) {
+    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/core_flow.replay");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("core", ss.str(), out), 0) << out;
+}
+
+TEST(Replay, ExitCodesAndMessages) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"start main\nexpect view N\n", 0, "checks passed"},
+        {"start main\nexpect view E\n", 1, "test.replay:2: expected view E, found view N"},
+        {"start main\nexpect progress isvKeyD1 0\n", 1,
+         "expected isvKeyD1 = 0, found isvKeyD1 = 1"},
+        {"start main\nexpect progress NoKey 0\n", 1, "no such progress key"},
+        {"start main\ntap /FrameManager/Main/E/ToN\n", 1, "is not active in the hierarchy"},
+        {"start main\ntap /GameManager\n", 1, "has no enabled collider"},
+        {"start main\ntap /Nowhere\n", 1, "no object at /Nowhere"},
+        {"start main\nexpect log \"never written\"\n", 1, "a log line containing"},
+        {"tap /X\n", 2, "the game has not started"},
+        {"start main\njump\n", 2, "test.replay:2: unknown command \"jump\""},
+        {"start main\nwait soon\n", 2, "not a number of seconds"},
+        {"start main\nexpect log \"open\n", 2, "quoted text is not closed"},
+        {"start nosuchscene\n", 2, "content error"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(testsupport::RunReplayText("core", c.script, out), c.code) << c.script << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.script << out;
+    }
+}
+
+TEST(Replay, ABrokenSceneWritesNothing) {
+    auto content = testsupport::MakeTempDir();
+    std::filesystem::copy(testsupport::Fixture("core"), content,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(content / "scenes" / "main.json") << R"({"objects": [{"name": 3}]})";
+    auto data = testsupport::MakeTempDir();
+    auto script = data.parent_path() / (data.filename().string() + ".replay");
+    std::ofstream(script) << "start main\n";
+    std::string cmd = std::string(MOTHLIGHT_BINARY) + " replay --content " + content.string() +
+                      " --data-dir " + data.string() + " " + script.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    std::string out;
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("scenes/main.json: /objects/0/name"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(data));
+    std::filesystem::remove_all(content);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}
+
+}  // namespace

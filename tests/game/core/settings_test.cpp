@@ -1,0 +1,116 @@
+// The progress store: catalogue and defaults, what Save and Delete leave in the preference
+// store, the memory-only bomb flag, requirement lists and the links by language.
+#include <gtest/gtest.h>
+
+#include "game/core/config.h"
+#include "game/core/settings.h"
+#include "support/harness.h"
+
+using game::clsRequirement;
+using game::Settings;
+
+namespace {
+
+class SettingsTest : public testsupport::GameTest {};
+
+TEST_F(SettingsTest, AFirstRunHasTheDefaultsAndWritesNothing) {
+    Boot("core", "title");
+    EXPECT_EQ(Settings::GetKeys().size(), 133u);  // 132 catalogue keys and the bomb flag
+    EXPECT_EQ(Settings::Get("isvBoard1"), 1);
+    EXPECT_EQ(Settings::Get("isvScrew20"), 1);
+    EXPECT_EQ(Settings::Get("Flag_Num3"), 0);
+    EXPECT_EQ(Settings::Get("Bomb_isCleared"), 0);
+    EXPECT_FALSE(Settings::isSaved);
+    EXPECT_FALSE(Settings::isCleared);
+    EXPECT_EQ(Settings::bombNum, 0);
+    EXPECT_TRUE(S().prefs().Keys().empty());
+    EXPECT_THROW(Settings::Get("isvScrew2"), game::KeyNotFound);
+}
+
+TEST_F(SettingsTest, SaveWritesEveryCatalogueKeyButTheBombFlagAndRestartReadsThemBack) {
+    Boot("core", "title");
+    Settings::Set("isvKeyD1", 0);
+    Settings::Set("Bomb_isCleared", 1);
+    Settings::Set("TrainSwitch_isPushed", 1);  // a key beyond the catalogue
+    Settings::Save();
+    auto keys = S().prefs().Keys();
+    EXPECT_EQ(keys.size(), 132u + 4u);  // isSaved, isCleared, bombNum, TrainSwitch_isPushed
+    EXPECT_FALSE(S().prefs().Has("Bomb_isCleared"));
+    EXPECT_EQ(S().prefs().GetInt("isSaved", 0), 1);
+    Restart("title");
+    EXPECT_EQ(Settings::Get("isvKeyD1"), 0);
+    EXPECT_EQ(Settings::Get("Bomb_isCleared"), 0);
+    EXPECT_FALSE(Settings::Has("TrainSwitch_isPushed"));  // read back only for catalogue keys
+    EXPECT_TRUE(Settings::isSaved);
+}
+
+TEST_F(SettingsTest, DeleteKeepsOnlyTheClearedMark) {
+    Boot("core", "title");
+    Settings::Set("D1_isUnlocked", 1);
+    Settings::Save();
+    S().prefs().SetString("CurrentFrame", "E");
+    S().prefs().SetInt("hint3_isWatched", 1);
+    Settings::isCleared = true;
+    Settings::Delete();
+    EXPECT_EQ(S().prefs().Keys(), (std::vector<std::string>{"isCleared"}));
+    EXPECT_EQ(S().prefs().GetInt("isCleared", 0), 1);
+    EXPECT_EQ(Settings::Get("D1_isUnlocked"), 0);
+    EXPECT_EQ(Settings::Get("Bomb_isCleared"), 0);
+    EXPECT_TRUE(Settings::isSaved);  // Delete leaves the class-wide flag as it was
+}
+
+TEST_F(SettingsTest, StoredValuesAreTakenAsTheyAre) {
+    Boot("core", "title");
+    S().prefs().SetInt("isSaved", 2);
+    S().prefs().SetInt("isCleared", 1);
+    S().prefs().SetInt("Wheel_Num", 7);
+    Settings::Load();
+    EXPECT_FALSE(Settings::isSaved);  // only a stored 1 reads as true
+    EXPECT_TRUE(Settings::isCleared);
+    EXPECT_EQ(Settings::Get("Wheel_Num"), 7);
+}
+
+TEST_F(SettingsTest, RequirementLists) {
+    Boot("core", "title");
+    Settings::Set("D1_isUnlocked", 1);
+    struct Case {
+        std::vector<clsRequirement> req;
+        bool satisfied;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{{"D1_isUnlocked", 1}}, true},
+        {{{"D1_isUnlocked", 1}, {"D2_isUnlocked", 1}}, false},
+        {{{"D2_isUnlocked", 0}, {"isvKeyD1", 1}}, true},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(clsRequirement::IsSatisfy(c.req), c.satisfied);
+    EXPECT_THROW(clsRequirement::IsSatisfy({{"NoSuchKey", 0}}), game::KeyNotFound);
+}
+
+TEST_F(SettingsTest, InitSubAddsAnIndexedFamily) {
+    Boot("core", "title");
+    Settings::InitSub("Extra", 1, 4);
+    Settings::InitSub("None", 1, 0);
+    for (const char* k : {"Extra0", "Extra1", "Extra2", "Extra3"})
+        EXPECT_EQ(Settings::Get(k), 1);
+    EXPECT_FALSE(Settings::Has("Extra4"));
+    EXPECT_FALSE(Settings::Has("None0"));
+    EXPECT_THROW(Settings::InitSub("Extra", 1, 1), std::logic_error);
+}
+
+TEST_F(SettingsTest, LinksFollowTheLanguage) {
+    Boot("core", "title", "en");
+    EXPECT_EQ(Settings::homeURL, game::config::kHomeUrlEn);
+    EXPECT_EQ(Settings::appsURL, game::config::kAppsUrl);
+    EXPECT_EQ(Settings::appID, "lanternK4");
+    Boot("core", "title", "ja");
+    EXPECT_EQ(Settings::homeURL, game::config::kHomeUrlJa);
+    auto* s = eng::World::Require().FindPath("/Singleton")->GetComponent<Settings>();
+    s->isAmazon = true;
+    s->SetURL();
+    EXPECT_EQ(Settings::reviewURL, game::config::kAppsUrlJaAmazon);
+    EXPECT_EQ(Settings::appsURL, game::config::kAppsUrlJaAmazon);
+}
+
+}  // namespace
