@@ -1,0 +1,355 @@
+#include "game/items/item_manager.h"
+
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/core/sound_manager.h"
+
+namespace game {
+
+namespace {
+
+const char* kItemsKey = "Items";
+const char* kEmptyItems = ",,,,,";
+
+bool loaded = false;
+
+// Names can come from an old or damaged save; control characters must not split a log line.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool FrameActive(const SlotData& s) {
+    eng::GameObject* f = s.frame.get();
+    return f && f->activeInHierarchy();
+}
+
+void SetFrame(SlotData& s, bool on) {
+    if (auto* f = s.frame.get()) f->SetActive(on);
+}
+
+void SetSlotSprite(SlotData& s, const std::string& sprite) {
+    if (auto* r = s.sr.get()) r->sprite = sprite;
+}
+
+void OpenDetail(const SlotData& s) {
+    eng::GameObject* d = ItemManager::itemDetail.get();
+    if (!d) {
+        eng::LogError("ItemManager : no ItemDetail to show");
+        return;
+    }
+    d->SetActive(true);
+    auto* detail = d->GetComponent<ItemDetail>();
+    if (!detail) {
+        eng::LogError("ItemManager : ItemDetail has no ItemDetail component");
+        return;
+    }
+    auto* r = s.sr.get();
+    detail->SetSprite(r ? r->sprite : std::string(), s.detailScale);
+}
+
+}  // namespace
+
+void ItemManager::ResetStatics() {
+    items.clear();
+    slots = {};
+    itemDetail = eng::ObjRef();
+    objHintManager = eng::ObjRef();
+    loaded = false;
+    Settings::saveInventory = &ItemManager::SaveData;
+}
+
+ENG_STATIC_RESET(ItemManager) {
+    ItemManager::ResetStatics();
+}
+
+bool ItemManager::Loaded() {
+    return loaded;
+}
+
+void ItemData::Start() {
+    if (sprite_en.empty() || sprite_ja.empty()) return;
+    sprite = world().platform().Language() == "ja" ? sprite_ja : sprite_en;
+}
+
+void ItemDetail::SetSprite(const std::string& sprite, float scale) {
+    auto* r = sr.get();
+    if (!r) {
+        eng::LogError("ItemDetail on " + gameObject().Path() + ": no sr to show the item");
+        return;
+    }
+    r->sprite = sprite;
+    r->gameObject().transform.localScale = {scale, scale, 1};
+}
+
+void ItemDetail::OnCloseTapped() {
+    SoundManager::PlaySound("ItemSelect");
+    gameObject().SetActive(false);
+}
+
+void ItemManager::Awake() {
+    eng::LogInfo("ItemManager Start.");
+    eng::GameObject& self = gameObject();
+
+    itemDetail = self.FindChild("ItemDetail");
+    if (auto* d = itemDetail.get())
+        d->SetActive(false);
+    else
+        eng::LogError("ItemManager : no \"ItemDetail\" under " + self.Path());
+
+    items.clear();
+    if (eng::GameObject* catalogue = self.FindChild("Items")) {
+        for (auto& child : catalogue->children()) {
+            auto* data = child->GetComponent<ItemData>();
+            const std::string& name = child->name();
+            // Entries that would break the saved text or index outside the bar are left out,
+            // so the rest of the inventory still works.
+            if (!data) {
+                eng::LogError("ItemManager : " + child->Path() + " has no ItemData");
+                continue;
+            }
+            if (name.empty() || name.find(',') != std::string::npos) {
+                eng::LogError("ItemManager : item name \"" + Printable(name) +
+                              "\" is empty or holds a comma");
+                continue;
+            }
+            if (data->idx < 0 || data->idx >= kSlotCount) {
+                eng::LogError("ItemManager : item " + name + " has slot " +
+                              std::to_string(data->idx) + ", outside 0 to 5");
+                continue;
+            }
+            if (items.count(name)) {
+                eng::LogError("ItemManager : item name " + name + " is used twice");
+                continue;
+            }
+            data->itemName = name;
+            items[name] = data;
+        }
+    } else {
+        eng::LogError("ItemManager : no \"Items\" under " + self.Path());
+    }
+
+    eng::GameObject* bar = self.FindChild("slots");
+    if (!bar) eng::LogError("ItemManager : no \"slots\" under " + self.Path());
+    for (int i = 0; i < kSlotCount; ++i) {
+        SlotData& s = slots[static_cast<size_t>(i)];
+        s = SlotData();
+        std::string slotName = "slot" + std::to_string(i);
+        eng::GameObject* slot = bar ? bar->FindChild(slotName) : nullptr;
+        if (!slot) {
+            if (bar) eng::LogError("ItemManager : no \"" + slotName + "\" under " + bar->Path());
+            continue;
+        }
+        if (eng::GameObject* img = slot->FindChild("item_img"))
+            s.sr = img->GetComponent<eng::SpriteRenderer>();
+        if (!s.sr) eng::LogError("ItemManager : " + slot->Path() + " has no item_img picture");
+        s.frame = slot->FindChild("frame");
+        if (!s.frame) eng::LogError("ItemManager : " + slot->Path() + " has no frame");
+        SetSlotSprite(s, "");
+        SetFrame(s, false);
+    }
+
+    LoadData();
+    objHintManager = world().Find("HintManager");
+}
+
+void ItemManager::LoadData() {
+    std::string text = eng::World::Require().prefs().GetString(kItemsKey, kEmptyItems);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string piece = text.substr(start, comma - start);
+        if (!piece.empty()) ShowItem(piece);
+        start = comma + 1;
+    }
+    loaded = true;
+}
+
+std::string ItemManager::SavedText() {
+    std::string text;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (i > 0) text += ',';
+        text += slots[i].itemName;
+    }
+    return text;
+}
+
+void ItemManager::SaveData() {
+    // Before the room has loaded the inventory the slots are empty only because nothing was
+    // read yet; writing them would erase the stored items.
+    if (!loaded) return;
+    eng::World::Require().prefs().SetString(kItemsKey, SavedText());
+}
+
+void ItemManager::ShowItem(const std::string& name) {
+    auto it = items.find(name);
+    ItemData* data = it == items.end() ? nullptr : it->second.get();
+    if (!data) {
+        eng::LogError("ItemManager : ShowItem:" + Printable(name) + " is not exists.");
+        return;
+    }
+    SlotData& s = slots[static_cast<size_t>(data->idx)];
+    if (!s.itemName.empty()) eng::LogWarning(s.itemName + "->" + data->itemName);
+    s.itemName = data->itemName;
+    SetSlotSprite(s, data->sprite);
+    s.detailScale = data->detailScale;
+}
+
+void ItemManager::HideItem(const std::string& name) {
+    bool found = false;
+    for (auto& s : slots) {
+        if (s.itemName != name || name.empty()) continue;
+        found = true;
+        s.itemName.clear();
+        SetSlotSprite(s, "");
+        SetFrame(s, false);
+    }
+    if (!found) eng::LogInfo("ItemManager : HideItem:" + Printable(name) + " is not exists.");
+}
+
+bool ItemManager::IsSelect(const std::string& name) {
+    if (name.empty()) return false;
+    for (auto& s : slots)
+        if (s.itemName == name && FrameActive(s)) return true;
+    return false;
+}
+
+std::string ItemManager::GetSelectItemName() {
+    SlotData* s = GetSelectSlotItem();
+    return s ? s->itemName : std::string();
+}
+
+SlotData* ItemManager::GetSlotItem(const std::string& name) {
+    for (auto& s : slots)
+        if (s.itemName == name) return &s;
+    return nullptr;
+}
+
+SlotData* ItemManager::GetSelectSlotItem() {
+    for (auto& s : slots)
+        if (FrameActive(s)) return &s;
+    return nullptr;
+}
+
+void ItemManager::ShowDetail(const std::string& name) {
+    if (name.empty()) return;
+    if (SlotData* s = GetSlotItem(name)) OpenDetail(*s);
+}
+
+void ItemManager::ShowDetail() {
+    SlotData* s = GetSelectSlotItem();
+    if (!s) return;
+    if (auto* hint = objHintManager.get()) eng::World::Require().SendMessage(hint, "CloseHint");
+    SoundManager::PlaySound("ItemSelect");
+    OpenDetail(*s);
+}
+
+void ItemManager::CloseDetail() {
+    eng::GameObject* d = itemDetail.get();
+    if (d && d->activeInHierarchy()) d->SetActive(false);
+}
+
+void ItemManager::ItemTapped(int32_t i) {
+    if (i < 0 || i >= kSlotCount) {
+        eng::LogError("ItemManager : ItemTapped: no slot " + std::to_string(i));
+        return;
+    }
+    SlotData& s = slots[static_cast<size_t>(i)];
+    if (s.itemName.empty()) return;
+    SoundManager::PlaySound("ItemSelect");
+    if (FrameActive(s)) {
+        SetFrame(s, false);
+        return;
+    }
+    for (auto& other : slots)
+        SetFrame(other, false);
+    SetFrame(s, true);
+}
+
+void ItemManager::HideItemManager() {
+    gameObject().SetActive(false);
+}
+
+void ItemManager::ShowItemManager() {
+    gameObject().SetActive(true);
+}
+
+void ItemOnClick::OnTapRelease() {
+    eng::GameObject* p = gameObject().parent();
+    eng::GameObject* manager = p ? p->parent() : nullptr;
+    world().SendMessage(manager, "ItemTapped", idx);
+}
+
+void MagOnClick::OnTapRelease() {
+    ItemManager::ShowDetail();
+}
+
+void ItemSlotsSizeAdjuster::Awake() {
+    if (!slots) slots = &gameObject();
+}
+
+void ItemSlotsSizeAdjuster::Start() {
+    eng::GameObject* o = slots.get();
+    if (!o) return;
+    int w = world().platform().ScreenWidth();
+    int h = world().platform().ScreenHeight();
+    if (w <= 0 || h <= 0) {
+        eng::LogWarning("ItemSlotsSizeAdjuster: no screen size; the bar keeps its layout");
+        return;
+    }
+    float ratio = static_cast<float>(h) / static_cast<float>(w);
+    eng::Transform& t = o->transform;
+    if (ratio < 1.5f) {
+        t.localPosition.y = -0.475f;
+        t.localScale = {0.8f, 0.8f, 0.8f};
+    } else {
+        t.localPosition.y = 0;
+        t.localScale = {1, 1, 1};
+    }
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_COMPONENT(ItemData) {
+    t.Field("itemName", &ItemData::itemName)
+        .Field("sprite", &ItemData::sprite)
+        .Field("idx", &ItemData::idx)
+        .Field("sprite_en", &ItemData::sprite_en)
+        .Field("sprite_ja", &ItemData::sprite_ja)
+        .Field("detailScale", &ItemData::detailScale);
+}
+ENG_COMPONENT(ItemDetail) {
+    t.Field("sr", &ItemDetail::sr).Handler("OnCloseTapped", &ItemDetail::OnCloseTapped);
+}
+ENG_COMPONENT(ItemManager) {
+    t.Handler("ItemTapped", &ItemManager::ItemTapped)
+        .Handler("HideItemManager", &ItemManager::HideItemManager)
+        .Handler("ShowItemManager", &ItemManager::ShowItemManager);
+}
+ENG_COMPONENT(ItemOnClick) {
+    t.Field("idx", &ItemOnClick::idx).Handler("OnTapRelease", &ItemOnClick::OnTapRelease);
+}
+ENG_COMPONENT(MagOnClick) {
+    t.Handler("OnTapRelease", &MagOnClick::OnTapRelease);
+}
+ENG_COMPONENT(ItemSlotsSizeAdjuster) {
+    t.Field("slots", &ItemSlotsSizeAdjuster::slots);
+}

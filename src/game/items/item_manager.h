@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/render/sprite.h"
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+// One item of the catalogue, on a child of the manager's "Items" object; the child's name is
+// the item's name.
+class ItemData : public eng::Component {
+  public:
+    std::string itemName;
+    std::string sprite;
+    int32_t idx = 0;
+    std::string sprite_en;
+    std::string sprite_ja;
+    float detailScale = 1;
+
+    // Chooses the picture by the system language when both language pictures are set.
+    void Start() override;
+};
+
+// One slot of the bar: the item it holds (empty text for none), its picture and highlight.
+struct SlotData {
+    std::string itemName;
+    eng::CompRef<eng::SpriteRenderer> sr;
+    eng::ObjRef frame;
+    float detailScale = 1;
+};
+
+// The enlarged picture of an item; "OnCloseTapped" hides it.
+class ItemDetail : public eng::Component {
+  public:
+    eng::CompRef<eng::SpriteRenderer> sr;
+
+    void SetSprite(const std::string& sprite, float scale);
+    void OnCloseTapped();
+};
+
+// The six-slot inventory. Its state is class-wide so that every component reaches it without
+// a reference; the manager's creation in the room scene rebuilds it and loads "Items". A slot
+// is selected while its "frame" object is active in the hierarchy.
+class ItemManager : public eng::Component {
+  public:
+    static constexpr int kSlotCount = 6;
+
+    static inline std::map<std::string, eng::CompRef<ItemData>> items;
+    static inline std::array<SlotData, kSlotCount> slots;
+    static inline eng::ObjRef itemDetail;
+    static inline eng::ObjRef objHintManager;
+
+    void Awake() override;
+    void ItemTapped(int32_t i);
+    void HideItemManager();
+    void ShowItemManager();
+
+    static void LoadData();
+    static void SaveData();
+    static void ShowItem(const std::string& name);
+    static void HideItem(const std::string& name);
+    static bool IsSelect(const std::string& name);
+    static std::string GetSelectItemName();
+    // The first slot holding the name, or nullptr.
+    static SlotData* GetSlotItem(const std::string& name);
+    // The first selected slot, or nullptr.
+    static SlotData* GetSelectSlotItem();
+    // For the slot that holds the item; no sound.
+    static void ShowDetail(const std::string& name);
+    // For the selected slot; closes the hint screen and plays "ItemSelect".
+    static void ShowDetail();
+    static void CloseDetail();
+
+    // The text saved under "Items": the six slot names joined by ",".
+    static std::string SavedText();
+    // Whether the inventory was built from the preferences in this process; until then a
+    // save leaves the stored inventory alone.
+    static bool Loaded();
+    static void ResetStatics();
+};
+
+// The slot tap: sends "ItemTapped" with `idx` to the manager, two levels up.
+class ItemOnClick : public eng::Component {
+  public:
+    int32_t idx = 0;
+    void OnTapRelease();
+};
+
+// The detail button: opens the detail view for the selected slot.
+class MagOnClick : public eng::Component {
+  public:
+    void OnTapRelease();
+};
+
+// Fits the bar once at start: smaller and lower on screens less than 1.5 times as tall as wide.
+class ItemSlotsSizeAdjuster : public eng::Component {
+  public:
+    eng::ObjRef slots;
+    void Awake() override;
+    void Start() override;
+};
+
+}  // namespace game
