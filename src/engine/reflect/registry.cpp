@@ -14,25 +14,51 @@ void LoadContext::Defer(std::string path, std::function<void(GameObject*)> assig
 }
 
 namespace {
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct MessageTable {
-    std::unordered_map<std::string, MessageId> ids;
+    std::unordered_map<std::string, MessageId, StringHash, std::equal_to<>> ids;
     std::deque<std::string> names;
 };
 MessageTable& Messages() {
     static MessageTable t;
     return t;
 }
+MessageId InternSlow(std::string_view name);
 }  // namespace
 
 MessageId InternMessage(std::string_view name) {
+    // Senders mostly pass the same literals: a small cache keyed by the text's address skips
+    // the hash, and the compare keeps a reused address honest.
+    struct Slot {
+        const char* data = nullptr;
+        size_t size = 0;
+        MessageId id = 0;
+    };
+    static Slot cache[64];
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) & 63];
+    if (slot.data == name.data() && slot.size == name.size() &&
+        std::string_view(Messages().names[slot.id]) == name)
+        return slot.id;
+    MessageId id = InternSlow(name);
+    slot = {name.data(), name.size(), id};
+    return id;
+}
+
+namespace {
+MessageId InternSlow(std::string_view name) {
     auto& t = Messages();
-    auto it = t.ids.find(std::string(name));
+    auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
     auto id = static_cast<MessageId>(t.names.size());
     t.names.emplace_back(name);
     t.ids.emplace(std::string(name), id);
     return id;
 }
+
+}  // namespace
 
 const std::string& MessageName(MessageId id) {
     return Messages().names.at(id);

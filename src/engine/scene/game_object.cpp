@@ -163,6 +163,7 @@ void GameObject::RemoveComponent(Component& c) {
     it = std::find_if(components_.begin(), components_.end(),
                       [&](auto& p) { return p.get() == &c; });
     if (it != components_.end()) components_.erase(it);
+    world_->removedComponents_.push_back(std::move(keep));
 }
 
 }  // namespace eng

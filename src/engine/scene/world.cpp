@@ -59,6 +59,8 @@ World::~World() {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         Destroy(**it);
     sequences_.clear();
+    graveyard_.clear();
+    removedComponents_.clear();
     if (g_current == this) g_current = previous_;
 }
 
@@ -186,6 +188,7 @@ void World::Destroy(GameObject& obj) {
     DestroyTree(obj);
     auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    graveyard_.push_back(std::move(keep));
     MarkDirty();
 }
 
@@ -236,8 +239,9 @@ void World::ForEachActive(const std::function<void(GameObject&)>& fn) const {
 // --- messages ------------------------------------------------------------------------------
 
 size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
+    // Destroyed objects and removed components stay allocated until the end of the frame, so
+    // plain pointers are safe here even when a handler changes the tree.
     if (!target || target->destroyed_) return 0;
-    std::shared_ptr<GameObject> keep = target->shared_from_this();
     if (messageObserver) messageObserver(*target, id);
     size_t ran = 0;
     for (size_t i = 0; i < target->components_.size(); ++i) {
@@ -247,7 +251,6 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
         const HandlerInfo* h = c->type_->FindHandler(id);
         if (!h) {
             if (c->type_->handleAny) {
-                std::shared_ptr<Component> hold = target->components_[i];
                 bool took = false;
                 Guard(Describe(*c, MessageName(id)),
                       [&] { took = c->type_->handleAny(*c, id, arg); });
@@ -255,7 +258,6 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
             }
             continue;
         }
-        std::shared_ptr<Component> hold = target->components_[i];
         ++ran;
         try {
             h->call(*c, arg);
@@ -458,6 +460,8 @@ void World::Step(double dt) {
         PerformLoad(name);
     }
     if (services_.prefs) services_.prefs->EndFrame();
+    graveyard_.clear();
+    removedComponents_.clear();
     g_current = outer;
 }
 

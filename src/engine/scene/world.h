@@ -160,6 +160,9 @@ class World {
     Services services_;
     World* previous_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> roots_;
+    // Destroyed objects and removed components, freed at the end of the frame.
+    std::vector<std::shared_ptr<GameObject>> graveyard_;
+    std::vector<std::shared_ptr<Component>> removedComponents_;
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::shared_ptr<SeqState>> sequences_;
     SeqState* runningSeq_ = nullptr;
