@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/lint.h"
 #include "app/replay.h"
 #include "app/session.h"
 #include "engine/platform/log.h"
@@ -50,6 +51,20 @@ int main(int argc, char** argv) {
     rep->add_option("--resume-scene", resumeScene, "Internal: the scene a restarted replay boots");
     rep->add_option("scripts", replay.scripts, "Replay scripts")->required();
 
+    std::filesystem::path lintContent;
+    std::vector<std::string> lintScenes;
+    auto* lint =
+        cli.add_subcommand("lint", "Check the content: references, keys, sounds, views, assets");
+    lint->add_option("--content", lintContent, "Folder of scenes, art and sounds");
+    lint->add_option("scenes", lintScenes, "Scenes to check (default: title main ed)");
+
+    std::filesystem::path mapContent, mapSvg;
+    std::string mapScene = "main";
+    auto* map = cli.add_subcommand("map", "Draw the views of a scene and the moves between them");
+    map->add_option("--content", mapContent, "Folder of scenes, art and sounds");
+    map->add_option("scene", mapScene, "Scene (default: main)");
+    map->add_option("--svg", mapSvg, "SVG file to write")->required();
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -61,6 +76,14 @@ int main(int argc, char** argv) {
         if (o.contentDir.empty()) o.contentDir = app::DefaultContentDir(argv[0]);
     };
 
+    if (*lint) {
+        if (lintContent.empty()) lintContent = app::DefaultContentDir(argv[0]);
+        return app::RunLint(lintContent, lintScenes);
+    }
+    if (*map) {
+        if (mapContent.empty()) mapContent = app::DefaultContentDir(argv[0]);
+        return app::RunMap(mapContent, mapScene, mapSvg);
+    }
     if (*rep) {
         fill(replay.game);
         if (!resume.empty()) {

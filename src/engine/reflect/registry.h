@@ -33,10 +33,21 @@ class LoadContext {
         GameObject* from;
         std::string location;
         std::function<void(GameObject*)> assign;
+        std::string condition;
+    };
+    // A resolved reference, for tools that draw how objects point at each other.
+    struct Reference {
+        GameObject* from;
+        std::string field;      // the JSON location of the value
+        std::string condition;  // the requirement list next to it, as text, if any
+        GameObject* target;
     };
     std::string file;
     std::string location;  // JSON pointer of the value being read
     GameObject* object = nullptr;
+    const Json* component = nullptr;  // the component being read, templates expanded
+    std::string componentLocation;
+    std::function<void(const Reference&)> onReference;
 
     [[noreturn]] void Fail(const std::string& what) const;
     void Defer(std::string path, std::function<void(GameObject*)> assign);

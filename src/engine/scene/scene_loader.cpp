@@ -209,6 +209,8 @@ struct SceneBuilder {
     void BuildComponent(GameObject& obj, const Json& spec, const std::string& where) {
         ctx.location = where;
         ctx.object = &obj;
+        ctx.component = &spec;
+        ctx.componentLocation = where;
         if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
             ctx.Fail("a component needs a \"type\"");
         std::string type = spec["type"].get<std::string>();
@@ -253,6 +255,7 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
 
     SceneBuilder b{*this, {}, {}};
     b.ctx.file = shown;
+    b.ctx.onReference = referenceObserver;
     std::vector<std::shared_ptr<GameObject>> newRoots;
     for (size_t i = 0; i < list->size(); ++i)
         newRoots.push_back(b.Build((*list)[i], nullptr, base + "/" + std::to_string(i)));
@@ -278,6 +281,7 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
         if (!target)
             throw SceneError(shown + ": " + d.location + ": no object at \"" + d.path + "\"");
         d.assign(target);
+        if (referenceObserver) referenceObserver({d.from, d.location, d.condition, target});
     }
 
     std::vector<GameObject*> out;

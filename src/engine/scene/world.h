@@ -117,6 +117,8 @@ class World {
     // Builds objects from a JSON file or value into the current scene (the file's roots become
     // roots); used by scene loading and by tests.
     std::vector<GameObject*> Instantiate(const std::filesystem::path& file, bool asScene = false);
+    // Sees every reference a load resolves (content tools use it).
+    std::function<void(const LoadContext::Reference&)> referenceObserver;
 
     // --- input ---
     void TapPress(GameObject& obj);

@@ -33,6 +33,7 @@ void Settings::ResetStatics() {
     reviewURL = config::kReviewUrl;
     appsURL.clear();
     vexloURL = config::kPartnerUrl;
+    extension.clear();
 }
 
 ENG_STATIC_RESET(Settings) {
@@ -42,6 +43,7 @@ ENG_STATIC_RESET(Settings) {
 void Settings::Awake() {
     if (!KeepOneInstance(*this, instance)) return;
     eng::LogInfo("Settings Awake.");
+    extension = catalogueExtension;
     SetURL();
     Init();
     Load();
@@ -159,6 +161,8 @@ void Settings::Init() {
     InitSub("Gear_Num", 0);
     InitSub("Flag_Num", 0, 4);
     InitSub("Flag_isCleared", 0);
+    for (const auto& e : extension)
+        InitSub(e.key, e.v);
     data_Default = data;
 }
 
@@ -233,5 +237,6 @@ ENG_RECORD(clsRequirement) {
 ENG_COMPONENT(Settings) {
     t.Field("homeURL_ja", &Settings::homeURL_ja)
         .Field("homeURL_en", &Settings::homeURL_en)
-        .Field("isAmazon", &Settings::isAmazon);
+        .Field("isAmazon", &Settings::isAmazon)
+        .Field("catalogueExtension", &Settings::catalogueExtension);
 }

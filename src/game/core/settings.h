@@ -54,6 +54,9 @@ class Settings : public eng::Component {
     std::string homeURL_ja;
     std::string homeURL_en;
     bool isAmazon = false;
+    // Keys the room's components need beyond the catalogue, with their initial values.
+    std::vector<clsRequirement> catalogueExtension;
+    static inline std::vector<clsRequirement> extension;
 
     Settings();
     void Awake() override;

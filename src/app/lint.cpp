@@ -1,0 +1,338 @@
+#include "app/lint.h"
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/audio/audio_source.h"
+#include "engine/backend/headless/headless.h"
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "game/core/settings.h"
+
+namespace app {
+
+namespace {
+
+std::vector<LintCheck>& Checks() {
+    static std::vector<LintCheck> checks;
+    return checks;
+}
+
+const char* kCodeSounds[] = {"Button", "Get",   "ItemSelect", "Arrow",  "KeyOpen",
+                             "Fall",   "Slash", "Screw",      "Switch", "Weeen",
+                             "Zenmai", "Pi",    "Bomb_Long"};
+
+bool HasComponent(const eng::GameObject& o, const std::string& type) {
+    for (auto& c : o.components())
+        if (c->Type().name == type) return true;
+    return false;
+}
+
+void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
+    fn(o);
+    for (auto& c : o.children())
+        Walk(*c, fn);
+}
+
+bool IsAssetPath(const std::string& s) {
+    for (const char* ext : {".svg", ".png", ".jpg", ".wav", ".ogg", ".ttf"})
+        if (s.size() > 4 &&
+            s.compare(s.size() - std::string(ext).size(), std::string::npos, ext) == 0)
+            return true;
+    return false;
+}
+
+// Scene JSON with templates expanded, read back by the world's own loader into a scratch world.
+struct Built {
+    eng::HeadlessPlatform platform;
+    std::unique_ptr<eng::World> world;
+    LintScene scene;
+    eng::Json json;
+};
+
+std::unique_ptr<Built> Build(const std::filesystem::path& contentDir, const std::string& name) {
+    auto b = std::make_unique<Built>();
+    eng::Services s;
+    s.platform = &b->platform;
+    s.contentDir = contentDir;
+    b->world = std::make_unique<eng::World>(s);
+    b->scene.name = name;
+    b->scene.contentDir = contentDir;
+    b->world->referenceObserver = [sc = &b->scene](const eng::LoadContext::Reference& r) {
+        sc->references.push_back(r);
+    };
+    b->scene.roots = b->world->Instantiate(contentDir / "scenes" / (name + ".json"), true);
+    std::ifstream in(contentDir / "scenes" / (name + ".json"));
+    b->json = eng::Json::parse(in, nullptr, false);
+    return b;
+}
+
+void CollectStrings(const eng::Json& j, std::vector<std::string>& out) {
+    if (j.is_string())
+        out.push_back(j.get<std::string>());
+    else if (j.is_array() || j.is_object())
+        for (auto& e : j)
+            CollectStrings(e, out);
+}
+
+void CollectTemplates(const std::filesystem::path& contentDir, const eng::Json& j,
+                      std::set<std::string>& seen, std::vector<std::string>& strings) {
+    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+        std::string t = j["template"].get<std::string>();
+        if (seen.insert(t).second) {
+            std::ifstream in(contentDir / t);
+            auto tj = eng::Json::parse(in, nullptr, false);
+            CollectStrings(tj, strings);
+            CollectTemplates(contentDir, tj, seen, strings);
+        }
+    }
+    if (j.is_array() || j.is_object())
+        for (auto& e : j)
+            CollectTemplates(contentDir, e, seen, strings);
+}
+
+void CollectRequirementKeys(const eng::Json& j, std::vector<std::string>& keys) {
+    if (j.is_object()) {
+        if (j.size() == 2 && j.contains("key") && j.contains("v") && j["key"].is_string())
+            keys.push_back(j["key"].get<std::string>());
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "variable" && it->is_string() && !it->get<std::string>().empty())
+                keys.push_back(it->get<std::string>());
+            CollectRequirementKeys(*it, keys);
+        }
+    } else if (j.is_array()) {
+        for (auto& e : j)
+            CollectRequirementKeys(e, keys);
+    }
+}
+
+void CoreChecks(const Built& b, LintReport& report) {
+    const LintScene& sc = b.scene;
+    // View names are the identity of views: unique across every group.
+    std::map<std::string, int> views;
+    for (auto* r : sc.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (!HasComponent(o, "FrameManager")) return;
+            for (auto& g : o.children())
+                for (auto& v : g->children())
+                    ++views[v->name()];
+        });
+    for (auto& [v, n] : views)
+        if (n > 1)
+            report.Problem(sc.name,
+                           "view name \"" + v + "\" is used " + std::to_string(n) + " times");
+    if (!views.empty() && !views.count("N"))
+        report.Problem(sc.name, "the room has no view \"N\" for a new game");
+
+    // Sound names the code plays must exist under the sound object.
+    for (auto* r : sc.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (!HasComponent(o, "SoundManager")) return;
+            std::vector<std::string> need = {"Button"};
+            if (sc.name == "main") need.assign(std::begin(kCodeSounds), std::end(kCodeSounds));
+            for (auto& n : need) {
+                auto* child = o.FindChild(n);
+                if (!child || !child->GetComponent<eng::AudioSource>())
+                    report.Problem(sc.name, "the sound object has no sound \"" + n + "\"");
+            }
+        });
+
+    // Every asset file named anywhere exists.
+    std::vector<std::string> strings;
+    CollectStrings(b.json, strings);
+    std::set<std::string> seenTemplates;
+    CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
+    std::set<std::string> missing;
+    for (auto& s : strings)
+        if (IsAssetPath(s) && !std::filesystem::exists(sc.contentDir / s)) missing.insert(s);
+    for (auto& m : missing)
+        report.Problem(sc.name, "missing asset file " + m);
+
+    // Progress keys named by requirement lists and movers exist in the catalogue.
+    std::vector<std::string> keys;
+    CollectRequirementKeys(b.json, keys);
+    std::set<std::string> bad;
+    for (auto& k : keys)
+        if (!game::Settings::Has(k)) bad.insert(k);
+    for (auto& k : bad)
+        report.Problem(sc.name, "progress key \"" + k + "\" is not in the catalogue");
+}
+
+}  // namespace
+
+bool RegisterLintCheck(LintCheck check) {
+    Checks().push_back(std::move(check));
+    return true;
+}
+
+int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> scenes) {
+    if (scenes.empty()) scenes = {"title", "main", "ed"};
+    LintReport report;
+    int code = 0;
+    for (auto& name : scenes) {
+        std::unique_ptr<Built> b;
+        try {
+            b = Build(contentDir, name);
+        } catch (const eng::SceneError& e) {
+            std::cerr << "lint: " << e.what() << "\n";
+            code = 2;
+            continue;
+        }
+        // The catalogue, with the room's extension from the scene's Settings, if any.
+        game::Settings::Init();
+        for (auto* r : b->scene.roots)
+            Walk(*r, [&](eng::GameObject& o) {
+                if (auto* s = o.GetComponent<game::Settings>())
+                    for (auto& e : s->catalogueExtension)
+                        game::Settings::Set(e.key, e.v);
+            });
+        game::Settings::Set("Bomb_isCleared", 0);
+        CoreChecks(*b, report);
+        for (auto& c : Checks())
+            c(b->scene, report);
+    }
+    for (auto& p : report.problems)
+        std::cout << p << "\n";
+    if (code == 0 && !report.problems.empty()) code = 1;
+    if (code == 0) std::cout << "lint: " << scenes.size() << " scenes, no problems\n";
+    return code;
+}
+
+ViewGraph BuildViewGraph(const LintScene& sc) {
+    ViewGraph g;
+    std::map<const eng::GameObject*, std::string> viewOf;
+    for (auto* r : sc.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (!HasComponent(o, "FrameManager")) return;
+            for (auto& grp : o.children())
+                for (auto& v : grp->children()) {
+                    g.views.push_back(v->name());
+                    Walk(*v, [&](eng::GameObject& inner) { viewOf[&inner] = v->name(); });
+                }
+        });
+    std::set<std::string> isView(g.views.begin(), g.views.end());
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
+    for (auto& r : sc.references) {
+        auto from = viewOf.find(r.from);
+        if (from == viewOf.end() || !isView.count(r.target->name())) continue;
+        if (r.target->name() == from->second) continue;  // a view closing itself
+        auto key = std::make_tuple(from->second, r.target->name(), r.condition);
+        if (!seen.insert(key).second) continue;
+        g.edges.push_back({from->second, r.target->name(), r.condition});
+    }
+    return g;
+}
+
+namespace {
+std::string Xml(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '<')
+            o += "&lt;";
+        else if (c == '>')
+            o += "&gt;";
+        else if (c == '&')
+            o += "&amp;";
+        else if (c == '"')
+            o += "&quot;";
+        else
+            o += c;
+    }
+    return o;
+}
+}  // namespace
+
+int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
+           const std::filesystem::path& svg) {
+    std::unique_ptr<Built> b;
+    try {
+        b = Build(contentDir, scene);
+    } catch (const eng::SceneError& e) {
+        std::cerr << "map: " << e.what() << "\n";
+        return 2;
+    }
+    ViewGraph g = BuildViewGraph(b->scene);
+    // Reachability both ways from the start view.
+    std::map<std::string, std::vector<std::string>> out, in;
+    for (auto& e : g.edges) {
+        out[e.from].push_back(e.to);
+        in[e.to].push_back(e.from);
+    }
+    auto reach = [&](std::map<std::string, std::vector<std::string>>& adj) {
+        std::set<std::string> seen{"N"};
+        std::vector<std::string> todo{"N"};
+        while (!todo.empty()) {
+            std::string v = todo.back();
+            todo.pop_back();
+            for (auto& n : adj[v])
+                if (seen.insert(n).second) todo.push_back(n);
+        }
+        return seen;
+    };
+    auto fromN = reach(out), toN = reach(in);
+    int problems = 0;
+    std::set<std::string> endingViews;
+    for (auto* r : b->scene.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (!HasComponent(o, "FrameManager")) return;
+            if (auto* ed = o.FindChild("ed"))
+                for (auto& v : ed->children())
+                    endingViews.insert(v->name());
+        });
+    for (auto& v : g.views) {
+        if (endingViews.count(v)) continue;
+        if (!fromN.count(v)) {
+            std::cout << "map: view " << v << " cannot be reached from N\n";
+            ++problems;
+        }
+        if (!toN.count(v)) {
+            std::cout << "map: view " << v << " has no way back to N\n";
+            ++problems;
+        }
+    }
+    // Boxes on a grid, arrows between box centres.
+    const int cols = 6, bw = 170, bh = 48, gx = 250, gy = 130;
+    std::map<std::string, std::pair<int, int>> pos;
+    for (size_t i = 0; i < g.views.size(); ++i)
+        pos[g.views[i]] = {40 + static_cast<int>(i % cols) * gx,
+                           60 + static_cast<int>(i / cols) * gy};
+    int width = 40 + cols * gx,
+        height = 120 + static_cast<int>((g.views.size() + cols - 1) / cols) * gy;
+    std::ofstream f(svg);
+    f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+      << "<defs><marker id=\"a\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
+         "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+         "fill=\"#556\"/></marker></defs>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfaf6\"/>\n";
+    for (auto& e : g.edges) {
+        auto [x1, y1] = pos[e.from];
+        auto [x2, y2] = pos[e.to];
+        int ax = x1 + bw / 2, ay = y1 + bh / 2, bx = x2 + bw / 2, by = y2 + bh / 2;
+        f << "<line x1=\"" << ax << "\" y1=\"" << ay << "\" x2=\"" << bx << "\" y2=\"" << by
+          << "\" stroke=\"#556\" stroke-width=\"1.2\" marker-end=\"url(#a)\" opacity=\"0.7\"/>\n";
+        if (!e.label.empty())
+            f << "<text x=\"" << (ax + bx) / 2 << "\" y=\"" << (ay + by) / 2 - 3
+              << "\" fill=\"#a33\" font-size=\"10\" text-anchor=\"middle\">" << Xml(e.label)
+              << "</text>\n";
+    }
+    for (auto& v : g.views) {
+        auto [x, y] = pos[v];
+        bool bad = !endingViews.count(v) && (!fromN.count(v) || !toN.count(v));
+        f << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << bw << "\" height=\"" << bh
+          << "\" rx=\"8\" fill=\"" << (endingViews.count(v) ? "#e8eef8" : "#ffffff")
+          << "\" stroke=\"" << (bad ? "#d22" : "#334") << "\" stroke-width=\"" << (bad ? 3 : 1.5)
+          << "\"/>\n"
+          << "<text x=\"" << x + bw / 2 << "\" y=\"" << y + bh / 2 + 5
+          << "\" text-anchor=\"middle\">" << Xml(v) << "</text>\n";
+    }
+    f << "</svg>\n";
+    std::cout << "map: " << g.views.size() << " views, " << g.edges.size() << " moves, " << problems
+              << " problems; written to " << svg.string() << "\n";
+    return problems ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+
+namespace app {
+
+// What a content check sees: one scene built without running any of its components, the
+// scene's JSON with its templates expanded, and a place to report problems.
+struct LintScene {
+    std::string name;
+    std::filesystem::path contentDir;
+    std::vector<eng::GameObject*> roots;
+    std::vector<eng::LoadContext::Reference> references;
+};
+
+class LintReport {
+  public:
+    void Problem(const std::string& scene, const std::string& what) {
+        problems.push_back(scene + ": " + what);
+    }
+    std::vector<std::string> problems;
+};
+
+// A check that a subsystem adds (for example, that every hint has its pages).
+using LintCheck = std::function<void(const LintScene&, LintReport&)>;
+bool RegisterLintCheck(LintCheck check);
+
+// Checks the scenes (default: title, main, ed) under the content folder; prints each problem
+// and gives 0 when there is none, 1 when there are problems, 2 when a scene does not load.
+int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> scenes);
+
+// Draws the views of a scene and the moves between them as an SVG picture; gives the exit
+// code and prints views without a way on or back.
+int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
+           const std::filesystem::path& svg);
+
+// The moves of one scene: from view to view, with the requirement text when there is one.
+struct ViewEdge {
+    std::string from, to, label;
+};
+struct ViewGraph {
+    std::vector<std::string> views;
+    std::vector<ViewEdge> edges;
+};
+ViewGraph BuildViewGraph(const LintScene& scene);
+
+}  // namespace app
