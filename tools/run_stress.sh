@@ -21,4 +21,12 @@ echo "failures: $failures"
 if [[ $status -ne 0 ]]; then
     echo "$output" | grep -E -A3 'Failure$' | head -n 40
 fi
+[[ $status -ne 0 ]] && exit "$status"
+
+# Power cuts on an ext4 loop device (needs root).
+cuts="${MOTHLIGHT_CUTS:-1000}"
+output="$(MOTHLIGHT_CUTS="$cuts" "$tests" --gtest_filter='PowerCut*' 2>&1)"
+status=$?
+grep -E '^(power cuts|without flushes):' <<<"$output" || echo "$output" | tail -n 5
+grep -q 'SKIPPED' <<<"$output" && echo "stress: power cuts skipped: $(grep -m1 -A1 'Skipped' <<<"$output" | tail -n1)"
 exit "$status"
