@@ -44,7 +44,8 @@ Session::Session(Options options) : options_(std::move(options)) {
     bool ok = false;
     platform_.id = ParsePlatform(options_.platform, ok);
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
-    prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir);
+    prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir,
+                                              options_.fileOps.value_or(eng::FileOps::Posix()));
     eng::Services s;
     s.platform = &platform_;
     s.mixer = mixer_.get();

@@ -18,6 +18,8 @@ struct Options {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::string platform = "desktop";
+    // The file layer of the preference store (tests inject disk faults here).
+    std::optional<eng::FileOps> fileOps;
 };
 
 std::filesystem::path DefaultDataDir();

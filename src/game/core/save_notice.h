@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+// Shows `notice` (a small, non-blocking line) while the last `failuresToShow` saves to disk
+// failed in a row, and hides it after the next good save, so the player knows progress is
+// not being kept.
+class SaveNotice : public eng::Component {
+  public:
+    eng::ObjRef notice;
+    int32_t failuresToShow = 3;
+    void Update() override;
+};
+
+}  // namespace game
