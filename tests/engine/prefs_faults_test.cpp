@@ -580,8 +580,10 @@ TEST(PrefKill, KilledSaverLeavesTheLastOrTheOneBeforeLastState) {
                             Log::Get().ProblemsSince(mark) == 0;
         if (!intact) {
             ++lost;
+            std::string lines;
+            for (auto& l : Log::Get().LinesFrom(mark)) lines += "\n  " + l.text;
             ADD_FAILURE() << "kill " << kill << ": acknowledged " << acked << ", loaded "
-                          << loaded.counter;
+                          << loaded.counter << lines;
         }
         committed = loaded.counter;
     }

@@ -28,12 +28,12 @@ TEST_F(SaveNoticeTest, ShowsAfterThreeFailuresAndHidesAfterAGoodSave) {
     };
     options_.fileOps = ops;
     Boot("core", "title");
-    S().prefs().SetRetryInterval(std::chrono::milliseconds(0));
+    // One failed save per step: no retries of an unchanged state in between.
+    S().prefs().SetRetryInterval(std::chrono::hours(1));
     auto saveAndWait = [&](int times) {
         for (int i = 0; i < times; ++i) {
             game::Settings::Set("Wheel_Num", i);
             game::Settings::Save();
-            S().Frames(1);
             S().prefs().FlushNow();
             S().Frames(1);
         }
