@@ -1,0 +1,155 @@
+#include "game/panels/bomb_timer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/core/sound_manager.h"
+#include "game/items/item_manager.h"
+
+namespace game {
+
+namespace {
+eng::GameObject& Required(const eng::ObjRef& ref, const char* field, const eng::Component& c) {
+    if (!ref)
+        throw std::runtime_error("BombTimer on " + c.gameObject().Path() + ": " + field +
+                                 " is not set");
+    return *ref.get();
+}
+}  // namespace
+
+std::string BombTimer::FormatTime(float seconds) {
+    double t = seconds;
+    auto minutes = static_cast<long long>(std::floor(t / 60.0));
+    auto secs = static_cast<int>(std::floor(std::fmod(t, 60.0)));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld:%02d", minutes, secs);
+    return buf;
+}
+
+void BombTimer::reset() {
+    if (auto* w = objWhiteOut.get()) w->SetActive(false);
+    timer = startTime;
+}
+
+void BombTimer::Start() {
+    reset();
+}
+
+void BombTimer::StartTimer() {
+    reset();
+    paused = false;
+    eng::LogInfo("Bomg StartTimer");
+}
+
+void BombTimer::StopTimer() {
+    paused = true;
+    eng::LogInfo("Bomg StopTimer");
+}
+
+void BombTimer::Clear() {
+    StopTimer();
+}
+
+void BombTimer::Update() {
+    if (paused) return;
+    timer -= static_cast<float>(world().DeltaTime());
+    if (timer <= 0) {
+        timer = 0;
+        paused = true;
+        Bomb();
+    }
+    if (auto* t = tmesh.get()) t->text = FormatTime(timer);
+}
+
+void BombTimer::Bomb() {
+    StopTimer();
+    ItemManager::CloseDetail();
+    eng::GameObject& white = Required(objWhiteOut, "objWhiteOut", *this);
+    white.SetActive(true);
+    world().SendMessage(&Required(objHintManager, "objHintManager", *this), "CloseHint");
+    world().SendMessage(&white, "Go");
+}
+
+void BombTimer::BombEnd() {
+    eng::GameObject& manager = Required(objFrameManager, "objFrameManager", *this);
+    eng::GameObject& door = Required(frameBombDoor, "frameBombDoor", *this);
+    auto groups = manager.children();
+    // The groups stay: closing one would hide `frameBombDoor` along with its views.
+    for (auto& group : groups) {
+        auto views = group->children();
+        for (auto& view : views)
+            if (view->activeInHierarchy()) view->SetActive(false);
+    }
+    door.SetActive(true);
+}
+
+void WhiteOut::Go() {
+    _alpha = 0;
+    cnt = 0;
+    SetAlpha(0);
+    SoundManager::PlaySound("Bomb_Long");
+}
+
+void WhiteOut::FixedUpdate() {
+    ++cnt;
+    // Counted from the steps rather than summed, so the cover is exactly opaque at step 125.
+    if (_alpha < 1) _alpha = std::min(1.0f, static_cast<float>(cnt) * kAlphaStep);
+    if (cnt < kSteps) {
+        SetAlpha(_alpha);
+        return;
+    }
+    world().SendMessage(gameObject().parent(), "BombEnd");
+    gameObject().SetActive(false);
+}
+
+void WhiteOut::SetAlpha(float a) {
+    eng::Color white{1, 1, 1, a};
+    if (auto* s = gameObject().GetComponent<eng::SpriteRenderer>())
+        s->color = white;
+    else if (auto* i = gameObject().GetComponent<eng::Image>())
+        i->color = white;
+    world().MarkDirty();
+}
+
+void WhiteOut::OnTapRelease() {
+    eng::LogInfo("WhiteOut tapped");
+}
+
+void BombHint2::OnEnable() {
+    bool show = Settings::Get("issBall") == 1;
+    if (auto* h = hint2.get()) h->SetActive(show);
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_COMPONENT(BombTimer) {
+    t.Field("startTime", &BombTimer::startTime)
+        .Field("timer", &BombTimer::timer)
+        .Field("paused", &BombTimer::paused)
+        .Field("tmesh", &BombTimer::tmesh)
+        .Field("objWhiteOut", &BombTimer::objWhiteOut)
+        .Field("objHintManager", &BombTimer::objHintManager)
+        .Field("objFrameManager", &BombTimer::objFrameManager)
+        .Field("frameBombDoor", &BombTimer::frameBombDoor)
+        .Handler("StartTimer", &BombTimer::StartTimer)
+        .Handler("Clear", &BombTimer::Clear)
+        .Handler("Bomb", &BombTimer::Bomb)
+        .Handler("BombEnd", &BombTimer::BombEnd);
+}
+ENG_COMPONENT(WhiteOut) {
+    t.Field("_alpha", &WhiteOut::_alpha)
+        .Field("cnt", &WhiteOut::cnt)
+        .Handler("Go", &WhiteOut::Go)
+        .Handler("OnTapRelease", &WhiteOut::OnTapRelease);
+}
+ENG_COMPONENT(BombHint2) {
+    t.Field("hint2", &BombHint2::hint2);
+}

@@ -1,0 +1,138 @@
+#include "game/panels/input_panel_bomb.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/core/sound_manager.h"
+#include "game/panels/bomb_timer.h"
+
+namespace game {
+
+void ButtonStop::OnEnable() {
+    InitButton();
+}
+
+void ButtonStop::OnTapRelease() {
+    if (isPress) return;
+    isPress = true;
+    world().SendMessage(gameObject().parent(), "ButtonStopTapped");
+}
+
+void ButtonStop::InitButton() {
+    isPress = false;
+    if (auto* o = spriteON.get()) o->SetActive(false);
+}
+
+void ButtonStop::ButtonPress() {
+    isPress = true;
+    if (auto* o = spriteON.get()) o->SetActive(true);
+    StartSequence(ButtonUp());
+}
+
+eng::Sequence ButtonStop::ButtonUp() {
+    co_await eng::Wait(0.1);
+    InitButton();
+}
+
+void InputPanelBomb::Awake() {
+    button_idx.assign(buttons.size(), 0);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        eng::GameObject* b = buttons[i].button.get();
+        buttons[i].scr = b ? b->GetComponent<InputPanelBombButton>() : nullptr;
+        if (buttons[i].scr)
+            buttons[i].scr->Init(static_cast<int32_t>(i));
+        else
+            eng::LogError(Who() + ": dial " + std::to_string(i) + " has no InputPanelBombButton");
+    }
+}
+
+void InputPanelBomb::OnEnable() {
+    eng::LogInfo("Bomb OnEnabled");
+    LoadCleared();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        button_idx[i] = Settings::Get(SettingsKey(i));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
+    if (isCleared != 0)
+        SetLampCleared();
+    else
+        SetLampNotCleared();
+    if (isCleared != 0) return;
+    eng::GameObject* bomb = objBomb.get();
+    auto* timer = bomb ? bomb->GetComponent<BombTimer>() : nullptr;
+    if (!timer) {
+        eng::LogError(Who() + ": objBomb has no BombTimer");
+        return;
+    }
+    if (timer->paused) world().SendMessage(bomb, "StartTimer");
+}
+
+void InputPanelBomb::OnDisable() {
+    SaveData();
+}
+
+void InputPanelBomb::SaveData() {
+    SaveStep(button_idx);
+}
+
+void InputPanelBomb::ButtonTapped(const std::string& info) {
+    auto input = ParseDialInput(Who(), info, buttons.size());
+    if (!input || isCleared != 0) return;
+    InputPanelBombButton* dial = buttons[input->index].scr;
+    if (!dial) {
+        eng::LogError(Who() + ": dial " + std::to_string(input->index) + " cannot step");
+        return;
+    }
+    SoundManager::PlaySound(soundSwitch);
+    dial->SetNextPanel(input->direction);
+    button_idx[input->index] = dial->GetSelectedIndex();
+}
+
+void InputPanelBomb::ButtonStopTapped() {
+    if (isCleared != 0) return;
+    SoundManager::PlaySound(soundSwitch);
+    world().SendMessage(buttonOk.get(), "ButtonPress");
+    if (CheckAnswer()) {
+        Clear();
+        world().SendMessage(objBomb.get(), "Clear");
+    } else {
+        world().SendMessage(objBomb.get(), "Bomb");
+    }
+}
+
+bool InputPanelBomb::CheckAnswer() {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (button_idx[i] != buttons[i].ans) return false;
+    return true;
+}
+
+void InputPanelBomb::Clear() {
+    SoundManager::PlaySound(soundOK);
+    isCleared = 1;
+    SaveData();
+    SetLampCleared();
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_RECORD(ButtonDataBomb) {
+    r.Field("button", &ButtonDataBomb::button).Field("ans", &ButtonDataBomb::ans);
+}
+
+ENG_COMPONENT(ButtonStop) {
+    t.Field("spriteON", &ButtonStop::spriteON)
+        .Field("isPress", &ButtonStop::isPress)
+        .Handler("OnTapRelease", &ButtonStop::OnTapRelease)
+        .Handler("ButtonPress", &ButtonStop::ButtonPress);
+}
+ENG_COMPONENT(InputPanelBomb) {
+    PanelCommonFields(t);
+    t.Field("buttons", &InputPanelBomb::buttons)
+        .Field("buttonOk", &InputPanelBomb::buttonOk)
+        .Field("objBomb", &InputPanelBomb::objBomb)
+        .Handler("ButtonTapped", &InputPanelBomb::ButtonTapped)
+        .Handler("ButtonStopTapped", &InputPanelBomb::ButtonStopTapped);
+}

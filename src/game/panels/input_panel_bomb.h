@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/time/sequence.h"
+#include "game/panels/panel.h"
+#include "game/panels/panel_buttons.h"
+
+namespace game {
+
+struct ButtonDataBomb {
+    eng::ObjRef button;
+    int32_t ans = 0;
+    InputPanelBombButton* scr = nullptr;
+};
+
+// The stop button: pressed look is the object `spriteON`, shown for 0.1 s.
+class ButtonStop : public eng::Component {
+  public:
+    eng::ObjRef spriteON;
+    bool isPress = false;
+
+    void OnEnable() override;
+    virtual void OnTapRelease();
+    virtual void InitButton();
+    virtual void ButtonPress();
+    virtual eng::Sequence ButtonUp();
+};
+
+// The defusal panel: dials set freely, judged all at once by the stop button; right settings
+// defuse the bomb timer on `objBomb`, wrong ones set it off. No open step.
+class InputPanelBomb : public Panel {
+  public:
+    std::vector<ButtonDataBomb> buttons;
+    eng::ObjRef buttonOk;
+    std::vector<int32_t> button_idx;
+    eng::ObjRef objBomb;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    virtual void SaveData();
+    virtual void ButtonTapped(const std::string& info);
+    virtual void ButtonStopTapped();
+    virtual bool CheckAnswer();
+    virtual void Clear();
+};
+
+}  // namespace game

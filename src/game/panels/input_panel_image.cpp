@@ -1,0 +1,129 @@
+#include "game/panels/input_panel_image.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/sound_manager.h"
+
+namespace game {
+
+void InputPanelImage::Awake() {
+    parent = gameObject().parent();
+    button_idx.assign(buttons.size(), 0);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        eng::GameObject* b = buttons[i].button.get();
+        buttons[i].scr = b ? b->GetComponent<InputPanelImageButton>() : nullptr;
+        if (buttons[i].scr)
+            buttons[i].scr->Init(static_cast<int32_t>(i));
+        else
+            eng::LogError(Who() + ": dial " + std::to_string(i) + " has no InputPanelImageButton");
+    }
+}
+
+void InputPanelImage::OnEnable() {
+    LoadCleared();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        button_idx[i] = Settings::Get(SettingsKey(i));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
+    if (isCleared != 0)
+        SetLampCleared();
+    else
+        SetLampNotCleared();
+    if (OpenWithClear && isCleared != 0) Forward();
+}
+
+void InputPanelImage::OnDisable() {
+    SaveData();
+}
+
+void InputPanelImage::SaveData() {
+    SaveStep(button_idx);
+}
+
+void InputPanelImage::Forward() {
+    eng::GameObject* next = nextFrame.get();
+    if (!next) {
+        eng::LogError(Who() + ": no nextFrame to open");
+        return;
+    }
+    if (auto* p = parent.get()) p->SetActive(false);
+    next->SetActive(true);
+}
+
+void InputPanelImage::ButtonTapped(const std::string& info) {
+    auto input = ParseDialInput(Who(), info, buttons.size());
+    if (!input) return;
+    if (isCleared != 0) {
+        Open();
+        return;
+    }
+    InputPanelImageButton* dial = buttons[input->index].scr;
+    if (!dial) {
+        eng::LogError(Who() + ": dial " + std::to_string(input->index) + " cannot step");
+        return;
+    }
+    SoundManager::PlaySound(soundSwitch);
+    dial->SetNextPanel(input->direction);
+    button_idx[input->index] = dial->GetSelectedIndex();
+    if (!okButton && CheckAnswer()) Clear();
+}
+
+void InputPanelImage::Ok() {
+    if (isCleared != 0) {
+        Open();
+        return;
+    }
+    world().SendMessage(buttonOk.get(), "ButtonPress");
+    if (CheckAnswer()) {
+        Clear();
+    } else {
+        SoundManager::PlaySound(soundNG);
+    }
+}
+
+void InputPanelImage::Open() {
+    OpenStep(parent.get(), isCleared != 0);
+}
+
+bool InputPanelImage::CheckAnswer() {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (button_idx[i] != buttons[i].ans) return false;
+    return true;
+}
+
+void InputPanelImage::Clear() {
+    if (!clsRequirement::IsSatisfy(preRequestment)) return;
+    SoundManager::PlaySound(soundOK);
+    isCleared = 1;
+    SaveData();
+    SetLampCleared();
+    if (SendMessageWithClear)
+        for (auto& m : arrSendMessageWithClear)
+            world().SendMessage(m.obj.get(), m.func);
+    if (OpenWithClear) Forward();
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_RECORD(ButtonData) {
+    r.Field("button", &ButtonData::button).Field("ans", &ButtonData::ans);
+}
+
+ENG_COMPONENT(InputPanelImage) {
+    PanelCommonFields(t);
+    PanelOpenFields(t);
+    t.Field("okButton", &InputPanelImage::okButton)
+        .Field("buttonOk", &InputPanelImage::buttonOk)
+        .Field("buttons", &InputPanelImage::buttons)
+        .Field("OpenWithClear", &InputPanelImage::OpenWithClear)
+        .Field("SendMessageWithClear", &InputPanelImage::SendMessageWithClear)
+        .Field("arrSendMessageWithClear", &InputPanelImage::arrSendMessageWithClear)
+        .Field("soundNG", &InputPanelImage::soundNG)
+        .Field("preRequestment", &InputPanelImage::preRequestment)
+        .Handler("ButtonTapped", &InputPanelImage::ButtonTapped)
+        .Handler("Ok", &InputPanelImage::Ok)
+        .Handler("Open", &InputPanelImage::Open);
+}

@@ -1,0 +1,136 @@
+#include "game/panels/input_panel_item.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/core/sound_manager.h"
+#include "game/items/item_manager.h"
+
+namespace game {
+
+void InputPanelItem::Awake() {
+    button_idx.assign(buttons.size(), 0);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        eng::GameObject* b = buttons[i].button.get();
+        buttons[i].scr = b ? b->GetComponent<InputPanelItemButton>() : nullptr;
+        if (buttons[i].scr)
+            buttons[i].scr->Init(static_cast<int32_t>(i));
+        else
+            eng::LogError(Who() + ": socket " + std::to_string(i) + " has no InputPanelItemButton");
+    }
+    items.clear();
+    for (auto& o : _items) {
+        if (!o) eng::LogError(Who() + ": an entry of _items is not set");
+        items.push_back(o ? o->name() : std::string());
+    }
+}
+
+void InputPanelItem::OnEnable() {
+    LoadCleared();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        button_idx[i] = Settings::Get(SettingsKey(i));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
+    if (isCleared != 0)
+        SetLampCleared();
+    else
+        SetLampNotCleared();
+}
+
+void InputPanelItem::OnDisable() {
+    SaveData();
+}
+
+void InputPanelItem::SaveData() {
+    SaveStep(button_idx);
+}
+
+int32_t InputPanelItem::GetItemIndex(const std::string& itemName) {
+    // No selection is an empty name, which no accepted item has.
+    if (itemName.empty()) return 0;
+    for (size_t j = 0; j < items.size(); ++j)
+        if (items[j] == itemName) return static_cast<int32_t>(j + 1);
+    return 0;
+}
+
+std::string InputPanelItem::GetItemName(int32_t idx) {
+    if (idx < 0 || static_cast<size_t>(idx) >= items.size()) return {};
+    return items[static_cast<size_t>(idx)];
+}
+
+void InputPanelItem::ButtonTapped(int32_t no) {
+    if (isCleared != 0) {
+        Open();
+        return;
+    }
+    if (no < 0 || static_cast<size_t>(no) >= buttons.size()) {
+        eng::LogError(Who() + ": ButtonTapped " + std::to_string(no) + " names no socket");
+        return;
+    }
+    auto i = static_cast<size_t>(no);
+    InputPanelItemButton* socket = buttons[i].scr;
+    bool moved = true;
+    if (button_idx[i] < 1) {
+        std::string name = ItemManager::GetSelectItemName();
+        button_idx[i] = GetItemIndex(name);
+        if (button_idx[i] > 0) {
+            SoundManager::PlaySound(soundSwitch);
+            if (socket) socket->SetPanelIndex(button_idx[i]);
+            ItemManager::HideItem(name);
+        } else {
+            moved = false;
+        }
+    } else {
+        std::string name = GetItemName(button_idx[i] - 1);
+        // A stored index outside the accepted items names nothing to give back; the socket
+        // is emptied so that the player is not stuck with it.
+        if (name.empty())
+            eng::LogError(Who() + ": socket " + std::to_string(no) + " holds item index " +
+                          std::to_string(button_idx[i]) + ", which names no item");
+        SoundManager::PlaySound(soundSwitch);
+        if (!name.empty()) ItemManager::ShowItem(name);
+        button_idx[i] = 0;
+        if (socket) socket->SetPanelIndex(0);
+    }
+    // The inventory and the sockets are stored together at once: a save by anyone else
+    // before the panel's own would otherwise store the inventory without the item.
+    if (CheckAnswer())
+        Clear();
+    else if (moved)
+        SaveData();
+}
+
+void InputPanelItem::Open() {
+    OpenStep(gameObject().parent(), isCleared != 0);
+}
+
+bool InputPanelItem::CheckAnswer() {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (button_idx[i] != buttons[i].ans) return false;
+    return true;
+}
+
+void InputPanelItem::Clear() {
+    SoundManager::PlaySound(soundOK);
+    isCleared = 1;
+    SaveData();
+    SetLampCleared();
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_RECORD(ButtonDataItem) {
+    r.Field("button", &ButtonDataItem::button).Field("ans", &ButtonDataItem::ans);
+}
+
+ENG_COMPONENT(InputPanelItem) {
+    PanelCommonFields(t);
+    PanelOpenFields(t);
+    t.Field("buttons", &InputPanelItem::buttons)
+        .Field("_items", &InputPanelItem::_items)
+        .Handler("ButtonTapped", &InputPanelItem::ButtonTapped)
+        .Handler("Open", &InputPanelItem::Open);
+}

@@ -1,0 +1,111 @@
+#include "game/panels/input_panel_seq.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/sound_manager.h"
+
+namespace game {
+
+void InputPanelSeqButton::Init(int32_t _no) {
+    no = _no;
+    sr = gameObject().GetComponent<eng::SpriteRenderer>();
+}
+
+void InputPanelSeqButton::Pressed() {
+    world().SendMessage(gameObject().parent(), "ButtonTapped", no);
+}
+
+void InputPanelSeq::Awake() {
+    ansBuffer.clear();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        eng::GameObject* b = buttons[i].button.get();
+        buttons[i].scr = b ? b->GetComponent<InputPanelSeqButton>() : nullptr;
+        if (buttons[i].scr)
+            buttons[i].scr->Init(static_cast<int32_t>(i));
+        else
+            eng::LogError(Who() + ": button " + std::to_string(i) + " has no InputPanelSeqButton");
+    }
+}
+
+void InputPanelSeq::OnEnable() {
+    LoadCleared();
+    for (auto& b : buttons)
+        if (b.scr) b.scr->InitButton();
+    ansBuffer.clear();
+    if (isCleared != 0)
+        SetLampCleared();
+    else
+        SetLampNotCleared();
+}
+
+void InputPanelSeq::OnDisable() {
+    SaveData();
+}
+
+void InputPanelSeq::SaveData() {
+    SaveStep();
+}
+
+void InputPanelSeq::ButtonTapped(int32_t no) {
+    if (isCleared != 0) {
+        Open();
+        return;
+    }
+    if (no < 0 || static_cast<size_t>(no) >= buttons.size()) {
+        eng::LogError(Who() + ": ButtonTapped " + std::to_string(no) + " names no button");
+        return;
+    }
+    SoundManager::PlaySound(soundSwitch);
+    world().SendMessage(buttons[static_cast<size_t>(no)].button.get(), "ButtonPress");
+    if (SendMessageOnButtonTapped)
+        world().SendMessage(objSendMessageOnButtonTapped.get(), "ButtonPress", no);
+    if (!ansBuffer.empty() && ansBuffer.size() >= ans.size()) ansBuffer.erase(ansBuffer.begin());
+    if (ansBuffer.size() < ans.size()) ansBuffer.push_back(no);
+    if (CheckAnswer()) Clear();
+}
+
+void InputPanelSeq::Open() {
+    OpenStep(gameObject().parent(), isCleared != 0);
+}
+
+bool InputPanelSeq::CheckAnswer() {
+    return ansBuffer == ans;
+}
+
+void InputPanelSeq::Clear() {
+    if (!clsRequirement::IsSatisfy(preRequestment)) return;
+    SoundManager::PlaySound(soundOK);
+    isCleared = 1;
+    SaveData();
+    SetLampCleared();
+    if (OpenAfterClearAuto) Open();
+}
+
+}  // namespace game
+
+using namespace game;
+
+ENG_RECORD(ButtonSeqData) {
+    r.Field("button", &ButtonSeqData::button);
+}
+
+ENG_COMPONENT(InputPanelSeqButton) {
+    t.Field("spriteON", &InputPanelSeqButton::spriteON)
+        .Field("no", &InputPanelSeqButton::no)
+        .Field("isPress", &InputPanelSeqButton::isPress)
+        .Handler("OnTapRelease", &InputPanelSeqButton::OnTapRelease)
+        .Handler("ButtonPress", &InputPanelSeqButton::ButtonPress);
+}
+ENG_COMPONENT(InputPanelSeq) {
+    PanelCommonFields(t);
+    PanelOpenFields(t);
+    t.Field("buttons", &InputPanelSeq::buttons)
+        .Field("OpenAfterClearAuto", &InputPanelSeq::OpenAfterClearAuto)
+        .Field("ans", &InputPanelSeq::ans)
+        .Field("preRequestment", &InputPanelSeq::preRequestment)
+        .Field("SendMessageOnButtonTapped", &InputPanelSeq::SendMessageOnButtonTapped)
+        .Field("objSendMessageOnButtonTapped", &InputPanelSeq::objSendMessageOnButtonTapped)
+        .Handler("ButtonTapped", &InputPanelSeq::ButtonTapped)
+        .Handler("Open", &InputPanelSeq::Open);
+}

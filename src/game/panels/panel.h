@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+// What every puzzle panel shares: the panel name its progress keys are formed from, the
+// cleared flag, the lamp, the sounds, the save step and the open step. Each panel kind
+// registers the fields it has and keeps its own differences (which lamps it needs, what
+// counts as solved for the open step).
+class Panel : public eng::Component {
+  public:
+    std::string _name;
+    int32_t isCleared = 0;
+    bool OpenAfterClear = false;
+    eng::ObjRef nextFrame;
+    eng::ObjRef lampOK;
+    eng::ObjRef lampNG;
+    eng::CompRef<eng::AudioSource> soundSwitch;
+    eng::CompRef<eng::AudioSource> soundOK;
+    eng::CompRef<eng::AudioSource> soundNG;
+    eng::CompRef<eng::AudioSource> soundOpen;
+
+    std::string ClearedKey() const { return _name + "_isCleared"; }
+    // The key of button i's setting: the panel name, "_Num" and i in decimal.
+    std::string SettingsKey(size_t i) const { return _name + "_Num" + std::to_string(i); }
+
+    virtual void SetLampCleared();
+    virtual void SetLampNotCleared();
+
+  protected:
+    // The number and item panels cannot work without both lamp objects.
+    bool lampsRequired_ = false;
+
+    // "InputPanelNum Safe on /FrameManager/...": who a log line is about.
+    std::string Who() const;
+    void LoadCleared();
+    // Writes the cleared key and the given settings keys, then saves the whole store.
+    void SaveStep(const std::vector<int32_t>& settings = {});
+    // The open step: leave `view` for `nextFrame` with the open sound, when allowed.
+    void OpenStep(eng::GameObject* view, bool solved);
+
+  private:
+    void SetLamps(bool ok);
+};
+
+// Splits a dial's "index,direction" text. Gives nothing, after an error line naming the
+// panel and the text, when the index is not a decimal number below `count`.
+struct DialInput {
+    size_t index;
+    std::string direction;
+};
+std::optional<DialInput> ParseDialInput(const std::string& who, const std::string& info,
+                                        size_t count);
+
+// The fields every panel kind carries under the same names.
+template <class T>
+void PanelCommonFields(eng::TypeBuilder<T>& t) {
+    t.Field("_name", &T::_name)
+        .Field("isCleared", &T::isCleared)
+        .Field("lampOK", &T::lampOK)
+        .Field("lampNG", &T::lampNG)
+        .Field("soundSwitch", &T::soundSwitch)
+        .Field("soundOK", &T::soundOK);
+}
+
+// The fields of a panel with an open step.
+template <class T>
+void PanelOpenFields(eng::TypeBuilder<T>& t) {
+    t.Field("OpenAfterClear", &T::OpenAfterClear)
+        .Field("nextFrame", &T::nextFrame)
+        .Field("soundOpen", &T::soundOpen);
+}
+
+}  // namespace game
