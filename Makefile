@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test test-fast test-asan bench stress format clean
+.PHONY: all deps build play test test-fast test-asan fuzz bench stress format clean
 
 all: build
 
@@ -31,10 +31,14 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
 
+fuzz:
+	JOBS=$(JOBS) FUZZ_SECONDS=$(or $(FUZZ_SECONDS),8) bash tools/run_fuzz.sh
+
 test:
 	@bash tools/deps.sh --test
 	@$(MAKE) --no-print-directory test-fast
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz
 
 bench:
 	@bash tools/deps.sh
@@ -49,4 +53,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -118,11 +118,20 @@ static void ExpandTemplates(Json& obj, const std::filesystem::path& contentDir,
         std::string tname = obj["template"].get<std::string>();
         if (tname.find("..") != std::string::npos || (!tname.empty() && tname[0] == '/'))
             throw SceneError(where + "/template: a template is named inside the content folder");
-        Json base = ReadJsonFile(contentDir / tname, tname);
+        Json base;
+        try {
+            base = ReadJsonFile(contentDir / tname, tname);
+        } catch (const SceneError& e) {
+            throw SceneError(where + "/template: " + e.what());
+        }
         Json params = obj.value("params", Json::object());
         if (!params.is_object()) throw SceneError(where + "/params: expected an object");
         Substitute(base, params);
-        ExpandTemplates(base, contentDir, tname, depth + 1);
+        try {
+            ExpandTemplates(base, contentDir, tname + ": ", depth + 1);
+        } catch (const SceneError& e) {
+            throw SceneError(where + "/template: " + e.what());
+        }
         Json patch = obj.value("patch", Json::object());
         Json own = obj;
         own.erase("template");
