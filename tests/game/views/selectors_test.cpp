@@ -77,6 +77,7 @@ TEST_F(SelectorTest, FrameSelectorOLDTestsTheHighestLevelFirst) {
 }
 
 TEST_F(SelectorTest, TheSwordSelectorNeedsItsKey) {
+    Settings::data->erase("issSword");
     Open("Sword");
     EXPECT_TRUE(LogHas("issSword"));
     EXPECT_GE(Errors(), 1u);
