@@ -5,26 +5,20 @@
 #include "engine/render/sprite.h"
 #include "game/core/settings.h"
 #include "game/items/item_manager.h"
-#include "support/harness.h"
+#include "game/items/room_fixture.h"
 
 using game::ItemManager;
 using game::Settings;
 
 namespace {
 
-class InventoryTest : public testsupport::GameTest {
+class InventoryTest : public testsupport::RoomTest {
   protected:
     // Boots the room with "Items" stored as `items` (nothing stored for nullptr).
     void BootWith(const char* items, const std::string& lang = "en") {
         Boot("items", "title", lang);
         if (items) S().prefs().SetString("Items", items);
         Restart("main");
-    }
-    std::vector<std::string> Slots() {
-        std::vector<std::string> out;
-        for (auto& s : ItemManager::slots)
-            out.push_back(s.itemName);
-        return out;
     }
     std::string Picture(int slot) {
         auto* sr = ItemManager::slots[static_cast<size_t>(slot)].sr.get();

@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/items/item_manager.h"
-#include "support/harness.h"
+#include "game/items/room_fixture.h"
 
 using game::ItemManager;
 using game::Settings;
@@ -13,14 +13,13 @@ using game::Settings;
 namespace {
 
 const std::string kN = "/FrameManager/Main/N/";
-using Names = std::vector<std::string>;
 
-class ItemUseTest : public testsupport::GameTest {
+class ItemUseTest : public testsupport::RoomTest {
   protected:
     void Fresh() {
         ClearData();
         Boot("items", "targets");
-        seen_ = 0;
+        soundsSeen_ = 0;
     }
     // Puts the item into the inventory and selects it.
     void Select(const std::string& item) {
@@ -33,22 +32,11 @@ class ItemUseTest : public testsupport::GameTest {
         }
         NewSounds();
     }
-    std::vector<std::string> NewSounds() {
-        auto all = Sounds();
-        std::vector<std::string> out(all.begin() + static_cast<long>(seen_), all.end());
-        seen_ = all.size();
-        return out;
-    }
-    void Reenter() {
-        for (auto& v : Views())
-            S().world().FindPath("/FrameManager/Main/" + v)->SetActive(false);
-        S().world().FindPath("/FrameManager/Main/N")->SetActive(true);
-    }
+    void Reenter() { Open("N"); }
     bool Tappable(const std::string& target) {
         return S().world().IsTappable(*S().world().FindPath(kN + target));
     }
     using SlotData = game::SlotData;
-    size_t seen_ = 0;
 };
 
 TEST_F(ItemUseTest, TheSelectedItemIsSetRecordedAndSaved) {
@@ -94,14 +82,16 @@ TEST_F(ItemUseTest, TheSelectedItemIsSetRecordedAndSaved) {
     }
 }
 
+// A tap on a target: what it plays and which views are open afterwards.
+struct TapCase {
+    const char* target;
+    const char* key;
+    std::vector<std::string> sounds;
+    std::vector<std::string> views;
+};
+
 TEST_F(ItemUseTest, WithoutTheItemSelectedNothingIsSet) {
-    struct Case {
-        const char* target;
-        const char* key;
-        Names sounds;
-        Names views;
-    };
-    const Case cases[] = {
+    const TapCase cases[] = {
         {"SetItem", "issLamp", {}, {"N"}},         {"FrameMove", "issBattery", {"NC"}, {"NC"}},
         {"FrameMoveBare", "issPiece2", {}, {"N"}}, {"Sync", "issCard", {"NC"}, {"NC"}},
         {"Totte", "issIronBall", {"NC"}, {"N"}},   {"Ball", "issEye2", {}, {"N"}},
@@ -126,13 +116,7 @@ TEST_F(ItemUseTest, WithoutTheItemSelectedNothingIsSet) {
 }
 
 TEST_F(ItemUseTest, ASetTargetMovesOnOrRefusesOnLaterTaps) {
-    struct Case {
-        const char* target;
-        const char* key;
-        Names sounds;
-        Names views;
-    };
-    const Case cases[] = {
+    const TapCase cases[] = {
         {"FrameMove", "issBattery", {"Move"}, {"Next"}},
         {"Totte", "issIronBall", {"Move"}, {"Next"}},
         {"Sync", "issCard", {"NC"}, {"NC"}},

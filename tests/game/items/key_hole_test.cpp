@@ -4,7 +4,7 @@
 
 #include "game/core/settings.h"
 #include "game/items/item_manager.h"
-#include "support/harness.h"
+#include "game/items/room_fixture.h"
 
 using game::ItemManager;
 using game::Settings;
@@ -13,21 +13,13 @@ namespace {
 
 const std::string kN = "/FrameManager/Main/N";
 
-class KeyHoleTest : public testsupport::GameTest {
+class KeyHoleTest : public testsupport::RoomTest {
   protected:
-    std::vector<std::string> Slots() {
-        std::vector<std::string> out;
-        for (auto& s : ItemManager::slots)
-            out.push_back(s.itemName);
-        return out;
-    }
     void ExpectLockShows(bool unlocked) {
         EXPECT_EQ(Active(kN + "/Lock/Closed"), !unlocked);
         EXPECT_EQ(Active(kN + "/Lock/Open"), unlocked);
     }
 };
-
-using Names = std::vector<std::string>;
 
 TEST_F(KeyHoleTest, ALockedHoleRefusesAnythingButItsSelectedKey) {
     Boot("items");

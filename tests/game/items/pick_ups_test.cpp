@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/items/item_manager.h"
-#include "support/harness.h"
+#include "game/items/room_fixture.h"
 
 using game::ItemManager;
 using game::Settings;
@@ -14,28 +14,14 @@ namespace {
 
 const std::string kN = "/FrameManager/Main/N";
 
-class PickUpTest : public testsupport::GameTest {
+class PickUpTest : public testsupport::RoomTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
         Boot("items");
     }
-    // Sounds since the previous call.
-    std::vector<std::string> NewSounds() {
-        auto all = Sounds();
-        std::vector<std::string> out(all.begin() + static_cast<long>(seen_), all.end());
-        seen_ = all.size();
-        return out;
-    }
-    void Reenter() {
-        for (auto& v : Views())
-            S().world().FindPath("/FrameManager/Main/" + v)->SetActive(false);
-        S().world().FindPath(kN)->SetActive(true);
-    }
-    size_t seen_ = 0;
+    void Reenter() { Open("N"); }
 };
-
-using Names = std::vector<std::string>;
 
 TEST_F(PickUpTest, TakingAnItemPutsItInItsSlotAndRecordsIt) {
     for (auto* p : {"PickKey", "PickLamp", "PickCard", "PickBattery"})

@@ -4,25 +4,19 @@
 
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
-#include "support/harness.h"
+#include "game/items/room_fixture.h"
 
 using game::Settings;
 
 namespace {
 
-using Names = std::vector<std::string>;
 const std::string kMain = "/FrameManager/Main/";
 
-class SelectorTest : public testsupport::GameTest {
+class SelectorTest : public testsupport::RoomTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
         Boot("items", "views");
-    }
-    void Open(const std::string& view) {
-        for (auto& v : Views())
-            S().world().FindPath(kMain + v)->SetActive(false);
-        S().world().FindPath(kMain + view)->SetActive(true);
     }
     void Progress(std::initializer_list<std::pair<const char*, int>> values) {
         for (auto* k : {"D1_isUnlocked", "D2_isUnlocked", "D3_isUnlocked", "Door_isUnlocked"})
