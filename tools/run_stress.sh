@@ -23,6 +23,9 @@ if [[ $status -ne 0 ]]; then
 fi
 [[ $status -ne 0 ]] && exit "$status"
 
+# Every single-byte change (all 255) at every offset of a real save file.
+MOTHLIGHT_ALL_BYTE_CHANGES=1 "$tests" --gtest_filter='Corruption.EverySingle*' 2>&1 | grep -E '^corruptions:|FAILED'
+
 # Power cuts on an ext4 loop device (needs root).
 cuts="${MOTHLIGHT_CUTS:-1000}"
 output="$(MOTHLIGHT_CUTS="$cuts" "$tests" --gtest_filter='PowerCut*' 2>&1)"

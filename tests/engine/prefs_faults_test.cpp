@@ -540,6 +540,33 @@ int KillsWanted() {
     }
 }
 
+TEST(PrefFaults, DiskFullAtEveryByteOfASaveKeepsTheOldStateAndTheNextSaveSucceeds) {
+    TempFolder folder;
+    auto disk = std::make_shared<FaultyDisk>();
+    PrefStore store(folder.Path(), FaultyDisk::Ops(disk));
+    SetCounter(store, 1);
+    for (int i = 0; i < 40; ++i)
+        store.SetInt("key" + std::to_string(i), i);
+    ASSERT_TRUE(store.FlushNow());
+    const auto firstSize = static_cast<size_t>(fs::file_size(folder / "prefs.dat"));
+    int32_t saved = 1;
+    for (size_t space = 0; space <= firstSize + 64; ++space) {
+        SetCounter(store, saved + 1);
+        disk->LimitWrites(std::numeric_limits<size_t>::max(), 0, space);
+        const bool ok = store.FlushNow();
+        const Saved onDisk = LoadFresh(folder.Path());
+        ASSERT_EQ(onDisk.counter, ok ? saved + 1 : saved) << "space " << space;
+        ASSERT_EQ(onDisk.text, TextFor(onDisk.counter));
+        ASSERT_FALSE(fs::exists(folder / "prefs.tmp"));
+        disk->Heal();
+        ASSERT_TRUE(store.FlushNow());
+        // The same state again, so the file's size tells whether the space sufficed.
+        const auto size = static_cast<size_t>(fs::file_size(folder / "prefs.dat"));
+        ASSERT_EQ(ok, space >= size) << "space " << space << " of " << size;
+        saved += 1;
+    }
+}
+
 TEST(PrefKill, KilledSaverLeavesTheLastOrTheOneBeforeLastState) {
     TempFolder folder;
     const int kills = KillsWanted();
@@ -581,7 +608,8 @@ TEST(PrefKill, KilledSaverLeavesTheLastOrTheOneBeforeLastState) {
         if (!intact) {
             ++lost;
             std::string lines;
-            for (auto& l : Log::Get().LinesFrom(mark)) lines += "\n  " + l.text;
+            for (auto& l : Log::Get().LinesFrom(mark))
+                lines += "\n  " + l.text;
             ADD_FAILURE() << "kill " << kill << ": acknowledged " << acked << ", loaded "
                           << loaded.counter << lines;
         }
