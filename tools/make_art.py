@@ -793,6 +793,7 @@ def view_N():
     s.rect(150, 560, 780, 260, "#3a2444", 24)
     for i in range(3):
         spot("MahoPanel", f"Dial{i}", 190 + i * 250, 600, 200, 200)
+    spot("MahoPanel", "Lamp", 500, 900, 80, 80)
     save("views/MahoPanel.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1496,7 +1497,9 @@ def view_W():
     save("views/Exit.svg", s)
 
 
-def build(content_dir):
+def draw_all():
+    OUT.clear()
+    SPOTS.clear()
     make_items()
     make_dials()
     make_pieces()
@@ -1506,6 +1509,11 @@ def build(content_dir):
     view_E()
     view_S()
     view_W()
+    return OUT
+
+
+def build(content_dir):
+    draw_all()
     for name, text in OUT.items():
         path = os.path.join(content_dir, "art", name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

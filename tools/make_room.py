@@ -1,0 +1,876 @@
+#!/usr/bin/env python3
+"""Writes the scenes of the game (content/scenes/title.json, main.json, ed.json) and their
+templates (content/templates/) from the room's plan in docs/room-design.md.
+
+Hot-spots take their rectangles from tools/make_art.py, which draws the pictures they stand
+on. The scenes use only component types the game's code registers: the script reads the
+ENG_COMPONENT registrations under src/, builds every piece whose components exist, and prints
+the pieces it had to leave out, so the room grows as the code does.
+
+Usage: tools/make_room.py [CONTENT_DIR]
+"""
+import json
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_art  # noqa: E402
+
+ROOT = os.path.join(HERE, "..")
+MAIN = "/FrameManager/Main"
+VIEW_CY = 2.4  # world y of the view pictures' centre
+LEFT_OUT = []
+
+
+def registered_types():
+    found = set()
+    for base, _, files in os.walk(os.path.join(ROOT, "src")):
+        for f in files:
+            if f.endswith(".cpp"):
+                with open(os.path.join(base, f), encoding="utf-8") as fh:
+                    found.update(re.findall(r"^ENG_COMPONENT\((\w+)\)", fh.read(), re.M))
+    return found
+
+
+TYPES = set()
+
+
+def have(*types):
+    return all(t in TYPES for t in types)
+
+
+def need(what, *types):
+    if have(*types):
+        return True
+    missing = sorted(t for t in types if t not in TYPES)
+    LEFT_OUT.append(f"{what} (needs {', '.join(missing)})")
+    return False
+
+
+# ---- geometry --------------------------------------------------------------------------------
+
+def spot(view, name):
+    return make_art.SPOTS[view][name]
+
+
+def at(view, name):
+    x, y, w, h = spot(view, name)
+    return [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)]
+
+
+def size(view, name):
+    x, y, w, h = spot(view, name)
+    return [round(w / 100, 3), round(h / 100, 3)]
+
+
+def V(view):
+    return f"{MAIN}/{view}"
+
+
+def snd(name):
+    return f"/SoundManager/{name}"
+
+
+def item(name):
+    return f"/ItemManager/Items/{name}"
+
+
+def sprite(path, w, h, order=10, **extra):
+    c = {"type": "SpriteRenderer", "sprite": f"art/{path}", "size": [w, h], "sortingOrder": order}
+    c.update(extra)
+    return c
+
+
+def collider(view, name):
+    return {"type": "BoxCollider2D", "size": size(view, name)}
+
+
+# ---- templates ---------------------------------------------------------------------------------
+
+SOUNDS = ["Button", "Get", "ItemSelect", "Arrow", "KeyOpen", "Fall", "Slash", "Screw", "Switch",
+          "Weeen", "Zenmai", "Pi", "Bomb_Long", "Bomb", "Move", "Back", "Locked", "Dial", "Key",
+          "Solved", "Wrong", "Open", "Set", "Knob", "Stone"]
+
+TEMPLATES = {
+    "sound_object.json": {
+        "name": "SoundManager",
+        "comment": "Every sound the code plays by name, and the move and set sounds of the scenes.",
+        "components": [{"type": "SoundManager"}],
+        "children": [{"name": "BGM", "components": [
+            {"type": "AudioSource", "clip": "sounds/BGM.wav", "loop": True, "volume": 0.5,
+             "playOnAwake": True}]}] +
+        [{"name": n, "components": [{"type": "AudioSource", "clip": f"sounds/{n}.wav"}]}
+         for n in SOUNDS],
+    },
+    "view.json": {
+        "name": "$name",
+        "comment": "A view: its picture fills the view band above the inventory bar.",
+        "children": [{"name": "Picture", "position": [0, VIEW_CY],
+                      "components": [{"type": "SpriteRenderer", "sprite": "$picture", "size": [10.8, 14.4], "sortingOrder": 0}]}],
+    },
+    "move.json": {
+        "name": "Move",
+        "comment": "A hot-spot that walks to another view.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": "$size"},
+                       {"type": "FrameMover", "nextFrame": "$to", "soundMove": snd("Move")}],
+    },
+    "back.json": {
+        "name": "Back",
+        "comment": "The back arrow of a close-up.",
+        "position": [-4.45, -3.95],
+        "components": [{"type": "BoxCollider2D", "size": [1.5, 1.4]},
+                       sprite("ui/arrow_down.svg", 1.2, 1.4, 20),
+                       {"type": "FrameMover", "nextFrame": "$to", "soundMove": snd("Back")}],
+    },
+    "arrow.json": {
+        "name": "Arrow",
+        "comment": "The arrow at a wall's edge to the next wall.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": [1.1, 2.0]},
+                       {"type": "SpriteRenderer", "sprite": "$picture", "size": [1.2, 1.4], "sortingOrder": 20},
+                       {"type": "FrameMover", "nextFrame": "$to", "soundMove": snd("Move")}],
+    },
+    "pickup.json": {
+        "name": "Pickup",
+        "comment": "An item lying in a view; its first child is its picture.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": [2, 2]},
+                       {"type": "GetItem", "_item": "$item"}],
+        "children": [{"name": "Picture",
+                      "components": [{"type": "SpriteRenderer", "sprite": "$picture", "size": [1.6, 1.6], "sortingOrder": 15}]}],
+    },
+    "item.json": {
+        "name": "Item",
+        "components": [{"type": "ItemData", "sprite": "$picture", "idx": "$idx",
+                        "detailScale": "$scale"}],
+    },
+    "slot.json": {
+        "name": "slot",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": [1.6, 1.6]},
+                       sprite("ui/slot.svg", 1.7, 1.7, 60),
+                       {"type": "ItemOnClick", "idx": "$idx"}],
+        "children": [
+            {"name": "item_img", "components": [{"type": "SpriteRenderer", "size": [1.4, 1.4],
+                                                 "sortingOrder": 61}]},
+            {"name": "frame", "active": False, "components": [sprite("ui/slot_frame.svg", 1.7, 1.7, 62)]},
+        ],
+    },
+    "dial.json": {
+        "name": "Dial",
+        "comment": "A picture dial of a panel; a tap steps it on. $kind is the dial component.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": "$size"},
+                       {"type": "SpriteRenderer", "size": "$size", "sortingOrder": 20},
+                       {"type": "$kind", "_sprites": "$sprites"}],
+    },
+    "lamps.json": {
+        "name": "Lamps",
+        "comment": "A panel's lamp: green once solved, dark red before.",
+        "position": "$pos",
+        "children": [
+            {"name": "LampOK", "components": [sprite("panels/lamp_ok.svg", 0.8, 0.8, 20)]},
+            {"name": "LampNG", "components": [sprite("panels/lamp_ng.svg", 0.8, 0.8, 20)]},
+        ],
+    },
+    "key.json": {
+        "name": "Key",
+        "comment": "A keypad key.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": [1.6, 1.6]},
+                       {"type": "SpriteRenderer", "sprite": "$picture", "size": [1.6, 1.6], "sortingOrder": 20},
+                       {"type": "InputPanelNumButton", "v": "$v"}],
+    },
+    "camera.json": {
+        "name": "Main Camera",
+        "position": [0, 0, -10],
+        "components": [{"type": "Camera", "orthographicSize": 9.6,
+                        "backgroundColor": [0.08, 0.07, 0.12, 1]}],
+    },
+    "gui_button.json": {
+        "name": "$name",
+        "comment": "An on-screen button with an English and a Japanese label.",
+        "position": "$pos",
+        "components": [{"type": "BoxCollider2D", "size": [6, 1.4]},
+                       {"type": "Image", "sprite": "art/ui/button.svg", "size": [6, 1.4], "sortingOrder": 150},
+                       {"type": "TapHandlerGUI", "txEn": "En", "txJa": "Ja"}],
+        "children": [
+            {"name": "En", "components": [{"type": "Text", "text": "$en", "fontSize": 56,
+                                           "color": [0.96, 0.93, 0.85, 1], "sortingOrder": 160}]},
+            {"name": "Ja", "components": [{"type": "Text", "text": "$ja", "fontSize": 52,
+                                           "color": [0.96, 0.93, 0.85, 1], "sortingOrder": 160}]},
+        ],
+    },
+}
+
+
+def tpl(name, obj_name=None, patch=None, **params):
+    o = {"template": f"templates/{name}.json", "params": params}
+    if obj_name:
+        o["name"] = obj_name
+    if patch:
+        o["patch"] = patch
+    return o
+
+
+def view(name, *children):
+    return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"}, "children": list(children)}
+
+
+def move(view_name, spot_name, to, obj_name=None):
+    return tpl("move", obj_name or f"To{spot_name}", pos=at(view_name, spot_name),
+               size=size(view_name, spot_name), to=V(to))
+
+
+def back(to):
+    return tpl("back", to=V(to))
+
+
+def pickup(view_name, spot_name, item_name, **extra):
+    o = tpl("pickup", f"Get{item_name}", item=item(item_name), picture=f"art/items/{item_name}.svg",
+            pos=at(view_name, spot_name))
+    if extra:
+        o["patch"] = {".": {"components": [dict({"type": "GetItem"}, **extra)]}}
+    return o
+
+
+def door(view_name, spot_name, panel, cleared, not_cleared, obj_name=None):
+    return {"name": obj_name or f"To{spot_name}", "position": at(view_name, spot_name),
+            "components": [collider(view_name, spot_name),
+                           {"type": "Door", "_name": panel, "targetObject_Cleared": V(cleared),
+                            "targetObject_NotCleared": V(not_cleared), "soundMove": snd("Open")}]}
+
+
+def redirect(name, *choices):
+    frames = [{"frame": V(f), "requirement": [{"key": k, "v": v} for k, v in req]} for f, req in choices]
+    return {"name": name, "children": [{"name": "Auto", "components": [
+        {"type": "FrameMoverAuto", "frames": frames}]}]}
+
+
+def keyhole(view_name, spot_name, lock, key_item, to, extra_children=(), **fields):
+    comp = {"type": "KeyHole", "_name": lock, "key": item(key_item), "nextFrame": V(to),
+            "soundLocked": snd("Locked"), "soundMove": snd("Open")}
+    comp.update(fields)
+    return {"name": f"Lock{lock}", "position": at(view_name, spot_name),
+            "components": [collider(view_name, spot_name), comp], "children": list(extra_children)}
+
+
+def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=None, lamp=True,
+                extra_children=(), **fields):
+    """An image panel on a view; dial i takes spot "Dial<i>"; its sprite list is shared."""
+    ppath = f"{V(view_name)}/Panel"
+    buttons, dials = [], []
+    for i, a in enumerate(answer):
+        sp = spot(view_name, f"Dial{i}")
+        dsize = dial_size or [round(sp[2] / 100, 3), round(sp[3] / 100, 3)]
+        lists = sprites(i) if callable(sprites) else sprites
+        holder = f"Sprites{i}" if callable(sprites) else "Sprites"
+        dials.append(tpl("dial", f"D{i}", pos=at(view_name, f"Dial{i}"), size=dsize,
+                         kind="InputPanelImageButton", sprites=f"{ppath}/{holder}"))
+        buttons.append({"button": f"{ppath}/D{i}", "ans": a})
+    holders = []
+    if callable(sprites):
+        for i in range(len(answer)):
+            holders.append({"name": f"Sprites{i}", "components": [
+                {"type": "ButtonSprites", "sprites": [f"art/dials/{s}.svg" for s in sprites(i)]}]})
+    else:
+        holders.append({"name": "Sprites", "components": [
+            {"type": "ButtonSprites", "sprites": [f"art/dials/{s}.svg" for s in sprites]}]})
+    comp = {"type": "InputPanelImage", "_name": panel, "okButton": False, "buttons": buttons,
+            "soundSwitch": snd("Dial"), "soundOK": snd("Solved"), "soundNG": snd("Wrong"),
+            "soundOpen": snd("Open")}
+    if to:
+        comp.update({"OpenWithClear": True, "nextFrame": V(to)})
+    if pre:
+        comp["preRequestment"] = [{"key": k, "v": v} for k, v in pre]
+    children = holders + dials + list(extra_children)
+    if lamp:
+        comp.update({"lampOK": f"{ppath}/Lamps/LampOK", "lampNG": f"{ppath}/Lamps/LampNG"})
+        children.append(tpl("lamps", pos=at(view_name, "Lamp")))
+    comp.update(fields)
+    return {"name": "Panel", "components": [comp], "children": children}
+
+
+def colours(kind):
+    return [f"{kind}{c}" for c in range(5)]
+
+
+# ---- the room ----------------------------------------------------------------------------------
+
+ITEMS = [  # name, slot, detail scale
+    ("Board1", 0, 3), ("KeyD1", 0, 3), ("KeyReizoU", 0, 3), ("Lamp", 0, 3), ("KeyD3", 0, 3),
+    ("KeyDoor", 0, 3), ("Card", 0, 3),
+    ("Board2", 1, 3), ("ScrewDriver", 1, 3), ("Gun", 1, 3), ("Eye1", 1, 4),
+    ("Board3", 2, 3), ("Battery", 2, 3), ("KeyD2", 2, 3), ("KeyReizoD", 2, 3), ("Baar", 2, 3),
+    ("KeyLast", 2, 3),
+    ("Board4", 3, 3), ("Eye2", 3, 4),
+    ("Memo2", 4, 5),
+    ("Memo1", 5, 5),
+]
+
+
+def wall(name, left, right, *children):
+    return view(name,
+                tpl("arrow", "ToLeft", pos=at(name, "ToLeft"), picture="art/ui/arrow_left.svg", to=V(left)),
+                tpl("arrow", "ToRight", pos=at(name, "ToRight"), picture="art/ui/arrow_right.svg", to=V(right)),
+                *children)
+
+
+def views_north():
+    out = []
+    board_props = []
+    for i in range(4):
+        board_props.append({"name": f"Piece{i}", "components": [
+            {"type": "ShowItem_Board", "spSet": f"{V('N')}/Pieces/Piece{i}/Pic", "no": i}],
+            "children": [{"name": "Pic", "position": at("N", f"BoardPiece{i}"), "components": [
+                sprite(f"props/Board{ANSWER_BOARD_ITEM[i]}_set.svg", 0.9, 0.9, 12)]}]})
+    out.append(wall("N", "W", "E",
+                    move("N", "Window", "Window"), move("N", "Chart", "Chart"),
+                    move("N", "Desk", "Desk"), move("N", "Cabinet", "Cabinet"),
+                    door("N", "CorkBoard", "Board", "BoardOpen", "BoardPanel"),
+                    {"name": "Pieces", "children": board_props}))
+    out.append(view("Desk", back("N"), door("Desk", "Box", "Maho", "MahoOpen", "MahoPanel")))
+    out.append(view("MahoPanel", back("Desk"),
+                    image_panel("MahoPanel", "Maho", [f"moon{p}" for p in range(5)], [4, 1, 2],
+                                to="MahoOpen")))
+    out.append(view("MahoOpen", back("Desk"), pickup("MahoOpen", "Board1", "Board1")))
+    out.append(view("Cabinet", back("N"),
+                    keyhole("Cabinet", "D1", "D1", "KeyD1", "D1Open"),
+                    keyhole("Cabinet", "D2", "D2", "KeyD2", "D2Open"),
+                    keyhole("Cabinet", "D3", "D3", "KeyD3", "D3Open")))
+    out.append(view("D1Open", back("Cabinet"), pickup("D1Open", "KeyReizoU", "KeyReizoU")))
+    out.append(view("D2Open", back("Cabinet"), pickup("D2Open", "KeyReizoD", "KeyReizoD")))
+    out.append(view("D3Open", back("Cabinet"), door("D3Open", "Jar", "Bin", "BinOpen", "BinPanel")))
+    out.append(view("BinPanel", back("D3Open"),
+                    image_panel("BinPanel", "Bin", colours("lid"), [3, 0, 4, 1], to="BinOpen",
+                                lamp=False)))
+    out.append(view("BinOpen", back("D3Open"), pickup("BinOpen", "ScrewDriver", "ScrewDriver")))
+    ppath = f"{V('BoardPanel')}/Panel"
+    sockets = []
+    for i in range(4):
+        sockets.append({"name": f"S{i}", "position": at("BoardPanel", f"Socket{i}"), "components": [
+            collider("BoardPanel", f"Socket{i}"),
+            {"type": "SpriteRenderer", "size": [2.2, 2.2], "sortingOrder": 20},
+            {"type": "InputPanelItemButton", "_sprites": f"{ppath}/Sprites"}]})
+    out.append(view("BoardPanel", back("N"), {"name": "Panel", "components": [
+        {"type": "InputPanelItem", "_name": "Board",
+         "buttons": [{"button": f"{ppath}/S{i}", "ans": a} for i, a in enumerate(ANSWER_BOARD)],
+         "_items": [item(f"Board{k}") for k in range(1, 5)],
+         "OpenAfterClear": True, "nextFrame": V("BoardOpen"),
+         "lampOK": f"{ppath}/Lamps/LampOK", "lampNG": f"{ppath}/Lamps/LampNG",
+         "soundSwitch": snd("Set"), "soundOK": snd("Solved"), "soundOpen": snd("Open")}],
+        "children": [{"name": "Sprites", "components": [{"type": "ButtonSprites", "sprites":
+                      ["art/props/socket_empty.svg"] + [f"art/props/Board{k}_set.svg" for k in range(1, 5)]}]}]
+        + sockets + [tpl("lamps", pos=at("BoardPanel", "Lamp"))]}))
+    out.append(view("BoardOpen", back("N"), pickup("BoardOpen", "KeyD1", "KeyD1")))
+    window = [back("N"), pickup("Window", "Board4", "Board4")]
+    if need("the blind crank dial", "WheelRotete"):
+        window.append({"name": "Crank", "position": at("Window", "Crank"), "components": [
+            collider("Window", "Crank"), sprite("panels/knob.svg", 1.6, 1.6, 15),
+            {"type": "WheelRotete", "_name": "Wheel"}]})
+    out.append(view("Window", *window))
+    out.append(view("Chart", back("N")))
+    return out
+
+
+# Socket i takes the piece of this number (Board1 moon, Board2 star, Board3 triangle, Board4
+# circle; the sockets are cut star, circle, moon, triangle).
+ANSWER_BOARD = [2, 4, 1, 3]
+ANSWER_BOARD_ITEM = ANSWER_BOARD
+
+
+def views_east():
+    out = []
+    out.append(wall("E", "N", "S",
+                    move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
+                    move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
+                    keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
+                    keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
+    out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
+                    door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
+    out.append(view("CanPanel", back("Shelf"),
+                    image_panel("CanPanel", "Can", colours("can"), [2, 0, 0, 1, 3, 4, 2, 1],
+                                to="CanOpen")))
+    out.append(view("CanOpen", back("Shelf"), pickup("CanOpen", "Board2", "Board2")))
+    out.append(view("SmallSafePanel", back("Shelf"),
+                    image_panel("SmallSafePanel", "SmallSafe", [f"digit{d}" for d in range(10)],
+                                [0, 9, 2, 5], to="SmallSafeOpen")))
+    out.append(view("SmallSafeOpen", back("Shelf"), pickup("SmallSafeOpen", "Board3", "Board3")))
+    clock = [back("E")]
+    if need("the clock's winding gear", "WheelRotete"):
+        clock.append({"name": "Gear", "position": at("Clock", "Gear"), "components": [
+            collider("Clock", "Gear"), sprite("panels/knob.svg", 1.6, 1.6, 15),
+            {"type": "WheelRotete", "_name": "Gear"}]})
+    out.append(view("Clock", *clock))
+    out.append(view("Tiles", back("E")))
+    stand = [back("E"),
+             {"name": "Hook", "position": at("LampStand", "Hook"), "components": [
+                 collider("LampStand", "Hook"),
+                 {"type": "SetItem", "_item": item("Lamp"), "soundSet": snd("Set"),
+                  "spSet": f"{V('LampStand')}/Hook/Hung"}],
+              "children": [{"name": "Hung", "components": [sprite("props/lamp_hung.svg", 2, 3, 12)]}]},
+             {"name": "Light", "components": [
+                 {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Glow",
+                  "requirement": [{"key": "isOnLamp", "v": 1}]}],
+              "children": [{"name": "Glow", "position": at("LampStand", "Glow"),
+                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)]}]}]
+    if need("the lamp's wall switch", "LampSwitch"):
+        stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
+            collider("LampStand", "Switch"),
+            {"type": "LampSwitch", "spriteON": f"{V('LampStand')}/Switch/On",
+             "objLamp": f"{V('LampStand')}/Light", "_sound": snd("Switch")}],
+            "children": [{"name": "On", "components": [sprite("props/switch_on.svg", 1.6, 1.6, 15)]}]})
+    out.append(view("LampStand", *stand))
+    out.append(redirect("ReizoU", ("ReizoULit", [("isOnLamp", 1)]), ("ReizoUDark", [])))
+    for name in ("ReizoUDark", "ReizoULit"):
+        kids = [back("E"), door(name, "Tray", "ReizoU", "ReizoUOpen", "ReizoUPanel")]
+        if name == "ReizoULit":
+            kids.append(door(name, "BackPanel", "ReizoU2", "ReizoU2Open", "ReizoU2Panel"))
+        out.append(view(name, *kids))
+    out.append(view("ReizoUPanel", back("ReizoU"),
+                    image_panel("ReizoUPanel", "ReizoU", colours("cube"),
+                                [0, 4, 2, 4, 1, 4, 2, 4, 0], to="ReizoUOpen")))
+    out.append(view("ReizoUOpen", back("ReizoU"), pickup("ReizoUOpen", "Lamp", "Lamp")))
+    out.append(view("ReizoU2Panel", back("ReizoU"),
+                    image_panel("ReizoU2Panel", "ReizoU2", [f"glyph{k}" for k in range(5)],
+                                [1, 3, 0, 2], to="ReizoU2Open", pre=[("isOnLamp", 1)])))
+    out.append(view("ReizoU2Open", back("ReizoU"), pickup("ReizoU2Open", "KeyD3", "KeyD3")))
+    out.append(view("ReizoDIn", back("E"), pickup("ReizoDIn", "Memo1", "Memo1"),
+                    door("ReizoDIn", "Crisper", "ReizoD", "ReizoDOpen", "ReizoDPanel"),
+                    {"name": "ToHatch", "position": at("ReizoDIn", "Hatch"), "components": [
+                        collider("ReizoDIn", "Hatch"),
+                        {"type": "FrameMoverReq", "requirement": [{"key": "PicPic_isCleared", "v": 1}],
+                         "nextFrame": V("HatchIn"), "soundMove": snd("Open"),
+                         "soundMove_NC": snd("Locked"), "ChangeValueWithFrameMove": True,
+                         "variable": "ReizoDHacchi_isOpened", "_value": 1}]}))
+    out.append(view("ReizoDPanel", back("ReizoDIn"),
+                    image_panel("ReizoDPanel", "ReizoD", [f"veg{k}" for k in range(4)], [1, 3, 2],
+                                to="ReizoDOpen")))
+    out.append(view("ReizoDOpen", back("ReizoDIn"), pickup("ReizoDOpen", "Baar", "Baar")))
+    out.append(view("HatchIn", back("ReizoDIn"),
+                    door("HatchIn", "Box", "Woodbox2", "Woodbox2Open", "Woodbox2Panel")))
+    ppath = f"{V('Woodbox2Panel')}/Panel"
+    out.append(view("Woodbox2Panel", back("HatchIn"), {"name": "Panel", "components": [
+        {"type": "InputPanelTsumami", "_name": "Woodbox2",
+         "buttons": [{"button": f"{ppath}/Left"}, {"button": f"{ppath}/Right"}],
+         "ans": [1, 1, 0], "tsumami": f"{ppath}/Knob", "OpenAfterClear": True,
+         "nextFrame": V("Woodbox2Open"), "lampOK": f"{ppath}/Lamps/LampOK",
+         "lampNG": f"{ppath}/Lamps/LampNG", "soundSwitch": snd("Knob"), "soundOK": snd("Solved"),
+         "soundNG": snd("Wrong"), "soundOpen": snd("Open")}],
+        "children": [
+            {"name": "Knob", "position": at("Woodbox2Panel", "Knob"),
+             "components": [sprite("panels/knob.svg", 3.2, 3.2, 20)]},
+            {"name": "Left", "position": at("Woodbox2Panel", "Left"), "components": [
+                collider("Woodbox2Panel", "Left"), sprite("panels/turn_left.svg", 1.6, 1.6, 20),
+                {"type": "InputPanelTsumamiButton"}]},
+            {"name": "Right", "position": at("Woodbox2Panel", "Right"), "components": [
+                collider("Woodbox2Panel", "Right"), sprite("panels/turn_right.svg", 1.6, 1.6, 20),
+                {"type": "InputPanelTsumamiButton"}]},
+            {"name": "Lid", "position": at("Woodbox2Panel", "Lid"), "components": [
+                collider("Woodbox2Panel", "Lid"), {"type": "ButtonOpen"}]},
+            tpl("lamps", pos=at("Woodbox2Panel", "Lamp"))]}))
+    out.append(view("Woodbox2Open", back("HatchIn"), pickup("Woodbox2Open", "Eye1", "Eye1")))
+    return out
+
+
+def views_south():
+    out = []
+    out.append(wall("S", "E", "W",
+                    move("S", "Books", "Books"), move("S", "Boat", "Boat"),
+                    move("S", "Car", "Car"), move("S", "Projector", "Projector"),
+                    keyhole("S", "Closet", "Door", "KeyDoor", "Closet")))
+    out.append(view("Books", back("S")))
+    out.append(view("Boat", back("S")))
+    out.append(redirect("Car", ("CarOpen", [("Shassis_isDetached", 1)]), ("CarClosed", [])))
+    closed = [back("S")]
+    if need("the chassis screws", "ScrewManager", "Screw"):
+        closed.append(screws("CarClosed", "Screw", 2, False, "Plate"))
+    closed.append({"name": "Plate", "position": at("CarClosed", "Plate"), "components": [
+        collider("CarClosed", "Plate"),
+        {"type": "FrameMoverReq", "requirement": [{"key": "Screw_isAllDetached", "v": 1}],
+         "nextFrame": V("CarOpen"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked"),
+         "ChangeValueWithFrameMove": True, "variable": "Shassis_isDetached", "_value": 1}]})
+    out.append(view("CarClosed", *closed))
+    car = [back("S"), pickup("CarOpen", "Battery", "Battery"),
+           {"name": "Holder", "position": at("CarOpen", "Holder"), "components": [
+               collider("CarOpen", "Holder"),
+               {"type": "SetItem", "_item": item("Battery"), "soundSet": snd("Set"),
+                "spSet": f"{V('CarOpen')}/Holder/Set"}],
+            "children": [{"name": "Set", "components": [sprite("props/battery_set.svg", 2.4, 1.4, 12)]}]},
+           {"name": "ToBoard", "position": at("CarOpen", "Board"), "components": [
+               collider("CarOpen", "Board"), {"type": "FrameMover", "nextFrame": V("Kiban"),
+                                              "soundMove": snd("Move")}]}]
+    if need("the car's push button", "CarPushButton"):
+        car.append({"name": "Button", "position": at("CarOpen", "Button"), "components": [
+            collider("CarOpen", "Button"),
+            {"type": "CarPushButton", "spriteON": f"{V('CarOpen')}/Button/On",
+             "ekisyou": f"{V('CarOpen')}/Display"}],
+            "children": [{"name": "On", "components": [sprite("props/car_button_on.svg", 2, 2, 15)]}]})
+    car.append({"name": "Display", "active": False, "position": at("CarOpen", "Display"),
+                "components": [sprite("props/car_display.svg", 3.4, 1.9, 12)]})
+    out.append(view("CarOpen", *car))
+    out.append(redirect("Kiban", ("KibanOff", [("Kiban_isDetached", 1)]),
+                        ("KibanDone", [("Kiban_isCleared", 1)]), ("KibanPanel", [])))
+    out.append(view("KibanPanel", back("CarOpen"),
+                    image_panel("KibanPanel", "Kiban", colours("jumper"), [1, 2, 3], to="KibanDone",
+                                pre=[("CarSwitch_isPushed", 1)])))
+    done = [back("CarOpen")]
+    if need("the circuit board screws", "ScrewManager", "Screw"):
+        done.append(screws("KibanDone", "Screw2", 2, True, "Lift"))
+    done.append({"name": "Lift", "position": at("KibanDone", "Lift"), "components": [
+        collider("KibanDone", "Lift"),
+        {"type": "FrameMoverReq", "requirement": [{"key": "Screw2_isAllDetached", "v": 1}],
+         "nextFrame": V("KibanOff"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked"),
+         "ChangeValueWithFrameMove": True, "variable": "Kiban_isDetached", "_value": 1}]})
+    out.append(view("KibanDone", *done))
+    out.append(view("KibanOff", back("CarOpen"), pickup("KibanOff", "KeyDoor", "KeyDoor")))
+    out.append(view("Projector", back("S"), {
+        "name": "Slot", "position": at("Projector", "Slot"), "components": [
+            collider("Projector", "Slot"),
+            {"type": "SetProjector", "_item": item("Card"), "soundSet": snd("Set"),
+             "soundMove": snd("Switch"), "nextFrame": V("Projection"), "nextFrame2": V("Projection"),
+             "spSet": f"{V('Projector')}/Slot/Card"}],
+        "children": [{"name": "Card", "components": [sprite("items/Card.svg", 1.6, 1.6, 12)]}]}))
+    out.append(view("Projection", back("Projector"),
+                    {"name": "Image", "position": at("Projection", "Image"),
+                     "components": [sprite("props/projection.svg", 4.2, 5.2, 10)]}))
+    closet = [back("S"), door("Closet", "Woodbox1", "Woodbox1", "Woodbox1Open", "Woodbox1Panel"),
+              door("Closet", "Safe", "Safe", "SafeOpen", "SafePanel"),
+              door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]
+    closet.append(move("Closet", "Bomb", "BombPanel"))
+    closet.append({"name": "ToNiche", "position": at("Closet", "BackPanel"), "components": [
+        collider("Closet", "BackPanel"),
+        {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
+         "nextFrame": V("Niche"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
+    # The bomb's dial settings are not catalogue keys; they are written before its panel reads them.
+    closet.append({"name": "BombDials", "components": [
+        {"type": "SetVariable", "_variable": f"Bomb_Num{i}", "_value": 0} for i in range(3)]})
+    out.append(view("Closet", *closet))
+    out.append(view("Woodbox1Panel", back("Closet"),
+                    image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
+                                [3, 2, 1, 3], to="Woodbox1Open")))
+    out.append(view("Woodbox1Open", back("Closet"), pickup("Woodbox1Open", "Card", "Card")))
+    out.append(view("FlagPanel", back("Closet"),
+                    image_panel("FlagPanel", "Flag", [f"flag{k}" for k in range(5)], [3, 1, 4, 2],
+                                to="FlagOpen")))
+    out.append(view("FlagOpen", back("Closet"), pickup("FlagOpen", "Eye2", "Eye2")))
+    out.append(view("SafePanel", back("Closet"), safe_panel()))
+    out.append(view("SafeOpen", back("Closet"), pickup("SafeOpen", "Gun", "Gun")))
+    out.append(view("BombPanel", back("Closet"), bomb_panel(),
+                    {"name": "Timer", "position": at("BombPanel", "Timer"), "components": [
+                        text("", 100, (0.6, 1, 0.6, 1), 30)]}))
+    out.append(view("BlownWall", back("Closet"), golden_moth("BlownWall")))
+    out.append(view("Niche", back("Closet"), golden_moth("Niche")))
+    return out
+
+
+def golden_moth(view_name):
+    return {"name": "GoldenMoth", "position": at(view_name, "GoldenMoth"),
+            "components": [sprite("props/golden_moth.svg", 2, 2, 12)]}
+
+
+def safe_panel():
+    ppath = f"{V('SafePanel')}/Panel"
+    keys = [tpl("key", f"K{k}", v=k, picture=f"art/panels/key_{k}.svg", pos=at("SafePanel", f"Key{k}"))
+            for k in ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "ok"]]
+    cx, cy = at("SafePanel", "Display")
+    digits = [{"name": f"Digit{i}", "position": [cx - 1.4 + 1.4 * i, cy], "components": [
+        {"type": "Text", "text": "", "fontSize": 110, "color": [0.96, 0.76, 0.35, 1],
+         "sortingOrder": 30}]} for i in range(3)]
+    return {"name": "Panel", "components": [
+        {"type": "InputPanelNum", "_name": "Safe", "ans": "372",
+         "_text": [f"{ppath}/Digit{i}" for i in range(3)], "OpenAfterClear": True,
+         "nextFrame": V("SafeOpen"), "lampOK": f"{ppath}/Lamps/LampOK",
+         "lampNG": f"{ppath}/Lamps/LampNG", "soundSwitch": snd("Key"), "soundNG": snd("Wrong"),
+         "soundOK": snd("Solved"), "soundOpen": snd("Open")}],
+        "children": keys + digits + [tpl("lamps", pos=at("SafePanel", "Lamp"))]}
+
+
+def bomb_panel():
+    ppath = f"{V('BombPanel')}/Panel"
+    dials = [tpl("dial", f"D{i}", pos=at("BombPanel", f"Dial{i}"), size=size("BombPanel", f"Dial{i}"),
+                 kind="InputPanelBombButton", sprites=f"{ppath}/Sprites") for i in range(3)]
+    return {"name": "Panel", "components": [
+        {"type": "InputPanelBomb", "_name": "Bomb",
+         "buttons": [{"button": f"{ppath}/D{i}", "ans": a} for i, a in enumerate([3, 0, 2])],
+         "buttonOk": f"{ppath}/Stop", "objBomb": "/BombTimer", "lampOK": f"{ppath}/Lamps/LampOK",
+         "lampNG": f"{ppath}/Lamps/LampNG", "soundSwitch": snd("Dial"), "soundOK": snd("Solved")}],
+        "children": [{"name": "Sprites", "components": [
+            {"type": "ButtonSprites", "sprites": [f"art/dials/wire{c}.svg" for c in range(5)]}]}]
+        + dials + [
+            {"name": "Stop", "position": at("BombPanel", "Stop"), "components": [
+                collider("BombPanel", "Stop"), sprite("panels/stop.svg", 2, 2, 20),
+                {"type": "ButtonStop", "spriteON": f"{ppath}/Stop/On"}],
+             "children": [{"name": "On", "components": [sprite("panels/stop_on.svg", 2, 2, 21)]}]},
+            tpl("lamps", pos=at("BombPanel", "Lamp"))]}
+
+
+def screws(view_name, group, count, hide_tool, open_button):
+    tool = "Baar" if group == "Nail" else "ScrewDriver"
+    pic = "nail" if group == "Nail" else "screw"
+    base = f"{V(view_name)}/{group}"
+    return {"name": group, "components": [
+        {"type": "ScrewManager", "_name": group, "driver": item(tool),
+         "screws": [f"{base}/{group}{i}" for i in range(count)], "isDriverHide": hide_tool,
+         "OpenButton": f"{V(view_name)}/{open_button}", "soundDetach": snd("Screw")}],
+        "children": [{"name": f"{group}{i}", "position": at(view_name, f"{'Nail' if group == 'Nail' else 'Screw'}{i}"),
+                      "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2]},
+                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}]}
+                     for i in range(count)]}
+
+
+def views_west():
+    out = []
+    out.append(wall("W", "S", "N",
+                    move("W", "Moai", "Moai"), move("W", "Painting", "Painting"),
+                    move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
+    out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
+    out.append(view("CuckooShelf", back("W"), {
+        "name": "Bird", "position": at("CuckooShelf", "Bird"), "components": [
+            collider("CuckooShelf", "Bird"),
+            {"type": "SetGun", "_item": item("Gun"), "soundSet": snd("Fall"),
+             "spSet": f"{V('CuckooShelf')}/Bird/Hit", "nextFrame": V("CuckooDown")}],
+        "children": [{"name": "Hit", "active": False}]}))
+    out.append(view("CuckooDown", back("W"), {
+        "name": "GetKeyD2", "position": at("CuckooDown", "KeyD2"), "components": [
+            {"type": "BoxCollider2D", "size": [2, 2]},
+            {"type": "GetItemReq", "_item": item("KeyD2"), "sp": f"{V('CuckooDown')}/GetKeyD2/Picture",
+             "requirement": [{"key": "issGun", "v": 1}]}],
+        "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
+    out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
+    planks = [back("W")]
+    if need("the four nails", "ScrewManager", "Screw"):
+        planks.append(screws("Planks", "Nail", 4, True, "Plank"))
+    planks.append({"name": "Plank", "position": at("Planks", "Plank"), "components": [
+        collider("Planks", "Plank"),
+        {"type": "FrameMoverReq", "requirement": [{"key": "Nail_isAllDetached", "v": 1}],
+         "nextFrame": V("PicPicPanel"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
+    out.append(view("Planks", *planks))
+    out.append(view("PicPicPanel", back("W"),
+                    image_panel("PicPicPanel", "PicPic",
+                                lambda t: [f"tile{t}_{k}" for k in range(4)], [2, 1, 3, 2])))
+    out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
+    alcove = [back("W")]
+    ppath = f"{V('MoaiAlcove')}/Panel"
+    for i in (1, 2):
+        alcove.append({"name": f"Eye{i}", "position": at("MoaiAlcove", f"Eye{i}"), "components": [
+            collider("MoaiAlcove", f"Eye{i}"),
+            {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
+             "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
+            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
+    stones = []
+    for i, nm in enumerate(("moon", "sun", "star")):
+        stones.append({"name": f"Stone{i}", "position": at("MoaiAlcove", f"Stone{i}"), "components": [
+            collider("MoaiAlcove", f"Stone{i}"), sprite(f"panels/stone_{nm}.svg", 2, 2, 20),
+            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"}]})
+    seq = {"type": "InputPanelSeq", "_name": "Moai",
+           "buttons": [{"button": f"{ppath}/Stone{i}"} for i in range(3)], "ans": [0, 2, 1, 0],
+           "preRequestment": [{"key": "issEye1", "v": 1}, {"key": "issEye2", "v": 1}],
+           "OpenAfterClear": True, "OpenAfterClearAuto": True, "nextFrame": "/FrameManager/ed/MoaiWalk",
+           "lampOK": f"{ppath}/Lamps/LampOK", "lampNG": f"{ppath}/Lamps/LampNG",
+           "soundSwitch": snd("Stone"), "soundOK": snd("Solved"), "soundOpen": snd("Open")}
+    glyph = []
+    if need("the statue's glyph display", "clockPanel"):
+        seq.update({"SendMessageOnButtonTapped": True, "objSendMessageOnButtonTapped": f"{ppath}/Glyph"})
+        glyph.append({"name": "Glyph", "position": at("MoaiAlcove", "Glyph"), "components": [
+            {"type": "clockPanel", "objs": [f"{ppath}/Glyph/{n}" for n in ("moon", "sun", "star")]}],
+            "children": [{"name": n, "components": [sprite(f"panels/glyph_{n}.svg", 1.4, 1.4, 20)]}
+                         for n in ("moon", "sun", "star")]})
+    alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
+        tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
+    out.append(view("MoaiAlcove", *alcove))
+    out.append(view("MoaiAfter", back("W"), {
+        "name": "GetKeyLast", "position": at("MoaiAfter", "KeyLast"), "components": [
+            {"type": "BoxCollider2D", "size": [2, 2]},
+            {"type": "GetItemReq", "_item": item("KeyLast"), "sp": f"{V('MoaiAfter')}/GetKeyLast/Picture",
+             "requirement": [{"key": "Moai_isCleared", "v": 1}]}],
+        "children": [{"name": "Picture", "components": [sprite("items/KeyLast.svg", 1.6, 1.6, 15)]}]}))
+    out.append(view("Trapdoor", back("W"), keyhole(
+        "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
+        extra_children=[
+            {"name": "Locked", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
+             "position": [0, 1.0]},
+            {"name": "Unlocked", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
+             "position": [0, 1.2]}],
+        spLocked=f"{V('Trapdoor')}/LockLast/Locked", spUnlocked=f"{V('Trapdoor')}/LockLast/Unlocked")))
+    out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
+                    door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))
+    out.append(view("HacchiPanel", back("TrapOpen"),
+                    image_panel("HacchiPanel", "Hacchi", [f"shape{k}" for k in range(5)],
+                                [4, 0, 3, 1], to="Exit")))
+    ladder = {"name": "Ladder", "position": at("Exit", "Ladder"),
+              "components": [collider("Exit", "Ladder"),
+                             {"type": "TapHandler", "kind": "Option", "callObject": "/GameManager",
+                              "callFunction": "GoToEd"}]}
+    out.append(view("Exit", back("TrapOpen"), ladder))
+    return out
+
+
+def statue_view():
+    """The statue's walk, in the view group "ed" so that a continued game never reopens it."""
+    kids = [back("MoaiAfter")]
+    kids[0]["active"] = False
+    if need("the statue sequence", "MoaiController", "MoaiController2", "Animator"):
+        pass
+    return {"name": "ed", "children": [view("MoaiWalk", *kids)]}
+
+
+def inventory():
+    items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale)
+             for n, slot, scale in ITEMS]
+    slots = [tpl("slot", f"slot{i}", idx=i, pos=[round(-4.25 + 1.7 * i, 3), 0]) for i in range(6)]
+    return {"name": "ItemManager", "components": [{"type": "ItemManager"}], "children": [
+        {"name": "ItemDetail", "position": [0, VIEW_CY], "components": [
+            {"type": "BoxCollider2D", "size": [10.8, 14.4]},
+            sprite("ui/dim.svg", 10.8, 19.2, 300),
+            {"type": "ItemDetail", "sr": "/ItemManager/ItemDetail/Picture"}],
+         "children": [
+             {"name": "Frame", "components": [sprite("ui/detail_bg.svg", 9, 9, 301)]},
+             {"name": "Picture", "components": [{"type": "SpriteRenderer", "size": [1.6, 1.6],
+                                                 "sortingOrder": 302}]},
+             {"name": "Close", "position": [3.9, 3.9], "components": [
+                 {"type": "BoxCollider2D", "size": [1.2, 1.2]}, sprite("ui/close.svg", 1.2, 1.2, 303),
+                 {"type": "TapHandler", "kind": "Parent", "callFunction": "OnCloseTapped"}]}]},
+        {"name": "Items", "children": items},
+        {"name": "slots", "position": [0, -5.8],
+         "components": [{"type": "ItemSlotsSizeAdjuster", "slots": "/ItemManager/slots"}],
+         "children": slots},
+        {"name": "Mag", "position": [4.1, -7.5], "components": [
+            {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_detail.svg", 1.7, 1.4, 60),
+            {"type": "MagOnClick"}]},
+    ]}
+
+
+def gui_common():
+    kids = [{"name": "Bar", "position": [0, -5.8], "components": [sprite("ui/bar.svg", 10.8, 2, 50)]},
+            {"name": "Bottom", "position": [0, -8.2], "components": [sprite("ui/bottom.svg", 10.8, 2.8, 50)]},
+            {"name": "Back", "position": [-4.1, -7.5], "components": [
+                {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_back.svg", 1.7, 1.4, 60),
+                {"type": "TapHandler", "kind": "Option", "callObject": "/GameManager",
+                 "callFunction": "BackToTitle"}]}]
+    if have("HintManager"):
+        kids.append({"name": "Hint", "position": [0, -7.5], "components": [
+            {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_hint.svg", 1.7, 1.4, 60),
+            {"type": "TapHandler", "kind": "Option", "callObject": "/HintManager",
+             "callFunction": "ShowHint"}]})
+    return {"name": "GUI", "active": False, "children": kids}
+
+
+def hint_manager():
+    if not need("the hint button and the 55 hints", "HintManager"):
+        return {"name": "HintManager", "comment": "Stands in for the hint system until it exists.",
+                "components": [{"type": "MessageSink", "messages": ["CloseHint"]}]}
+    with open(os.path.join(ROOT, "content", "hints", "hints.json"), encoding="utf-8") as f:
+        hints = json.load(f)
+    hint_objs = []
+    for hid, pages in hints.items():
+        frames = []
+        for i, (en, ja) in enumerate(zip(pages["en"], pages["ja"])):
+            frames.append({"name": f"frame{i + 1}", "children": [
+                {"name": "En", "components": [{"type": "Text", "text": en, "fontSize": 52,
+                                               "size": [8.2, 9], "sortingOrder": 410,
+                                               "alignment": "Left"}]},
+                {"name": "Ja", "components": [{"type": "Text", "text": ja, "fontSize": 50,
+                                               "size": [8.2, 9], "sortingOrder": 410,
+                                               "alignment": "Left"}]}]})
+        hint_objs.append({"name": hid, "children": frames})
+    hm = "/HintManager"
+    return {"name": "HintManager", "components": [{
+        "type": "HintManager", "pHint": "/GUI/Hint", "AdMessageBox": f"{hm}/AdMessageBox",
+        "NoNetwork": f"{hm}/NoNetwork", "HintDetail": f"{hm}/HintDetail", "Hints": f"{hm}/HintDetail/Hints",
+        "taptonext": f"{hm}/HintDetail/TapToNext", "taptoclose": f"{hm}/HintDetail/TapToClose",
+        "objWhiteOut": "/BombTimer/WhiteOut"}],
+        "children": [
+            {"name": "AdMessageBox", "children": []},
+            {"name": "NoNetwork", "children": []},
+            {"name": "HintDetail", "components": [sprite("ui/hint_bg.svg", 9.6, 13, 400)],
+             "position": [0, VIEW_CY], "children": [
+                 {"name": "Hints", "children": hint_objs},
+                 {"name": "TapToNext"}, {"name": "TapToClose"}]}]}
+
+
+def main_scene():
+    objs = [{"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
+    if not have("AdManager"):
+        objs.append({"name": "AdManager", "comment": "Stands in for the advertising object.",
+                     "components": [{"type": "MessageSink", "messages": ["ShowInterstitial"]}]})
+    objs.append(hint_manager())
+    objs.append({"name": "GameManager", "components": [
+        {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
+    groups = {"name": "Main", "children": views_north() + views_east() + views_south() + views_west()}
+    objs.append({"name": "FrameManager", "components": [{"type": "FrameManager"}],
+                 "children": [groups, statue_view()]})
+    objs.append({"name": "BombTimer", "components": [
+        {"type": "BombTimer", "startTime": 180, "tmesh": f"{V('BombPanel')}/Timer",
+         "objWhiteOut": "/BombTimer/WhiteOut", "objHintManager": "/HintManager",
+         "objFrameManager": "/FrameManager", "frameBombDoor": V("BlownWall")}],
+        "children": [{"name": "WhiteOut", "active": False, "components": [
+            sprite("ui/white.svg", 10.8, 19.2, 500), {"type": "BoxCollider2D", "size": [10.8, 19.2]},
+            {"type": "WhiteOut"}]}]})
+    objs.append(inventory())
+    objs.append(gui_common())
+    objs.append({"name": "Nowloading", "components": [
+        sprite("ui/nowloading.svg", 10.8, 19.2, 600), {"type": "GUINowloading"}],
+        "children": [{"name": "Moth", "components": [sprite("ui/loading_moth.svg", 2, 2, 601),
+                                                     {"type": "RotationLoading"}]}]})
+    return {"objects": objs}
+
+
+def bomb_timer_text(objs):
+    return objs
+
+
+def text(t, size_, color=(0.96, 0.93, 0.85, 1), order=160):
+    return {"type": "Text", "text": t, "fontSize": size_, "color": list(color), "sortingOrder": order}
+
+
+def title_scene():
+    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]},
+            {"name": "Settings", "components": [{"type": "Settings"}]},
+            {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
+    if need("the sharing object of the title", "SNSManager_"):
+        objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})
+    if need("the advertising object", "AdManager"):
+        objs.append({"name": "AdManager", "components": [{"type": "AdManager"}]})
+    screen = [{"name": "Picture", "components": [
+        {"type": "Image", "sprite": "art/screens/title.svg", "size": [10.8, 19.2], "sortingOrder": 100}]},
+        {"name": "Name", "position": [0, 6.2], "components": [text("MOTHLIGHT", 120)]}]
+    objs.append({"name": "Title", "children": screen})
+    return {"objects": objs}
+
+
+def ed_scene():
+    objs = [{"template": "templates/camera.json"}, {"template": "templates/sound_object.json"},
+            {"name": "Ending", "children": [
+                {"name": "Picture", "components": [
+                    {"type": "Image", "sprite": "art/screens/ending.svg", "size": [10.8, 19.2],
+                     "sortingOrder": 100}]},
+                {"name": "Escaped", "position": [0, 7], "components": [text("You escaped!", 96)]}]}]
+    return {"objects": objs}
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content")
+    TYPES.update(registered_types())
+    make_art.draw_all()
+    for name, t in TEMPLATES.items():
+        write(os.path.join(content, "templates", name), t)
+    write(os.path.join(content, "scenes", "main.json"), main_scene())
+    write(os.path.join(content, "scenes", "title.json"), title_scene())
+    write(os.path.join(content, "scenes", "ed.json"), ed_scene())
+    for line in LEFT_OUT:
+        print(f"make_room: left out {line}")
+
+
+if __name__ == "__main__":
+    main()
