@@ -40,6 +40,8 @@ void PictureDial::SetPanelIndex(int32_t _idx) {
 
 void SteppingDial::SetNextPanel(const std::string& d) {
     auto n = static_cast<int32_t>(sprites.size());
+    // Without pictures there is nothing to step through (Init has reported it).
+    if (n == 0) return;
     if (d == "up") {
         idx = idx + 1;
         if (idx == n) idx = 0;
