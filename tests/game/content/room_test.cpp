@@ -1,0 +1,196 @@
+// The shipped room: every puzzle opens with the answer its clue gives, and the steps beyond
+// the walkthrough's reach lead on through the statue and the trapdoor to the ending.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/items/item_manager.h"
+#include "game/panels/bomb_timer.h"
+#include "support/harness.h"
+
+using game::ItemManager;
+using game::Settings;
+
+namespace {
+
+const std::string kMain = "/FrameManager/Main/";
+
+class RoomTest : public testsupport::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Boot("../../content", "main");
+    }
+    // Closes the shown views and opens `view`, as a move to it would.
+    void Open(const std::string& view) {
+        for (auto& v : Views())
+            S().world().FindPath(FindView(v))->SetActive(false);
+        S().world().FindPath(kMain + view)->SetActive(true);
+    }
+    std::string FindView(const std::string& name) {
+        return S().world().FindPath(kMain + name) ? kMain + name : "/FrameManager/ed/" + name;
+    }
+    void TapIn(const std::string& view, const std::string& rel, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            Tap(kMain + view + "/" + rel);
+    }
+    // Puts an item into its slot and selects it, as a pick-up and a tap on the slot do.
+    void Hold(const std::string& item) {
+        if (!ItemManager::GetSlotItem(item)) ItemManager::ShowItem(item);
+        if (!ItemManager::IsSelect(item))
+            Tap("/ItemManager/slots/slot" + std::to_string(ItemManager::items[item]->idx));
+        ASSERT_TRUE(ItemManager::IsSelect(item)) << item;
+    }
+    void Pick(const std::string& view, const std::string& item) {
+        TapIn(view, "Get" + item);
+        EXPECT_EQ(Settings::Get("isv" + item), 0) << item;
+        Tap("/ItemManager/ItemDetail/Close");
+    }
+    // Warning and error lines since the boot.
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        for (auto& l : Logged())
+            if (l.level != eng::LogLevel::Info) out.push_back(l.text);
+        return out;
+    }
+};
+
+TEST_F(RoomTest, EveryDialPanelOpensWithTheAnswerOfItsClue) {
+    struct Case {
+        const char* view;
+        std::vector<int> steps;  // taps on dial i
+        const char* panel;
+        std::vector<std::pair<const char*, int>> before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"MahoPanel", {4, 1, 2}, "Maho", {}, "MahoOpen"},
+        {"CanPanel", {2, 0, 0, 1, 3, 4, 2, 1}, "Can", {}, "CanOpen"},
+        {"SmallSafePanel", {0, 9, 2, 5}, "SmallSafe", {}, "SmallSafeOpen"},
+        {"ReizoUPanel", {0, 4, 2, 4, 1, 4, 2, 4, 0}, "ReizoU", {}, "ReizoUOpen"},
+        {"ReizoU2Panel", {1, 3, 0, 2}, "ReizoU2", {{"isOnLamp", 1}}, "ReizoU2Open"},
+        {"BinPanel", {3, 0, 4, 1}, "Bin", {}, "BinOpen"},
+        {"KibanPanel", {1, 2, 3}, "Kiban", {{"CarSwitch_isPushed", 1}}, "KibanDone"},
+        {"Woodbox1Panel", {3, 2, 1, 3}, "Woodbox1", {}, "Woodbox1Open"},
+        {"ReizoDPanel", {1, 3, 2}, "ReizoD", {}, "ReizoDOpen"},
+        {"PicPicPanel", {2, 1, 3, 2}, "PicPic", {}, "PicPicPanel"},
+        {"FlagPanel", {3, 1, 4, 2}, "Flag", {}, "FlagOpen"},
+        {"HacchiPanel", {4, 0, 3, 1}, "Hacchi", {}, "Exit"},
+    };
+    for (auto& c : cases) {
+        for (auto& [key, v] : c.before)
+            Settings::Set(key, v);
+        Open(c.view);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            TapIn(c.view, "Panel/D" + std::to_string(i), c.steps[i]);
+        EXPECT_EQ(Settings::Get(std::string(c.panel) + "_isCleared"), 1) << c.view;
+        EXPECT_EQ(Views(), std::vector<std::string>{c.after}) << c.view;
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
+    for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
+                                    std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
+        Open(view);
+        for (size_t i = 0; i < steps.size(); ++i)
+            TapIn(view, "Panel/D" + std::to_string(i), steps[i]);
+        EXPECT_EQ(Settings::Get(std::string(key) + "_isCleared"), 0) << view;
+        EXPECT_EQ(Views(), std::vector<std::string>{view});
+    }
+}
+
+TEST_F(RoomTest, FromTheWallSafeThroughTheStatueAndTheTrapdoorToTheEnding) {
+    Settings::Set("Door_isUnlocked", 1);
+    Open("SafePanel");
+    for (const char* k : {"K3", "K7", "K2", "Kok"})
+        TapIn("SafePanel", std::string("Panel/") + k);
+    EXPECT_EQ(Settings::Get("Safe_isCleared"), 1);
+    TapIn("SafePanel", "Panel/K1");
+    ASSERT_EQ(Views(), std::vector<std::string>{"SafeOpen"});
+    Pick("SafeOpen", "Gun");
+
+    Open("W");
+    TapIn("W", "ToCuckoo");
+    ASSERT_EQ(Views(), std::vector<std::string>{"CuckooShelf"});
+    Hold("Gun");
+    TapIn("CuckooShelf", "Bird");
+    EXPECT_EQ(Settings::Get("issGun"), 1);
+    ASSERT_EQ(Views(), std::vector<std::string>{"CuckooDown"});
+    Pick("CuckooDown", "KeyD2");
+    Open("Cabinet");
+    Hold("KeyD2");
+    TapIn("Cabinet", "LockD2");
+    EXPECT_EQ(Settings::Get("D2_isUnlocked"), 1);
+    TapIn("Cabinet", "LockD2");
+    ASSERT_EQ(Views(), std::vector<std::string>{"D2Open"});
+    EXPECT_TRUE(Active(kMain + "D2Open/GetKeyReizoD/Picture"));
+
+    // The eyes' backs give the stones: moon, star, sun, moon.
+    Open("MoaiAlcove");
+    for (int i : {1, 2}) {
+        Hold("Eye" + std::to_string(i));
+        TapIn("MoaiAlcove", "Eye" + std::to_string(i));
+        EXPECT_EQ(Settings::Get("issEye" + std::to_string(i)), 1);
+    }
+    for (int stone : {0, 2, 1, 0}) {
+        TapIn("MoaiAlcove", "Panel/Stone" + std::to_string(stone));
+        S().Wait(0.2);
+    }
+    EXPECT_EQ(Settings::Get("Moai_isCleared"), 1);
+    EXPECT_EQ(Views(), std::vector<std::string>{"MoaiWalk"});
+
+    Open("W");
+    TapIn("W", "ToMoai");
+    ASSERT_EQ(Views(), std::vector<std::string>{"MoaiAfter"});
+    Pick("MoaiAfter", "KeyLast");
+    TapIn("MoaiAfter", "Back");
+    TapIn("W", "ToTrapdoor");
+    Hold("KeyLast");
+    TapIn("Trapdoor", "LockLast");
+    EXPECT_EQ(Settings::Get("Last_isUnlocked"), 1);
+    EXPECT_TRUE(Active(kMain + "Trapdoor/LockLast/Unlocked"));
+    TapIn("Trapdoor", "LockLast");
+    ASSERT_EQ(Views(), std::vector<std::string>{"TrapOpen"});
+    Pick("TrapOpen", "Memo2");
+    TapIn("TrapOpen", "ToHatch");
+    ASSERT_EQ(Views(), std::vector<std::string>{"HacchiPanel"});
+    for (auto [dial, steps] : {std::pair{0, 4}, {2, 3}, {3, 1}})
+        TapIn("HacchiPanel", "Panel/D" + std::to_string(dial), steps);
+    ASSERT_EQ(Views(), std::vector<std::string>{"Exit"});
+    TapIn("Exit", "Ladder");
+    S().Frames(1);
+    EXPECT_EQ(S().world().sceneName(), "ed");
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+TEST_F(RoomTest, TheBombDefusedOpensTheNicheAndSetOffBlowsTheWallOpen) {
+    Open("Closet");
+    TapIn("Closet", "ToBomb");
+    auto& timer = *S().world().FindPath("/BombTimer")->GetComponent<game::BombTimer>();
+    EXPECT_FALSE(timer.paused);
+    TapIn("BombPanel", "Panel/D0", 3);
+    TapIn("BombPanel", "Panel/D2", 2);
+    TapIn("BombPanel", "Panel/Stop");
+    EXPECT_EQ(Settings::Get("Bomb_isCleared"), 1);
+    EXPECT_TRUE(timer.paused);
+    TapIn("BombPanel", "Back");
+    TapIn("Closet", "ToNiche");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Niche"});
+
+    Restart();
+    EXPECT_EQ(Settings::Get("Bomb_isCleared"), 0);
+    Open("Closet");
+    TapIn("Closet", "ToBomb");
+    TapIn("BombPanel", "Panel/Stop");
+    S().Wait(6.5);
+    EXPECT_EQ(Views(), std::vector<std::string>{"BlownWall"});
+    EXPECT_TRUE(Active(kMain + "BlownWall/GoldenMoth"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+}  // namespace
