@@ -15,6 +15,10 @@ void AddCommon(CLI::App& cmd, app::Options& o) {
     cmd.add_option("--content", o.contentDir, "Folder of scenes, art and sounds");
     cmd.add_option("--platform", o.platform, "Platform to behave as")
         ->check(CLI::IsMember({"desktop", "android", "ios", "editor"}));
+    cmd.add_option(
+           "--ads", o.ads,
+           "Advertising: house (the desktop default), offline, or scripted (replay default)")
+        ->check(CLI::IsMember({"house", "offline", "scripted"}));
 }
 
 int PlayHeadless(const app::Options& o, int frames) {
@@ -96,5 +100,6 @@ int main(int argc, char** argv) {
         return app::RunReplay(replay, argv[0]);
     }
     fill(play);
+    if (play.ads.empty()) play.ads = "house";
     return PlayHeadless(play, frames);
 }

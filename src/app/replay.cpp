@@ -176,6 +176,10 @@ class Runner : public ReplayContext {
             "--content",  opts_.game.contentDir.string(),
             "--platform", opts_.game.platform,
             "--resume",   std::to_string(script) + ":" + std::to_string(line)};
+        if (!opts_.game.ads.empty()) {
+            args.push_back("--ads");
+            args.push_back(opts_.game.ads);
+        }
         if (!opts_.game.lang.empty()) {
             args.push_back("--lang");
             args.push_back(opts_.game.lang);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/platform/log.h"
 
@@ -43,6 +44,9 @@ Session::Session(Options options) : options_(std::move(options)) {
                                                : (options_.lang == "ja" ? "ja" : "en");
     bool ok = false;
     platform_.id = ParsePlatform(options_.platform, ok);
+    platform_.network = options_.network;
+    ads_ = MakeAdsProvider(options_.ads.empty() ? "scripted" : options_.ads, options_.adsScript);
+    if (!ads_) throw std::invalid_argument("unknown advertising provider \"" + options_.ads + "\"");
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
     prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir,
                                               options_.fileOps.value_or(eng::FileOps::Posix()));
@@ -50,12 +54,14 @@ Session::Session(Options options) : options_(std::move(options)) {
     s.platform = &platform_;
     s.mixer = mixer_.get();
     s.prefs = prefs_.get();
+    s.ads = ads_.get();
     s.contentDir = options_.contentDir;
     world_ = std::make_unique<eng::World>(s);
 }
 
 Session::~Session() {
     world_.reset();
+    ads_.reset();
     prefs_.reset();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ads_sdk.h"
+#include "engine/ads/scripted_ads.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/world.h"
@@ -20,7 +22,18 @@ struct Options {
     std::string platform = "desktop";
     // The file layer of the preference store (tests inject disk faults here).
     std::optional<eng::FileOps> fileOps;
+    // Advertising provider: "house", "offline" or "scripted"; empty means scripted for headless
+    // sessions and house for the desktop game.
+    std::string ads;
+    // What the scripted provider does until a test says otherwise.
+    eng::AdsScript adsScript;
+    bool network = true;
 };
+
+// The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an
+// unknown name. The house ads lead to the maker's app list.
+std::unique_ptr<eng::AdsSdk> MakeAdsProvider(const std::string& name,
+                                             const eng::AdsScript& script = {});
 
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultContentDir(const char* argv0);
@@ -54,6 +67,9 @@ class Session {
     eng::PrefStore& prefs() { return *prefs_; }
     eng::HeadlessPlatform& platform() { return platform_; }
     eng::HeadlessMixer& mixer() { return *mixer_; }
+    eng::AdsSdk& ads() { return *ads_; }
+    // The scripted provider, or nullptr when another one is in use.
+    eng::ScriptedAds* scriptedAds() { return dynamic_cast<eng::ScriptedAds*>(ads_.get()); }
     const Options& options() const { return options_; }
 
   private:
@@ -62,6 +78,7 @@ class Session {
     eng::HeadlessPlatform platform_;
     std::unique_ptr<eng::HeadlessMixer> mixer_;
     std::unique_ptr<eng::PrefStore> prefs_;
+    std::unique_ptr<eng::AdsSdk> ads_;
     std::unique_ptr<eng::World> world_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads/ads_sdk.h"
 #include "engine/audio/mixer.h"
 #include "engine/input/collider.h"
 #include "engine/platform/log.h"
@@ -453,6 +454,7 @@ void World::Step(double dt) {
     RunSequences();
     if (services_.mixer) services_.mixer->Advance(dt);
 
+    if (services_.ads) services_.ads->Pump(*this);
     for (auto& h : endHooks_)
         Guard("end of frame", [&] { h(); });
     if (!pendingScene_.empty()) {
@@ -536,7 +538,10 @@ GameObject* World::PickAt(Vec2 p) const {
             auto* col = dynamic_cast<Collider*>(c.get());
             if (!col || !col->enabled() || c->removed_ || !col->Contains(p)) continue;
             int order = 0;
-            if (auto* sr = o.GetComponent<SpriteRenderer>()) order = sr->sortingOrder;
+            if (auto* sr = o.GetComponent<SpriteRenderer>())
+                order = sr->sortingOrder;
+            else if (auto* img = o.GetComponent<Image>())
+                order = img->sortingOrder;
             // Later in hierarchy order is drawn later, so ties go to the later object.
             if (!best || order >= bestOrder) {
                 best = &o;

@@ -17,12 +17,14 @@ namespace eng {
 class Platform;
 class Mixer;
 class PrefStore;
+class AdsSdk;
 
 // Services the world reaches the outside through; a backend fills them in.
 struct Services {
     Platform* platform = nullptr;
     Mixer* mixer = nullptr;
     PrefStore* prefs = nullptr;
+    AdsSdk* ads = nullptr;  // optional; pumped at the end of every frame
     std::filesystem::path contentDir;
 };
 
@@ -46,6 +48,7 @@ class World {
     bool hasPrefs() const { return services_.prefs != nullptr; }
     Mixer& mixer() const { return *services_.mixer; }
     PrefStore& prefs() const { return *services_.prefs; }
+    AdsSdk* ads() const { return services_.ads; }
     const std::filesystem::path& contentDir() const { return services_.contentDir; }
 
     // --- the frame ---

@@ -1,7 +1,7 @@
 #pragma once
 
-// Build configuration compiled into the game: links, the application identifier and the
-// escape-count server. Every address the game opens or asks lives here.
+// Build configuration compiled into the game: links, the application identifier, the
+// escape-count server and the ad units. Every address the game opens or asks lives here.
 namespace game::config {
 
 inline constexpr const char* kAppId = "lanternK4";
@@ -19,5 +19,22 @@ inline constexpr const char* kPartnerUrl = "https://vexlo.example.net/";
 
 // The maker's web server: escape-count script and more-apps banner pictures.
 inline constexpr const char* kServerBase = "https://mothlight.example.jp";
+
+// Ad unit identifiers of the maker's advertising account. This build loads the three Android
+// units; the rest are carried for other platforms.
+inline constexpr const char* kAndroidBannerId = "ca-app-pub-6093850251764718/2841937065";
+inline constexpr const char* kAndroidInterstitialId = "ca-app-pub-6093850251764718/9215773724";
+inline constexpr const char* kAndroidRewardId1 = "ca-app-pub-6093850251764718/7482016539";
+inline constexpr const char* kAndroidRewardId2 = "";
+inline constexpr const char* kAndroidRectangleId = "";
+inline constexpr const char* kIosBannerId = "ca-app-pub-6093850251764718/5360482917";
+inline constexpr const char* kIosInterstitialId = "ca-app-pub-6093850251764718/3047719586";
+inline constexpr const char* kIosRewardId1 = "ca-app-pub-6093850251764718/1734956208";
+inline constexpr const char* kIosRewardId2 = "";
+inline constexpr const char* kIosRectangleId = "";
+// The mediation network whose interstitials are asked for as videos.
+inline constexpr const char* kInterstitialMediationNetwork = "nend";
+inline constexpr const char* kInterstitialTypeKey = "interstitialType";
+inline constexpr const char* kInterstitialTypeVideo = "interstitialTypeVideo";
 
 }  // namespace game::config
