@@ -1,0 +1,85 @@
+#include "game/room/screws.h"
+
+#include "engine/platform/log.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/settings.h"
+#include "game/core/sound_manager.h"
+#include "game/items/item_manager.h"
+
+namespace game {
+
+void Screw::OnTapRelease() {
+    world().SendMessage(gameObject().parent(), "OnScrewTapped", eng::ObjRef(&gameObject()));
+}
+
+void ScrewManager::Start() {
+    key = "isv" + _name;
+    SetActiveScrews();
+}
+
+void ScrewManager::SetActiveScrews() {
+    for (size_t i = 0; i < screws.size(); ++i) {
+        bool inPlace = Settings::Get(key + std::to_string(i)) != 0;
+        if (auto* s = screws[i].get()) s->SetActive(inPlace);
+    }
+}
+
+void ScrewManager::OnScrewTapped(eng::GameObject* screw) {
+    if (Settings::Get(_name + "_isAllDetached") == 1) {
+        if (auto* open = OpenButton.get()) world().SendMessage(open, "OnTapRelease");
+    }
+    eng::GameObject* tool = driver.get();
+    if (!tool) {
+        eng::LogError("ScrewManager " + _name + " on " + gameObject().Path() +
+                      ": driver is not set");
+        return;
+    }
+    if (!ItemManager::IsSelect(tool->name())) return;
+    // A screw the group does not list is a content error; removing another screw in its
+    // place would lose that screw for the rest of the game.
+    int32_t i = GetScrewIndex(screw);
+    if (i < 0) return;
+    if (soundDetach)
+        SoundManager::PlaySound(soundDetach);
+    else
+        SoundManager::PlaySound("Screw");
+    Settings::Set(key + std::to_string(i), 0);
+    if (screw) screw->SetActive(false);
+    if (isDriverHide && IsAllScrewHidden()) ItemManager::HideItem(tool->name());
+    if (IsAllScrewHidden()) Settings::Set(_name + "_isAllDetached", 1);
+    Settings::Save();
+}
+
+int32_t ScrewManager::GetScrewIndex(const eng::GameObject* screw) const {
+    for (size_t i = 0; i < screws.size(); ++i)
+        if (screw && screws[i].get() == screw) return static_cast<int32_t>(i);
+    eng::LogError("Error!! Screw can't get!!!");
+    return -1;
+}
+
+bool ScrewManager::IsAllScrewHidden() const {
+    for (auto& s : screws)
+        if (s && s->activeInHierarchy()) return false;
+    return true;
+}
+
+}  // namespace game
+
+using game::Screw;
+using game::ScrewManager;
+
+ENG_COMPONENT(Screw) {
+    t.Handler("OnTapRelease", &Screw::OnTapRelease);
+}
+ENG_COMPONENT(ScrewManager) {
+    t.Field("_name", &ScrewManager::_name)
+        .Field("driver", &ScrewManager::driver)
+        .Field("screws", &ScrewManager::screws)
+        .Field("isDriverHide", &ScrewManager::isDriverHide)
+        .Field("OpenButton", &ScrewManager::OpenButton)
+        .Field("soundDetach", &ScrewManager::soundDetach)
+        .Field("OpenAfterAllDetached", &ScrewManager::OpenAfterAllDetached)
+        .Handler("OnScrewTapped", &ScrewManager::OnScrewTapped)
+        .Handler("SetActiveScrews", &ScrewManager::SetActiveScrews);
+}
