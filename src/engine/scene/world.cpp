@@ -106,20 +106,23 @@ void World::LiveComponentJoined(Component& c) {
 
 void World::ActivateTree(GameObject& obj) {
     std::shared_ptr<GameObject> keep = obj.shared_from_this();
-    for (size_t i = 0; i < obj.components_.size(); ++i) {
+    for (size_t i = 0; i < obj.components_.size();) {
         if (obj.destroyed_ || !obj.activeInHierarchy()) return;
         std::shared_ptr<Component> c = obj.components_[i];
-        if (c->removed_) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            Guard(Describe(*c, "Awake"), [&] { c->Awake(); });
-            if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+        if (!c->removed_) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                Guard(Describe(*c, "Awake"), [&] { c->Awake(); });
+                if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+            }
+            if (c->enabled_ && !c->live_ && !c->removed_) {
+                c->live_ = true;
+                Guard(Describe(*c, "OnEnable"), [&] { c->OnEnable(); });
+                LiveComponentJoined(*c);
+            }
         }
-        if (c->enabled_ && !c->live_ && !c->removed_) {
-            c->live_ = true;
-            Guard(Describe(*c, "OnEnable"), [&] { c->OnEnable(); });
-            LiveComponentJoined(*c);
-        }
+        // A component that removed itself has shifted the later ones down onto its place.
+        if (i < obj.components_.size() && obj.components_[i] == c) ++i;
     }
     auto children = obj.children_;
     for (auto& ch : children) {

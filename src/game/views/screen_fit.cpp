@@ -1,0 +1,190 @@
+#include "game/views/screen_fit.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/world.h"
+
+namespace game {
+
+eng::CompRef<eng::Camera> AspectCamera::_backgroundCamera;
+
+namespace {
+
+float ScreenWidth() {
+    return static_cast<float>(eng::World::Require().platform().ScreenWidth());
+}
+
+float ScreenHeight() {
+    return static_cast<float>(eng::World::Require().platform().ScreenHeight());
+}
+
+eng::Camera& OwnCamera(const eng::Component& self) {
+    eng::Camera* cam = self.gameObject().GetComponent<eng::Camera>();
+    if (!cam)
+        throw std::runtime_error(std::string(self.Type().name) + " on " + self.gameObject().Path() +
+                                 ": the object has no camera");
+    return *cam;
+}
+
+}  // namespace
+
+eng::Color Color32::ToColor() const {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+bool IsJapanese() {
+    eng::World& w = eng::World::Require();
+    return w.hasPlatform() && w.platform().Language() == "ja";
+}
+
+// --- AspectCamera ------------------------------------------------------------------------
+
+void AspectCamera::Start() {
+    aspectRate = aspect.x / aspect.y;
+    _camera = &OwnCamera(*this);
+    CreateBackgroundCamera();
+    UpdateScreenRate();
+}
+
+void AspectCamera::Update() {
+    if (IsChangeAspect()) return;
+    UpdateScreenRate();
+    if (eng::Camera* cam = _camera.get()) cam->ResetAspect();
+}
+
+void AspectCamera::CreateBackgroundCamera() {
+    if (_backgroundCamera) return;
+    eng::GameObject& obj = world().CreateObject("Background Color Camera");
+    eng::Camera& cam = obj.AddComponent<eng::Camera>();
+    cam.depth = -99;
+    cam.fieldOfView = 1;
+    cam.farClipPlane = 1.1f;
+    cam.nearClipPlane = 1;
+    cam.cullingMask = 0;
+    cam.backgroundColor = backgroundColor.ToColor();
+    cam.clearSolid = true;
+    _backgroundCamera = &cam;
+}
+
+void AspectCamera::UpdateScreenRate() {
+    float t = aspect.y / aspect.x;
+    float s = ScreenHeight() / ScreenWidth();
+    eng::Rect r;
+    if (t > s)
+        r = {(1 - s / t) / 2, 0, s / t, 1};
+    else
+        r = {0, (1 - t / s) / 2, 1, t / s};
+    if (eng::Camera* cam = _camera.get()) cam->rect = r;
+}
+
+bool AspectCamera::IsChangeAspect() {
+    eng::Camera* cam = _camera.get();
+    return !cam || cam->aspect() == aspectRate;
+}
+
+// --- CameraUtility -----------------------------------------------------------------------
+
+void CameraUtility::Awake() {
+    if (!fixedCamera.empty()) {
+        float w = static_cast<float>(portrait ? fixHeight : fixWidth);
+        float h = static_cast<float>(portrait ? fixWidth : fixHeight);
+        eng::Rect r = calc_aspect(w, h);
+        for (auto& ref : fixedCamera)
+            if (eng::Camera* cam = ref.get()) cam->rect = r;
+    }
+    gameObject().RemoveComponent(*this);
+}
+
+eng::Rect CameraUtility::calc_aspect(float width, float height) {
+    float r = (ScreenWidth() / ScreenHeight()) / (width / height);
+    if (r < 1) return {0, (1 - r) / 2, 1, r};
+    return {(1 - 1 / r) / 2, 0, 1 / r, 1};
+}
+
+// --- CameraScript ------------------------------------------------------------------------
+
+void CameraScript::Awake() {
+    eng::Camera& cam = OwnCamera(*this);
+    float base = static_cast<float>(BaseScreenHeight) / static_cast<float>(BaseScreenWidth);
+    float now = ScreenHeight() / ScreenWidth();
+    std::ostringstream line;
+    line << "base:" << base << " now:" << now;
+    eng::LogInfo(line.str());
+    cam.orthographicSize *= now / base;
+}
+
+// --- localisers --------------------------------------------------------------------------
+
+void SpriteLocalizerImage::Start() {
+    sr = gameObject().GetComponent<eng::SpriteRenderer>();
+    if (sr && IsJapanese() && !spJapanese.empty()) sr->sprite = spJapanese;
+}
+
+void UILocalizerImage::Start() {
+    sp = gameObject().GetComponent<eng::Image>();
+    if (sp && IsJapanese() && !spJapanese.empty()) sp->sprite = spJapanese;
+}
+
+void UILocalizerText::Start() {
+    txt = gameObject().GetComponent<eng::Text>();
+    if (!txt || !IsJapanese()) return;
+    if (!textJapanese.empty()) txt->text = textJapanese;
+    if (fontSize_Ja > 0) txt->fontSize = fontSize_Ja;
+}
+
+}  // namespace game
+
+void eng::FieldCodec<game::Color32>::Read(game::Color32& out, const Json& j, LoadContext& ctx) {
+    if (j.is_string()) {
+        Color c;
+        FieldCodec<Color>::Read(c, j, ctx);
+        auto channel = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
+        out = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+        return;
+    }
+    if (!j.is_array() || j.size() < 3 || j.size() > 4)
+        ctx.Fail("expected a colour [r, g, b] or [r, g, b, a] of 0 to 255, found " + JsonKind(j));
+    uint8_t v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer() || j[i].get<int64_t>() < 0 || j[i].get<int64_t>() > 255)
+            ctx.Fail("colour channels are integers from 0 to 255");
+        v[i] = static_cast<uint8_t>(j[i].get<int64_t>());
+    }
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+using game::AspectCamera;
+using game::CameraScript;
+using game::CameraUtility;
+using game::SpriteLocalizerImage;
+using game::UILocalizerImage;
+using game::UILocalizerText;
+
+ENG_COMPONENT(AspectCamera) {
+    t.Field("aspect", &AspectCamera::aspect)
+        .Field("backgroundColor", &AspectCamera::backgroundColor);
+}
+ENG_COMPONENT(CameraUtility) {
+    t.Field("fixWidth", &CameraUtility::fixWidth)
+        .Field("fixHeight", &CameraUtility::fixHeight)
+        .Field("portrait", &CameraUtility::portrait)
+        .Field("fixedCamera", &CameraUtility::fixedCamera);
+}
+ENG_COMPONENT(CameraScript) {}
+ENG_COMPONENT(SpriteLocalizerImage) {
+    t.Field("spJapanese", &SpriteLocalizerImage::spJapanese);
+}
+ENG_COMPONENT(UILocalizerImage) {
+    t.Field("spJapanese", &UILocalizerImage::spJapanese);
+}
+ENG_COMPONENT(UILocalizerText) {
+    t.Field("textJapanese", &UILocalizerText::textJapanese)
+        .Field("fontSize_Ja", &UILocalizerText::fontSize_Ja);
+}
+
+ENG_STATIC_RESET(AspectCamera) {
+    AspectCamera::_backgroundCamera = {};
+}
