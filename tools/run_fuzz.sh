@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
 jobs=${JOBS:-$(nproc)}
 build=${FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMOTHLIGHT_FUZZ=ON -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMOTHLIGHT_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
 mkdir -p "$build/artifacts"
 status=0
