@@ -1,0 +1,125 @@
+// The desktop's house ads drawn as scene objects (banner, interstitial, counting-down rewarded
+// video, in both languages) and the offline provider whose every load fails.
+#include <gtest/gtest.h>
+
+#include "engine/ads/house_ads.h"
+#include "engine/ads/offline_ads.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/world.h"
+#include "game/ads/ad_manager.h"
+#include "game/core/config.h"
+#include "support/harness.h"
+
+using game::AdManager;
+
+namespace {
+
+class HouseAdsTest : public testsupport::GameTest {
+  protected:
+    void BootWith(const std::string& provider, const std::string& lang = "en") {
+        options_.ads = provider;
+        Boot("hints", "main", lang);
+        S().Frames(2);
+    }
+    AdManager& Manager() { return *S().world().Find("AdManager")->GetComponent<AdManager>(); }
+    std::string TextAt(const std::string& path) {
+        eng::GameObject* o = S().world().FindPath(path);
+        auto* t = o ? o->GetComponent<eng::Text>() : nullptr;
+        return t ? t->text : "<no text at " + path + ">";
+    }
+};
+
+TEST_F(HouseAdsTest, BannerSitsAtTheBottomInThePlayersLanguageAndLeadsToTheApps) {
+    const eng::HouseAdsContent content;
+    struct Case {
+        const char* lang;
+        std::string text;
+    };
+    for (const Case& c : {Case{"en", content.en.banner}, Case{"ja", content.ja.banner}}) {
+        SCOPED_TRACE(c.lang);
+        ClearData();
+        BootWith("house", c.lang);
+        EXPECT_TRUE(Active("/HouseAdBanner/Body"));
+        EXPECT_EQ(TextAt("/HouseAdBanner/Body/Label"), c.text);
+        eng::GameObject* banner = S().world().FindPath("/HouseAdBanner");
+        float bottom = banner->WorldPosition().y - eng::HouseAds::kBannerHeight / 2;
+        EXPECT_FLOAT_EQ(bottom, -eng::HouseAds::kScreenHeight / 2);
+        Tap("/HouseAdBanner/Body");
+        EXPECT_EQ(S().platform().openedUrls, std::vector<std::string>{game::config::kAppsUrl});
+        Manager().HideBannerAd();
+        EXPECT_FALSE(Active("/HouseAdBanner"));
+        Manager().ShowBannerAd();
+        EXPECT_TRUE(Active("/HouseAdBanner"));
+    }
+}
+
+TEST_F(HouseAdsTest, InterstitialCoversTheScreenSurvivesTheTitleLoadAndClosesOnItsButton) {
+    BootWith("house");
+    Manager().ShowInterstitial();
+    ASSERT_TRUE(Active("/HouseAdInterstitial"));
+    EXPECT_EQ(TextAt("/HouseAdInterstitial/Title"), eng::HouseAdsContent{}.en.interstitialTitle);
+    // The full-screen backdrop takes the taps meant for the room beneath.
+    EXPECT_EQ(S().world().PickAt({0, 0}), S().world().FindPath("/HouseAdInterstitial/Backdrop"));
+
+    S().world().LoadScene("title");
+    S().Frames(1);
+    ASSERT_TRUE(Active("/HouseAdInterstitial/Close"));
+    Tap("/HouseAdInterstitial/Close");
+    S().Frames(1);
+    EXPECT_EQ(S().world().FindPath("/HouseAdInterstitial"), nullptr);
+    EXPECT_TRUE(LogHas("Interstitial Ad full screen content closed."));
+    S().Frames(1);
+    EXPECT_TRUE(Manager().interstitialAd && Manager().interstitialAd->CanShowAd());
+}
+
+TEST_F(HouseAdsTest, RewardedVideoCountsDownFiveSecondsOrClosesEarlyWithoutTheReward) {
+    const eng::HouseAdTexts ja = eng::HouseAdsContent{}.ja;
+    struct Case {
+        double watch;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{4.5, {"closed"}}, Case{5.1, {"finished", "closed"}}}) {
+        SCOPED_TRACE(c.watch);
+        ClearData();
+        BootWith("house", "ja");
+        std::vector<std::string> calls;
+        ASSERT_TRUE(Manager().IsLoadedReward1());
+        Manager().ShowReward1([&] { calls.push_back("failed"); },
+                              [&] { calls.push_back("finished"); },
+                              [&] { calls.push_back("closed"); });
+        EXPECT_EQ(TextAt("/HouseAdRewarded/Countdown"), "あと5秒で報酬を獲得");
+        S().Wait(2);
+        EXPECT_EQ(TextAt("/HouseAdRewarded/Countdown"), "あと3秒で報酬を獲得");
+        S().Wait(c.watch - 2);
+        bool earned = c.calls.front() == "finished";
+        EXPECT_EQ(TextAt("/HouseAdRewarded/Countdown"),
+                  earned ? ja.rewardEarned : std::string("あと1秒で報酬を獲得"));
+        Tap("/HouseAdRewarded/Close");
+        S().Frames(2);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(S().world().FindPath("/HouseAdRewarded"), nullptr);
+        EXPECT_TRUE(Manager().IsLoadedReward1());
+    }
+}
+
+TEST_F(HouseAdsTest, LoadsFailWithoutNetworkOrWithTheOfflineProvider) {
+    options_.network = false;
+    BootWith("house");
+    EXPECT_TRUE(
+        LogHas("Rewarded ad failed to load an ad with error : Code: 2, Message: Network "
+               "error: no network connection to load the ad., Domain: house"));
+    EXPECT_EQ(S().world().FindPath("/HouseAdBanner"), nullptr);
+    S().platform().network = true;
+    S().Wait(15.1);
+    EXPECT_TRUE(Manager().IsLoadedReward1());
+
+    options_.network = true;
+    ClearData();
+    BootWith("offline");
+    EXPECT_TRUE(LogHas(std::string("interstitial ad failed to load an ad with error : Code: 2, "
+                                   "Message: ") +
+                       eng::OfflineAds::kOfflineMessage));
+    EXPECT_FALSE(Manager().IsLoadedReward1());
+}
+
+}  // namespace
