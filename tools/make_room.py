@@ -765,31 +765,49 @@ def hint_manager():
                 "components": [{"type": "MessageSink", "messages": ["CloseHint"]}]}
     with open(os.path.join(ROOT, "content", "hints", "hints.json"), encoding="utf-8") as f:
         hints = json.load(f)
+    ink = (0.11, 0.1, 0.16, 1)
     hint_objs = []
     for hid, pages in hints.items():
-        frames = []
-        for i, (en, ja) in enumerate(zip(pages["en"], pages["ja"])):
-            frames.append({"name": f"frame{i + 1}", "children": [
-                {"name": "En", "components": [{"type": "Text", "text": en, "fontSize": 52,
-                                               "size": [8.2, 9], "sortingOrder": 410,
-                                               "alignment": "Left"}]},
-                {"name": "Ja", "components": [{"type": "Text", "text": ja, "fontSize": 50,
-                                               "size": [8.2, 9], "sortingOrder": 410,
-                                               "alignment": "Left"}]}]})
+        frames = [{"name": f"frame{i + 1}", "children": [
+            label("Page", en, ja, [0, 1.0], 54, ink, 410, box=[8.2, 9])]}
+            for i, (en, ja) in enumerate(zip(pages["en"], pages["ja"]))]
         hint_objs.append({"name": hid, "children": frames})
     hm = "/HintManager"
+
+    def box(name, en, ja, buttons):
+        return {"name": name, "position": [0, VIEW_CY], "components": [
+            {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/dim.svg", 10.8, 19.2, 380)],
+            "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 390)]},
+                         label("Text", en, ja, [0, 1.2], 54, ink, 395, box=[8, 3])]
+            + under(f"{hm}/{name}", *buttons)}
+
     return {"name": "HintManager", "components": [{
         "type": "HintManager", "pHint": "/GUI/Hint", "AdMessageBox": f"{hm}/AdMessageBox",
-        "NoNetwork": f"{hm}/NoNetwork", "HintDetail": f"{hm}/HintDetail", "Hints": f"{hm}/HintDetail/Hints",
-        "taptonext": f"{hm}/HintDetail/TapToNext", "taptoclose": f"{hm}/HintDetail/TapToClose",
-        "objWhiteOut": "/BombTimer/WhiteOut"}],
+        "NoNetwork": f"{hm}/NoNetwork", "HintDetail": f"{hm}/HintDetail",
+        "Hints": f"{hm}/HintDetail/Hints", "taptonext": f"{hm}/HintDetail/TapToNext",
+        "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "/BombTimer/WhiteOut"}],
         "children": [
-            {"name": "AdMessageBox", "children": []},
-            {"name": "NoNetwork", "children": []},
-            {"name": "HintDetail", "components": [sprite("ui/hint_bg.svg", 9.6, 13, 400)],
-             "position": [0, VIEW_CY], "children": [
+            box("AdMessageBox", "Watch a short video to unlock this hint?",
+                "動画を見てヒントを見ますか？", [
+                    button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm),
+                    button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm)]),
+            box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
+                "ネットワークにつながっていません。ヒントを見るにはインターネットに接続してください。", [
+                    button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm)]),
+            {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
+                {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400)],
+             "children": [
                  {"name": "Hints", "children": hint_objs},
-                 {"name": "TapToNext"}, {"name": "TapToClose"}]}]}
+                 {"name": "TapToNext", "position": [0, -5.4], "components": [
+                     {"type": "BoxCollider2D", "size": [9.6, 2]},
+                     {"type": "TapHandler", "kind": "Option", "callObject": hm,
+                      "callFunction": "ShowNextFrame"}],
+                  "children": [label("Text", "Tap for the next page", "タップで次へ", [0, 0], 46, ink, 420)]},
+                 {"name": "TapToClose", "position": [0, -5.4], "components": [
+                     {"type": "BoxCollider2D", "size": [9.6, 2]},
+                     {"type": "TapHandler", "kind": "Option", "callObject": hm,
+                      "callFunction": "PushClose"}],
+                  "children": [label("Text", "Tap to close", "タップでとじる", [0, 0], 46, ink, 420)]}]}]}
 
 
 def main_scene():
@@ -827,6 +845,87 @@ def text(t, size_, color=(0.96, 0.93, 0.85, 1), order=160):
     return {"type": "Text", "text": t, "fontSize": size_, "color": list(color), "sortingOrder": order}
 
 
+def label(name, en, ja, pos, size_=64, color=(0.96, 0.93, 0.85, 1), order=160, box=None):
+    """A text display in the player's language."""
+    t = text(en, size_, color, order)
+    if box:
+        t["size"] = box
+    comps = [t]
+    if have("UILocalizerText"):
+        comps.append({"type": "UILocalizerText", "textJapanese": ja})
+    return {"name": name, "position": pos, "components": comps}
+
+
+def button(name, en, ja, pos, width=6, call=None, target=None):
+    """An on-screen button with a label per language. Without `call` it sends "On" + name +
+    "Click" to its parent, the screen's controller."""
+    handler = {"type": "TapHandlerGUI", "txEn": f"{name}/En", "txJa": f"{name}/Ja"}
+    if call:
+        handler.update({"kind": "Option", "callObject": target, "callFunction": call})
+    return {"name": name, "position": pos, "components": [
+        {"type": "BoxCollider2D", "size": [width, 1.4]},
+        {"type": "SpriteRenderer", "sprite": "art/ui/button.svg" if width > 3 else "art/ui/button_small.svg",
+         "size": [width, 1.4], "sortingOrder": 150}, handler],
+        "children": [
+            {"name": "En", "components": [text(en, 56, order=160)]},
+            {"name": "Ja", "components": [text(ja, 52, order=160)]}]}
+
+
+def fix_paths(obj, root):
+    """Makes the buttons' label references absolute below `root`."""
+    for c in obj.get("components", []):
+        if c.get("type") == "TapHandlerGUI":
+            c["txEn"] = f"{root}/{c['txEn']}"
+            c["txJa"] = f"{root}/{c['txJa']}"
+    for ch in obj.get("children", []):
+        fix_paths(ch, f"{root}/{ch['name']}")
+    return obj
+
+
+def under(root, *children):
+    for ch in children:
+        fix_paths(ch, f"{root}/{ch['name']}")
+    return list(children)
+
+
+def backdrop(picture):
+    return {"name": "Picture", "components": [
+        {"type": "SpriteRenderer", "sprite": f"art/screens/{picture}.svg", "size": [10.8, 19.2],
+         "sortingOrder": 100}]}
+
+
+def nowloading():
+    return {"name": "Nowloading", "active": False, "components": [
+        sprite("ui/nowloading.svg", 10.8, 19.2, 600), {"type": "GUINowloading"}],
+        "children": [{"name": "Moth", "components": [sprite("ui/loading_moth.svg", 2, 2, 601)]}]}
+
+
+def more_apps_banner(pos):
+    comps = [{"type": "BoxCollider2D", "size": [7.26, 1.14]},
+             {"type": "Image", "sprite": "art/ui/banner_en.svg", "size": [7.26, 1.14],
+              "color": [1, 1, 1, 0], "sortingOrder": 150},
+             {"type": "TapHandlerGUI"}]
+    if need("the downloaded more-apps banner", "MoreAppsImageLoader"):
+        comps.append({"type": "MoreAppsImageLoader", "defSprite": "art/ui/banner_en.svg",
+                      "defSprite_ja": "art/ui/banner_ja.svg"})
+    else:
+        comps[1]["color"] = [1, 1, 1, 1]
+    return {"name": "MoreApp", "position": pos, "components": comps}
+
+
+TITLE_TEXT = {
+    "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
+                "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
+                "The bulb gives a hint.",
+    "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
+                "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n電球のボタンでヒント。",
+    "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
+               "this game.",
+    "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
+               "作りました。",
+}
+
+
 def title_scene():
     objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]},
             {"name": "Settings", "components": [{"type": "Settings"}]},
@@ -835,20 +934,84 @@ def title_scene():
         objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})
     if need("the advertising object", "AdManager"):
         objs.append({"name": "AdManager", "components": [{"type": "AdManager"}]})
-    screen = [{"name": "Picture", "components": [
-        {"type": "Image", "sprite": "art/screens/title.svg", "size": [10.8, 19.2], "sortingOrder": 100}]},
-        {"name": "Name", "position": [0, 6.2], "components": [text("MOTHLIGHT", 120)]}]
-    objs.append({"name": "Title", "children": screen})
+    if have("SNSManager"):
+        objs.append({"name": "SNSManager", "components": [{"type": "SNSManager"}]})
+    name = label("Name", "MOTHLIGHT", "モスライト", [0, 6.4], 120)
+    sub = label("Sub", "Escape from the lamp-maker's attic", "ランプ職人の屋根裏からの脱出", [0, 5.2], 52)
+    if not need("the title, how-to and information screens", "GUITitle", "GUIHowTo", "GUIinfomation"):
+        objs.append({"name": "Title", "children": [backdrop("title"), name, sub]})
+        return {"objects": objs}
+    objs.append({"name": "Title", "components": [
+        {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
+         "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
+         "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
+        "children": [backdrop("title"), name, sub] + under("/Title",
+            button("NewGame", "New Game", "はじめから", [0, -3.2]),
+            button("Continue", "Continue", "つづきから", [0, -3.2]),
+            button("ArrowL", "<", "<", [-4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            button("ArrowR", ">", ">", [4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
+            button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
+            button("Share", "Share", "シェア", [-2.3, -6.6], 4.2),
+            button("Twitter", "X", "X", [2.3, -6.6], 1.6),
+            button("Line", "LINE", "LINE", [4.2, -6.6], 1.6),
+            button("Facebook", "f", "f", [0.4, -6.6], 1.6)) + [more_apps_banner([0, -8.4])]})
+    objs.append({"name": "HowTo", "active": False, "components": [
+        {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
+         "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
+        "children": [backdrop("howto"),
+                     label("Heading", "How to play", "遊び方", [0, 6.8], 80, (0.11, 0.1, 0.16, 1)),
+                     label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 50,
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + under("/HowTo",
+            button("Start", "Start", "スタート", [0, -5.4]),
+            button("Back", "Back", "もどる", [0, -7.2]))})
+    objs.append({"name": "Infomation", "active": False, "components": [
+        {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
+         "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"}],
+        "children": [backdrop("info"),
+                     label("Text", TITLE_TEXT["info_en"], TITLE_TEXT["info_ja"], [0, 1.5], 52,
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 5])] + under("/Infomation",
+            button("Tellwick", "Our games", "ほかのゲーム", [0, -2.6]),
+            button("Vexlo", "Partner site", "パートナーサイト", [0, -4.2]),
+            button("Back", "Back", "もどる", [0, -7.2]))})
+    objs.append(nowloading())
     return {"objects": objs}
 
 
 def ed_scene():
-    objs = [{"template": "templates/camera.json"}, {"template": "templates/sound_object.json"},
-            {"name": "Ending", "children": [
-                {"name": "Picture", "components": [
-                    {"type": "Image", "sprite": "art/screens/ending.svg", "size": [10.8, 19.2],
-                     "sortingOrder": 100}]},
-                {"name": "Escaped", "position": [0, 7], "components": [text("You escaped!", 96)]}]}]
+    objs = [{"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
+    escaped = label("Escaped", "You escaped!", "脱出成功！", [0, 7], 110)
+    if have("SNSManager"):
+        objs.append({"name": "SNSManager", "components": [{"type": "SNSManager"}]})
+    if not need("the ending's rank line and buttons", "edManager"):
+        objs.append({"name": "Ending", "children": [backdrop("ending"), escaped]})
+        return {"objects": objs}
+    ed = "/EdManager"
+    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60)]
+    gui += under("/GUI",
+                 button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
+                 button("MoreApp", "More games", "ほかのゲーム", [-2.4, -5.0], 4.4, "OnMoreAppClick", ed),
+                 button("Review", "Review", "レビュー", [2.4, -5.0], 4.4, "OnReviewClick", ed),
+                 button("Twitter", "X", "X", [-2.4, -6.5], 1.6, "OnTwitterClick", ed),
+                 button("Line", "LINE", "LINE", [0, -6.5], 1.6, "OnLineClick", ed),
+                 button("Facebook", "f", "f", [2.4, -6.5], 1.6, "OnFacebookClick", ed),
+                 button("BackToTitle", "Title", "タイトルへ", [0, -8.1], call="OnBackToTitleClick",
+                        target=ed))
+    white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
+    if have("Animator"):
+        white["components"].append({"type": "Animator", "clip": "anim/white_cover.json"})
+    else:
+        # Until the cover animates, a tap on it shows the ending's controls.
+        white["components"] += [{"type": "BoxCollider2D", "size": [10.8, 19.2]},
+                                {"type": "TapHandler", "kind": "Option", "callObject": ed,
+                                 "callFunction": "ShowGUI"}]
+    objs.append({"name": "Ending", "children": [backdrop("ending")]})
+    objs.append({"name": "GUI", "children": gui})
+    objs.append(white)
+    objs.append(nowloading())
+    objs.append({"name": "EdManager", "components": [
+        {"type": "edManager", "guiEd": "/GUI", "guiWhite": "/White", "txtNo": "/GUI/Rank",
+         "nowloading": "/Nowloading"}]})
     return {"objects": objs}
 
 
