@@ -712,9 +712,8 @@ def views_west():
 def statue_view():
     """The statue's walk, in the view group "ed" so that a continued game never reopens it."""
     kids = [back("MoaiAfter")]
-    kids[0]["active"] = False
     if need("the statue sequence", "MoaiController", "MoaiController2", "Animator"):
-        pass
+        kids[0]["active"] = False
     return {"name": "ed", "children": [view("MoaiWalk", *kids)]}
 
 
@@ -779,7 +778,7 @@ def hint_manager():
             {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/dim.svg", 10.8, 19.2, 380)],
             "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 390)]},
                          label("Text", en, ja, [0, 1.2], 54, ink, 395, box=[8, 3])]
-            + under(f"{hm}/{name}", *buttons)}
+            + list(buttons)}
 
     return {"name": "HintManager", "components": [{
         "type": "HintManager", "pHint": "/GUI/Hint", "AdMessageBox": f"{hm}/AdMessageBox",
@@ -859,7 +858,7 @@ def label(name, en, ja, pos, size_=64, color=(0.96, 0.93, 0.85, 1), order=160, b
 def button(name, en, ja, pos, width=6, call=None, target=None):
     """An on-screen button with a label per language. Without `call` it sends "On" + name +
     "Click" to its parent, the screen's controller."""
-    handler = {"type": "TapHandlerGUI", "txEn": f"{name}/En", "txJa": f"{name}/Ja"}
+    handler = {"type": "TapHandlerGUI", "txEn": "En", "txJa": "Ja"}
     if call:
         handler.update({"kind": "Option", "callObject": target, "callFunction": call})
     return {"name": name, "position": pos, "components": [
@@ -869,23 +868,6 @@ def button(name, en, ja, pos, width=6, call=None, target=None):
         "children": [
             {"name": "En", "components": [text(en, 56, order=160)]},
             {"name": "Ja", "components": [text(ja, 52, order=160)]}]}
-
-
-def fix_paths(obj, root):
-    """Makes the buttons' label references absolute below `root`."""
-    for c in obj.get("components", []):
-        if c.get("type") == "TapHandlerGUI":
-            c["txEn"] = f"{root}/{c['txEn']}"
-            c["txJa"] = f"{root}/{c['txJa']}"
-    for ch in obj.get("children", []):
-        fix_paths(ch, f"{root}/{ch['name']}")
-    return obj
-
-
-def under(root, *children):
-    for ch in children:
-        fix_paths(ch, f"{root}/{ch['name']}")
-    return list(children)
 
 
 def backdrop(picture):
@@ -945,8 +927,7 @@ def title_scene():
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
-        "children": [backdrop("title"), name, sub] + under("/Title",
-            button("NewGame", "New Game", "はじめから", [0, -3.2]),
+        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
             button("Continue", "Continue", "つづきから", [0, -3.2]),
             button("ArrowL", "<", "<", [-4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
             button("ArrowR", ">", ">", [4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
@@ -955,25 +936,23 @@ def title_scene():
             button("Share", "Share", "シェア", [-2.3, -6.6], 4.2),
             button("Twitter", "X", "X", [2.3, -6.6], 1.6),
             button("Line", "LINE", "LINE", [4.2, -6.6], 1.6),
-            button("Facebook", "f", "f", [0.4, -6.6], 1.6)) + [more_apps_banner([0, -8.4])]})
+            button("Facebook", "f", "f", [0.4, -6.6], 1.6)] + [more_apps_banner([0, -8.4])]})
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
         "children": [backdrop("howto"),
                      label("Heading", "How to play", "遊び方", [0, 6.8], 80, (0.11, 0.1, 0.16, 1)),
                      label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 50,
-                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + under("/HowTo",
-            button("Start", "Start", "スタート", [0, -5.4]),
-            button("Back", "Back", "もどる", [0, -7.2]))})
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -5.4]),
+            button("Back", "Back", "もどる", [0, -7.2])]})
     objs.append({"name": "Infomation", "active": False, "components": [
         {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
          "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"}],
         "children": [backdrop("info"),
                      label("Text", TITLE_TEXT["info_en"], TITLE_TEXT["info_ja"], [0, 1.5], 52,
-                           (0.11, 0.1, 0.16, 1), box=[8.6, 5])] + under("/Infomation",
-            button("Tellwick", "Our games", "ほかのゲーム", [0, -2.6]),
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 5])] + [button("Tellwick", "Our games", "ほかのゲーム", [0, -2.6]),
             button("Vexlo", "Partner site", "パートナーサイト", [0, -4.2]),
-            button("Back", "Back", "もどる", [0, -7.2]))})
+            button("Back", "Back", "もどる", [0, -7.2])]})
     objs.append(nowloading())
     return {"objects": objs}
 
@@ -988,15 +967,14 @@ def ed_scene():
         return {"objects": objs}
     ed = "/EdManager"
     gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60)]
-    gui += under("/GUI",
-                 button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
+    gui += [button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
                  button("MoreApp", "More games", "ほかのゲーム", [-2.4, -5.0], 4.4, "OnMoreAppClick", ed),
                  button("Review", "Review", "レビュー", [2.4, -5.0], 4.4, "OnReviewClick", ed),
                  button("Twitter", "X", "X", [-2.4, -6.5], 1.6, "OnTwitterClick", ed),
                  button("Line", "LINE", "LINE", [0, -6.5], 1.6, "OnLineClick", ed),
                  button("Facebook", "f", "f", [2.4, -6.5], 1.6, "OnFacebookClick", ed),
                  button("BackToTitle", "Title", "タイトルへ", [0, -8.1], call="OnBackToTitleClick",
-                        target=ed))
+                        target=ed)]
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
     if have("Animator"):
         white["components"].append({"type": "Animator", "clip": "anim/white_cover.json"})
