@@ -19,6 +19,11 @@ void AddCommon(CLI::App& cmd, app::Options& o) {
            "--ads", o.ads,
            "Advertising: house (the desktop default), offline, or scripted (replay default)")
         ->check(CLI::IsMember({"house", "offline", "scripted"}));
+    cmd.add_option("--server", o.server, "Base address of the maker's web server (for tests)")
+        ->check([](const std::string& url) {
+            bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+            return web ? std::string() : "--server needs an http:// or https:// address";
+        });
 }
 
 int PlayHeadless(const app::Options& o, int frames) {

@@ -180,6 +180,10 @@ class Runner : public ReplayContext {
             args.push_back("--ads");
             args.push_back(opts_.game.ads);
         }
+        if (!opts_.game.server.empty()) {
+            args.push_back("--server");
+            args.push_back(opts_.game.server);
+        }
         if (!opts_.game.lang.empty()) {
             args.push_back("--lang");
             args.push_back(opts_.game.lang);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/platform/log.h"
+#include "game/core/config.h"
 
 namespace app {
 
@@ -50,11 +51,16 @@ Session::Session(Options options) : options_(std::move(options)) {
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
     prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir,
                                               options_.fileOps.value_or(eng::FileOps::Posix()));
+    // Time-outs count on the simulated clock, so a 10-second wait costs no real time.
+    web_ = std::make_unique<eng::WebClient>([this] { return world_ ? world_->Time() : 0.0; },
+                                            [this] { return platform_.NetworkReachable(); });
+    web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     eng::Services s;
     s.platform = &platform_;
     s.mixer = mixer_.get();
     s.prefs = prefs_.get();
     s.ads = ads_.get();
+    s.web = web_.get();
     s.contentDir = options_.contentDir;
     world_ = std::make_unique<eng::World>(s);
 }
@@ -62,6 +68,7 @@ Session::Session(Options options) : options_(std::move(options)) {
 Session::~Session() {
     world_.reset();
     ads_.reset();
+    web_.reset();
     prefs_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ads/ads_sdk.h"
 #include "engine/ads/scripted_ads.h"
 #include "engine/backend/headless/headless.h"
+#include "engine/net/web_client.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/world.h"
 
@@ -28,6 +29,7 @@ struct Options {
     // What the scripted provider does until a test says otherwise.
     eng::AdsScript adsScript;
     bool network = true;
+    std::string server;  // base address of the maker's web server; empty: the built-in one
 };
 
 // The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an
@@ -70,6 +72,10 @@ class Session {
     eng::AdsSdk& ads() { return *ads_; }
     // The scripted provider, or nullptr when another one is in use.
     eng::ScriptedAds* scriptedAds() { return dynamic_cast<eng::ScriptedAds*>(ads_.get()); }
+    eng::WebClient& web() { return *web_; }
+    // Waits, without running frames, until every web request has its answer (at most
+    // `wallSeconds` of real time); true when none is left running.
+    bool SettleNetwork(double wallSeconds = 5.0) { return web_->WaitAll(wallSeconds); }
     const Options& options() const { return options_; }
 
   private:
@@ -79,6 +85,7 @@ class Session {
     std::unique_ptr<eng::HeadlessMixer> mixer_;
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::AdsSdk> ads_;
+    std::unique_ptr<eng::WebClient> web_;
     std::unique_ptr<eng::World> world_;
 };
 

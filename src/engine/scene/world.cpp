@@ -6,6 +6,7 @@
 #include "engine/ads/ads_sdk.h"
 #include "engine/audio/mixer.h"
 #include "engine/input/collider.h"
+#include "engine/net/web_client.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/sprite.h"
@@ -456,6 +457,7 @@ void World::Step(double dt) {
     RunTweens();
     RunSequences();
     if (services_.mixer) services_.mixer->Advance(dt);
+    if (services_.web) Guard("web requests", [&] { services_.web->Poll(); });
 
     if (services_.ads) services_.ads->Pump(*this);
     for (auto& h : endHooks_)

@@ -18,6 +18,7 @@ class Platform;
 class Mixer;
 class PrefStore;
 class AdsSdk;
+class WebClient;
 
 // Services the world reaches the outside through; a backend fills them in.
 struct Services {
@@ -25,6 +26,7 @@ struct Services {
     Mixer* mixer = nullptr;
     PrefStore* prefs = nullptr;
     AdsSdk* ads = nullptr;  // optional; pumped at the end of every frame
+    WebClient* web = nullptr;  // polled once per frame
     std::filesystem::path contentDir;
 };
 
@@ -49,11 +51,14 @@ class World {
     Mixer& mixer() const { return *services_.mixer; }
     PrefStore& prefs() const { return *services_.prefs; }
     AdsSdk* ads() const { return services_.ads; }
+    bool hasWeb() const { return services_.web != nullptr; }
+    WebClient& web() const { return *services_.web; }
     const std::filesystem::path& contentDir() const { return services_.contentDir; }
 
     // --- the frame ---
     // Runs one frame of dt seconds: physics steps due, starts, frame steps, tweens, sequences,
-    // then the end of the frame (a pending scene load, the preference flush hand-over).
+    // web requests, then the end of the frame (a pending scene load, the preference flush
+    // hand-over).
     void Step(double dt);
     double Time() const { return time_; }
     double DeltaTime() const { return dt_; }

@@ -81,6 +81,9 @@ struct UntilAwaiter {
 inline WaitAwaiter Wait(double seconds) {
     return WaitAwaiter{seconds};
 }
+// Name a predicate that owns values (captures a shared_ptr, a string) before awaiting it:
+// GCC 12 destroys the temporaries of a co_await expression a second time when a suspended
+// sequence is destroyed.
 inline UntilAwaiter Until(std::function<bool()> predicate) {
     return UntilAwaiter{std::move(predicate)};
 }

@@ -36,5 +36,12 @@ inline constexpr const char* kIosRectangleId = "";
 inline constexpr const char* kInterstitialMediationNetwork = "nend";
 inline constexpr const char* kInterstitialTypeKey = "interstitialType";
 inline constexpr const char* kInterstitialTypeVideo = "interstitialTypeVideo";
+// The maker's page for phone users, the link of every share.
+inline constexpr const char* kAppUrlJa = "https://mothlight.example.jp/i/";
+inline constexpr const char* kAppUrlEn = "https://mothlight.example.jp/ien";
+// Web share pages; each is followed by its query.
+inline constexpr const char* kTwitterIntentUrl = "https://twitter.com/intent/tweet";
+inline constexpr const char* kFacebookSharerUrl = "https://www.facebook.com/sharer/sharer.php";
+inline constexpr const char* kLineMessageUrl = "https://line.me/R/msg/text/";
 
 }  // namespace game::config

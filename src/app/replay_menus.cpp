@@ -1,0 +1,119 @@
+// Replay commands of the menus: the test server's replies, links opened, shares and texts.
+#include <algorithm>
+
+#include "app/replay.h"
+#include "engine/net/web_client.h"
+#include "engine/render/sprite.h"
+
+namespace app {
+
+namespace {
+
+// The cursors of "since the previous" checks, per running game.
+struct Cursors {
+    const Session* game = nullptr;
+    size_t url = 0;
+    size_t share = 0;
+};
+
+Cursors& CursorsFor(Session& g) {
+    static Cursors c;
+    if (c.game != &g) c = Cursors{&g, 0, 0};
+    return c;
+}
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// Sets the test server's reply to the escape-rank query.
+void ServerReply(ReplayContext& ctx, std::vector<eng::FormField> fields) {
+    const std::string& base = ctx.GameOptions().server;
+    if (base.empty()) throw ReplayScriptError("server: the replay needs --server URL");
+    fields.insert(fields.begin(), {"route", "rank"});
+    eng::WebClient client;
+    auto r = client.PostForm(base + "/_test/reply", fields, 5.0);
+    client.WaitAll(5.0);
+    if (!r->isDone() || !r->error().empty() || r->text() != "ok")
+        throw ReplayScriptError("server: the test server at " + base + " did not take it (" +
+                                (r->isDone() ? r->error() : "no answer") + ")");
+}
+
+const bool registered = [] {
+    RegisterReplayCommand(
+        {"server", 1, 2, "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait",
+         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+             const std::string& what = a[0];
+             if (what == "wait" && a.size() == 1) {
+                 if (!ctx.Game().SettleNetwork(5.0))
+                     ReplayContext::Fail(
+                         "every web request answered within 5 s",
+                         std::to_string(ctx.Game().web().Running()) + " still running");
+             } else if (what == "rank" && a.size() == 2) {
+                 ReplayContext::Int(a[1], "server rank");
+                 ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
+             } else if (what == "status" && a.size() == 2) {
+                 int64_t code = ReplayContext::Int(a[1], "server status");
+                 if (code < 100 || code > 599)
+                     throw ReplayScriptError("server status: not an HTTP status: " + a[1]);
+                 ServerReply(ctx, {{"status", a[1]}, {"body", "error"}, {"delay", "0"}});
+             } else if (what == "body" && a.size() == 2) {
+                 ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
+             } else if (what == "slow" && a.size() == 2) {
+                 ServerReply(ctx, {{"delay", a[1]}});
+             } else {
+                 ReplayContext::Usage(
+                     "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait");
+             }
+         }});
+    RegisterReplayCommand({"expect url", 1, 1, "expect url \"TEXT\"",
+                           [](ReplayContext& ctx, const std::vector<std::string>& a) {
+                               Session& g = ctx.Game();
+                               auto& urls = g.platform().openedUrls;
+                               Cursors& c = CursorsFor(g);
+                               for (size_t i = c.url; i < urls.size(); ++i)
+                                   if (urls[i] == a[0]) {
+                                       c.url = i + 1;
+                                       return;
+                                   }
+                               ReplayContext::Fail("the URL " + Quote(a[0]) + " opened",
+                                                   c.url < urls.size()
+                                                       ? "the URL " + Quote(urls.back())
+                                                       : "no URL opened");
+                           }});
+    RegisterReplayCommand(
+        {"expect share", 1, 2, "expect share \"TEXT\" [\"URL\"]",
+         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+             Session& g = ctx.Game();
+             auto& shares = g.platform().shares;
+             Cursors& c = CursorsFor(g);
+             for (size_t i = c.share; i < shares.size(); ++i)
+                 if (shares[i].text == a[0] && (a.size() < 2 || shares[i].url == a[1])) {
+                     c.share = i + 1;
+                     return;
+                 }
+             std::string want =
+                 "a share of " + Quote(a[0]) + (a.size() > 1 ? " " + Quote(a[1]) : "");
+             ReplayContext::Fail(want, c.share < shares.size()
+                                           ? "a share of " + Quote(shares.back().text) + " " +
+                                                 Quote(shares.back().url)
+                                           : "no share");
+         }});
+    RegisterReplayCommand(
+        {"expect text", 2, 2, "expect text PATH \"TEXT\"",
+         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+             Session& g = ctx.Game();
+             eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
+             if (!o) o = g.Resolve(a[0]);
+             if (!o) ReplayContext::Fail("a text " + Quote(a[1]) + " at " + a[0], "no such object");
+             auto* t = o->GetComponent<eng::Text>();
+             if (!t) ReplayContext::Fail("a text " + Quote(a[1]) + " at " + a[0], "no Text on it");
+             if (t->text != a[1])
+                 ReplayContext::Fail("the text " + Quote(a[1]) + " at " + a[0], Quote(t->text));
+         }});
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+// The more-apps banner: on a user-interface image, downloads the maker's current banner
+// picture for the player's language and shows its bottom-left 363 x 57 pixels; shows the
+// built-in picture when the download fails or gives no usable picture.
+class MoreAppsImageLoader : public eng::Component {
+  public:
+    static constexpr double kTimeout = 10.0;
+    static constexpr int kWidth = 363;
+    static constexpr int kHeight = 57;
+
+    std::string defSprite;
+    std::string defSprite_ja;
+
+    void Start() override;
+    virtual eng::Sequence Request(std::string url);
+};
+
+}  // namespace game

@@ -1,0 +1,65 @@
+// The replay commands of the menus drive the test server and check what the ending shows.
+#include <gtest/gtest.h>
+
+#include "game/menus/escape_server.h"
+
+namespace {
+
+class MenusReplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        server_ = menustest::EscapeServer::Get(&why);
+        if (!server_) GTEST_SKIP() << "test server unavailable: " << why;
+        server_->Reset();
+    }
+    menustest::EscapeServer* server_ = nullptr;
+};
+
+TEST_F(MenusReplay, ServerCommandsSetTheRankReply) {
+    std::string out;
+    int rc = menustest::RunReplayWithServer("menus", R"(
+server rank 57
+lang ja
+start ed
+expect text /Ed/No "Thank you for playing"
+server wait
+frames 1
+expect log "get no. success."
+server status 500
+start ed
+server wait
+frames 1
+expect log "get no. error."
+server body "fifty-seven"
+start ed
+server wait
+frames 1
+expect log "get no. reply is not a rank: \"fifty-seven\""
+)",
+                                            server_->base(), out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(server_->Requests().size(), 3u);
+}
+
+TEST_F(MenusReplay, FailedChecksNameWhatWasFound) {
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"start ed\nexpect text /Ed/No \"You are No.1.\"\n",
+         "expected the text \"You are No.1.\" at /Ed/No, found \"Thank you for playing\""},
+        {"start ed\nexpect url \"https://example.com/\"\n", "found no URL opened"},
+        {"start ed\nexpect share \"hello\"\n", "found no share"},
+        {"start ed\nexpect text /Nowhere \"x\"\n", "found no such object"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(menustest::RunReplayWithServer("menus", c.script, server_->base(), out), 1)
+            << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+}  // namespace
