@@ -45,10 +45,12 @@ void World::AddStaticReset(std::function<void()> reset) {
 
 namespace detail {
 extern int builtinsLinked;
+extern int animLinked;
 }
 
 World::World(Services services) : services_(std::move(services)) {
     ++detail::builtinsLinked;
+    ++detail::animLinked;
     previous_ = g_current;
     g_current = this;
     for (auto& r : StaticResets())
