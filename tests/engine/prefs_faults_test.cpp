@@ -602,8 +602,11 @@ TEST(PrefKill, KilledSaverLeavesTheLastOrTheOneBeforeLastState) {
 
         const size_t mark = Log::Get().Count();
         const Saved loaded = LoadFresh(folder.Path());
+        // A saver killed before its first save leaves nothing at all, which is intact too.
+        const bool textMatches = loaded.counter == 0 ? loaded.text.empty()
+                                                     : loaded.text == TextFor(loaded.counter);
         const bool intact = (loaded.counter == acked || loaded.counter == acked + 1) &&
-                            loaded.text == TextFor(loaded.counter) &&
+                            textMatches &&
                             Log::Get().ProblemsSince(mark) == 0;
         if (!intact) {
             ++lost;
