@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
+#include "app/desktop.h"
 #include "app/lint.h"
 #include "app/replay.h"
 #include "app/session.h"
@@ -26,20 +28,6 @@ void AddCommon(CLI::App& cmd, app::Options& o) {
         });
 }
 
-int PlayHeadless(const app::Options& o, int frames) {
-    std::cout << "mothlight: no desktop window in this build yet; running the game headless.\n";
-    eng::Log::Get().SetEcho(true);
-    try {
-        app::Session s(o);
-        s.Start("title");
-        s.Frames(frames);
-    } catch (const eng::SceneError& e) {
-        std::cerr << "mothlight: " << e.what() << "\n";
-        return 2;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,10 +35,25 @@ int main(int argc, char** argv) {
     cli.require_subcommand(0, 1);
     app::Options play;
     AddCommon(cli, play);
-    bool headless = false;
-    int frames = 180;
-    cli.add_flag("--headless", headless, "Run without a window");
-    cli.add_option("--frames", frames, "Frames to run before quitting (headless)");
+    app::PlayOptions window;
+    bool offline = false;
+    std::string size;
+    cli.add_flag("--headless", window.headless, "Run without a window");
+    cli.add_option("--frames", window.frames,
+                   "Frames to run before quitting (default: until the window closes; 180 "
+                   "headless)");
+    cli.add_option("--screenshot", window.screenshot,
+                   "Write a PNG of the window after the last frame, then quit");
+    cli.add_flag("--offline", offline, "Play as if there were no network");
+    cli.add_option("--scene", window.scene, "Scene to open once the title has booted");
+    cli.add_option("--size", size, "Window size in pixels, WxH (default: fits the screen)")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0;
+            bool ok = std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 &&
+                      h > 0 && w <= 8192 && h <= 8192;
+            return ok ? std::string() : "--size needs WxH, for example 540x960";
+        });
 
     app::ReplayOptions replay;
     std::string resume, resumeScene;
@@ -106,5 +109,8 @@ int main(int argc, char** argv) {
     }
     fill(play);
     if (play.ads.empty()) play.ads = "house";
-    return PlayHeadless(play, frames);
+    if (offline) play.network = false;
+    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height);
+    window.game = play;
+    return app::Play(window);
 }

@@ -40,7 +40,7 @@ eng::PlatformId ParsePlatform(const std::string& name, bool& ok) {
     return eng::PlatformId::Desktop;
 }
 
-Session::Session(Options options) : options_(std::move(options)) {
+Session::Session(Options options, Devices devices) : options_(std::move(options)) {
     platform_.language = options_.lang.empty() ? eng::LanguageFromEnvironment()
                                                : (options_.lang == "ja" ? "ja" : "en");
     bool ok = false;
@@ -56,8 +56,8 @@ Session::Session(Options options) : options_(std::move(options)) {
                                             [this] { return platform_.NetworkReachable(); });
     web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     eng::Services s;
-    s.platform = &platform_;
-    s.mixer = mixer_.get();
+    s.platform = devices.platform ? devices.platform : &platform_;
+    s.mixer = devices.mixer ? devices.mixer : mixer_.get();
     s.prefs = prefs_.get();
     s.ads = ads_.get();
     s.web = web_.get();

@@ -32,6 +32,12 @@ struct Options {
     std::string server;  // base address of the maker's web server; empty: the built-in one
 };
 
+// A real device to play on instead of the recording headless one (the desktop window).
+struct Devices {
+    eng::Platform* platform = nullptr;
+    eng::Mixer* mixer = nullptr;
+};
+
 // The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an
 // unknown name. The house ads lead to the maker's app list.
 std::unique_ptr<eng::AdsSdk> MakeAdsProvider(const std::string& name,
@@ -46,7 +52,7 @@ class Session {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit Session(Options options);
+    explicit Session(Options options, Devices devices = {});
     ~Session();
 
     // Boots as the game does, through the title scene; then loads `scene` if it differs.

@@ -544,9 +544,18 @@ GameObject* World::PickAt(Vec2 p) const {
         for (auto& c : o.components_) {
             auto* col = dynamic_cast<Collider*>(c.get());
             if (!col || !col->enabled() || c->removed_ || !col->Contains(p)) continue;
+            // The same order as drawing: the object's highest sorting order among its pictures
+            // and texts (an on-screen image lies above the room's sprites).
             int order = 0;
-            if (auto* sr = o.GetComponent<SpriteRenderer>())
-                order = sr->sortingOrder;
+            bool drawn = false;
+            auto consider = [&](int o2) {
+                order = drawn ? std::max(order, o2) : o2;
+                drawn = true;
+            };
+            if (auto* sr = o.GetComponent<SpriteRenderer>()) consider(sr->sortingOrder);
+            if (auto* im = o.GetComponent<Image>()) consider(im->sortingOrder);
+            if (auto* tx = o.GetComponent<Text>())
+                consider(tx->sortingOrder);
             else if (auto* img = o.GetComponent<Image>())
                 order = img->sortingOrder;
             // Later in hierarchy order is drawn later, so ties go to the later object.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/session.h"
+
+namespace app {
+
+// How the game is played from the command line: in a window, or headless.
+struct PlayOptions {
+    Options game;
+    bool headless = false;
+    // Frames to run before quitting; below 0 until the window is closed (180 headless).
+    int frames = -1;
+    // Written after the last frame: a PNG of what the window shows.
+    std::filesystem::path screenshot;
+    // A scene to open once the title scene has booted (for development and tests).
+    std::string scene;
+    // Window size in pixels; 0 fits a portrait window to the screen.
+    int width = 0, height = 0;
+};
+
+// Plays the game; gives the exit code (2 when there is no display or the content is broken).
+int Play(const PlayOptions& options);
+
+// The portrait window size that fits a usable screen area of w x h.
+void FitPortraitWindow(int usableWidth, int usableHeight, int& width, int& height);
+
+}  // namespace app

@@ -1,0 +1,530 @@
+#include "engine/backend/sdl/scene_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/platform/log.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr float kPixelsPerUnit = 100;
+constexpr int kMaxRaster = 4096;
+constexpr std::string_view kMemoryPrefix = "memory:";
+
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
+bool IsSvg(const std::string& name) {
+    return name.size() > 4 && (name.compare(name.size() - 4, 4, ".svg") == 0 ||
+                               name.compare(name.size() - 4, 4, ".SVG") == 0);
+}
+
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Width and height of an SVG's root element, from its attributes or its viewBox.
+std::optional<SDL_Point> SvgSize(const std::string& text) {
+    size_t at = text.find("<svg");
+    if (at == std::string::npos) return std::nullopt;
+    size_t end = text.find('>', at);
+    std::string tag = text.substr(at, end == std::string::npos ? 4096 : end - at);
+    auto attr = [&](const char* name) -> std::optional<double> {
+        std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)\\s*(px)?\\s*[\"']");
+        std::smatch m;
+        if (!std::regex_search(tag, m, re)) return std::nullopt;
+        return std::stod(m[1].str());
+    };
+    auto w = attr("width"), h = attr("height");
+    if (w && h && *w > 0 && *h > 0)
+        return SDL_Point{static_cast<int>(std::lround(*w)), static_cast<int>(std::lround(*h))};
+    std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+    std::smatch m;
+    if (std::regex_search(tag, m, vb)) {
+        double vw = std::stod(m[1].str()), vh = std::stod(m[2].str());
+        if (vw > 0 && vh > 0)
+            return SDL_Point{static_cast<int>(std::lround(vw)), static_cast<int>(std::lround(vh))};
+    }
+    return std::nullopt;
+}
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir,
+                             TextRasterizer* text)
+    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(text) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+size_t SceneRenderer::CachedBytes() const {
+    size_t n = 0;
+    for (auto& [key, t] : textures_)
+        n += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+    return n;
+}
+
+std::vector<std::string> SceneRenderer::CachedNames() const {
+    std::vector<std::string> out;
+    for (auto& [key, t] : textures_)
+        out.push_back(key);
+    return out;
+}
+
+bool SceneRenderer::Prepare(const World& world, int width, int height) {
+    width_ = width;
+    height_ = height;
+    views_.clear();
+    items_.clear();
+    std::vector<const Camera*> cameras;
+    size_t sequence = 0;
+    world.ForEachActive([&](GameObject& o) {
+        bool seen = false;
+        Item base{};
+        auto fill = [&] {
+            if (seen) return;
+            seen = true;
+            Mat4 m = o.LocalToWorld();
+            Vec3 p = m.TransformPoint({0, 0, 0});
+            Vec3 ax = m.TransformVector({1, 0, 0}), ay = m.TransformVector({0, 1, 0});
+            base.position = {p.x, p.y};
+            base.scale = {std::hypot(ax.x, ax.y), std::hypot(ay.x, ay.y)};
+            base.angle = std::atan2(ax.y, ax.x) / kDegToRad;
+            base.flipY = ax.x * ay.y - ax.y * ay.x < 0;
+        };
+        for (auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            Component* comp = c.get();
+            if (auto* cam = dynamic_cast<const Camera*>(comp)) {
+                cameras.push_back(cam);
+            } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(comp)) {
+                fill();
+                Item it = base;
+                it.kind = Kind::Sprite;
+                it.order = sr->sortingOrder;
+                it.picture = sr->sprite;
+                it.color = sr->color;
+                it.size = sr->size;
+                it.flipX = sr->flipX;
+                it.sequence = sequence++;
+                items_.push_back(std::move(it));
+            } else if (auto* im = dynamic_cast<const Image*>(comp)) {
+                fill();
+                Item it = base;
+                it.kind = Kind::Image;
+                it.order = im->sortingOrder;
+                it.picture = im->sprite;
+                it.color = im->color;
+                it.size = im->size;
+                it.flipX = false;
+                it.sequence = sequence++;
+                items_.push_back(std::move(it));
+            } else if (auto* tx = dynamic_cast<const Text*>(comp)) {
+                fill();
+                Item it = base;
+                it.kind = Kind::Text;
+                it.order = tx->sortingOrder;
+                it.picture = tx->text;
+                it.color = tx->color;
+                it.size = tx->size;
+                it.flipX = false;
+                it.flipY = false;
+                it.fontSize = tx->fontSize;
+                it.align = tx->alignment;
+                it.sequence = sequence++;
+                items_.push_back(std::move(it));
+            }
+        }
+    });
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return a.order < b.order; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    auto toPixels = [&](Rect r) {
+        int x0 = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * fw));
+        int x1 = static_cast<int>(std::lround(std::clamp(r.x + r.width, 0.0f, 1.0f) * fw));
+        int y0 = static_cast<int>(std::lround(std::clamp(1 - r.y - r.height, 0.0f, 1.0f) * fh));
+        int y1 = static_cast<int>(std::lround(std::clamp(1 - r.y, 0.0f, 1.0f) * fh));
+        return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const Camera* cam : cameras) {
+        View v{};
+        v.pixels = toPixels(cam->rect);
+        if (v.pixels.w <= 0 || v.pixels.h <= 0) continue;
+        Vec3 p = cam->gameObject().WorldPosition();
+        v.centre = {p.x, p.y};
+        float ortho = cam->orthographicSize;
+        float aspect = cam->aspect();
+        v.draws = cam->cullingMask != 0 && ortho > 0 && aspect > 0;
+        v.sy = v.draws ? static_cast<float>(v.pixels.h) / (2 * ortho) : 1;
+        v.sx = v.draws ? static_cast<float>(v.pixels.w) / (2 * ortho * aspect) : 1;
+        v.clear = cam->backgroundColor;
+        v.clearSolid = cam->clearSolid;
+        views_.push_back(v);
+    }
+    if (cameras.empty() && width > 0 && height > 0) {
+        // A scene without a camera shows the design picture, letterboxed to its shape.
+        float t = 16.0f / 9.0f, s = static_cast<float>(height) / static_cast<float>(width);
+        Rect r = t > s ? Rect{(1 - s / t) / 2, 0, s / t, 1} : Rect{0, (1 - t / s) / 2, 1, t / s};
+        View v{};
+        v.pixels = toPixels(r);
+        v.sy = static_cast<float>(v.pixels.h) / 19.2f;
+        v.sx = static_cast<float>(v.pixels.w) / 10.8f;
+        v.clear = {0, 0, 0, 1};
+        v.clearSolid = true;
+        v.draws = true;
+        views_.push_back(v);
+    }
+
+    Hash h;
+    h.Add(width);
+    h.Add(height);
+    for (auto& v : views_) {
+        h.Add(v.pixels);
+        h.Add(v.centre);
+        h.Add(v.sx);
+        h.Add(v.sy);
+        h.Add(v.clear);
+        h.Add(v.clearSolid);
+        h.Add(v.draws);
+    }
+    for (auto& it : items_) {
+        h.Add(it.kind);
+        h.Add(it.picture);
+        h.Add(it.color);
+        h.Add(it.size);
+        h.Add(it.position);
+        h.Add(it.scale);
+        h.Add(it.angle);
+        h.Add(it.flipX);
+        h.Add(it.flipY);
+        h.Add(it.fontSize);
+        h.Add(it.align);
+    }
+    h.Add(notice_);
+    signature_ = h.h;
+    return signature_ != drawnSignature_;
+}
+
+void SceneRenderer::Draw() {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (auto& v : views_) {
+        SDL_RenderSetViewport(renderer_, &v.pixels);
+        SDL_Rect local{0, 0, v.pixels.w, v.pixels.h};
+        SDL_RenderSetClipRect(renderer_, &local);
+        if (v.clearSolid) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, Channel(v.clear.r), Channel(v.clear.g),
+                                   Channel(v.clear.b), 255);
+            SDL_RenderFillRect(renderer_, &local);
+        }
+        if (!v.draws) continue;
+        for (auto& it : items_)
+            DrawItem(v, it);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    DrawNotice();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.used) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+    drawnSignature_ = signature_;
+}
+
+std::optional<Vec2> SceneRenderer::ScreenToWorld(float px, float py) const {
+    for (auto v = views_.rbegin(); v != views_.rend(); ++v) {
+        if (!v->draws) continue;
+        float lx = px - static_cast<float>(v->pixels.x), ly = py - static_cast<float>(v->pixels.y);
+        if (lx < 0 || ly < 0 || lx > static_cast<float>(v->pixels.w) ||
+            ly > static_cast<float>(v->pixels.h))
+            continue;
+        return Vec2{v->centre.x + (lx - static_cast<float>(v->pixels.w) / 2) / v->sx,
+                    v->centre.y - (ly - static_cast<float>(v->pixels.h) / 2) / v->sy};
+    }
+    return std::nullopt;
+}
+
+void SceneRenderer::DrawItem(const View& v, const Item& it) {
+    if (it.color.a <= 0) return;
+    if (it.kind == Kind::Text)
+        DrawText(v, it);
+    else
+        DrawPicture(v, it);
+}
+
+void SceneRenderer::DrawPicture(const View& v, const Item& it) {
+    if (it.picture.empty()) return;
+    bool memory = it.picture.rfind(kMemoryPrefix, 0) == 0;
+    Vec2 units = it.size;
+    if (units.x <= 0 || units.y <= 0) {
+        std::optional<SDL_Point> natural =
+            failed_.count(it.picture) ? std::nullopt : NaturalSize(it.picture);
+        units = natural ? Vec2{static_cast<float>(natural->x) / kPixelsPerUnit,
+                               static_cast<float>(natural->y) / kPixelsPerUnit}
+                        : Vec2{1, 1};
+    }
+    float pw = units.x * it.scale.x * v.sx, ph = units.y * it.scale.y * v.sy;
+    float cx = static_cast<float>(v.pixels.w) / 2 + (it.position.x - v.centre.x) * v.sx;
+    float cy = static_cast<float>(v.pixels.h) / 2 - (it.position.y - v.centre.y) * v.sy;
+    if (pw < 0.5f || ph < 0.5f) return;
+    // Off the viewport (whatever the rotation): not drawn, not loaded.
+    float radius = std::hypot(pw, ph) / 2;
+    if (cx + radius < 0 || cy + radius < 0 || cx - radius > static_cast<float>(v.pixels.w) ||
+        cy - radius > static_cast<float>(v.pixels.h))
+        return;
+    SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
+    Texture* t = nullptr;
+    if (!failed_.count(it.picture)) {
+        int rw = 0, rh = 0;
+        if (IsSvg(it.picture) && !memory) {
+            rw = std::clamp(static_cast<int>(std::lround(pw)), 1, kMaxRaster);
+            rh = std::clamp(static_cast<int>(std::lround(ph)), 1, kMaxRaster);
+        }
+        t = PictureTexture(it.picture, rw, rh);
+    }
+    if (!t) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
+                           Channel(it.color.b));
+    SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
+    int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::DrawText(const View& v, const Item& it) {
+    if (it.picture.empty() || !text_) return;
+    int px = static_cast<int>(
+        std::lround(static_cast<float>(it.fontSize) * it.scale.y * v.sy / kPixelsPerUnit));
+    if (px < 1) return;
+    int box = it.size.x > 0 ? static_cast<int>(std::lround(it.size.x * it.scale.x * v.sx)) : 0;
+    Texture* t = TextTexture(it.picture, px, box, it.align);
+    if (!t) return;
+    float cx = static_cast<float>(v.pixels.w) / 2 + (it.position.x - v.centre.x) * v.sx;
+    float cy = static_cast<float>(v.pixels.h) / 2 - (it.position.y - v.centre.y) * v.sy;
+    float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+    float left = box > 0 || it.align == TextAlign::Center ? cx - w / 2
+                 : it.align == TextAlign::Left            ? cx
+                                                          : cx - w;
+    SDL_FRect dst{left, cy - h / 2, w, h};
+    SDL_FPoint pivot{cx - left, h / 2};
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
+                           Channel(it.color.b));
+    SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), &pivot,
+                      SDL_FLIP_NONE);
+}
+
+void SceneRenderer::DrawNotice() {
+    if (notice_.empty() || !text_ || width_ <= 0 || height_ <= 0) return;
+    int px = std::max(12, height_ / 40);
+    Texture* t = TextTexture(notice_, px, width_ * 8 / 10, TextAlign::Center);
+    if (!t) return;
+    int pad = px / 2;
+    SDL_Rect box{(width_ - t->width) / 2 - pad, height_ * 85 / 100 - t->height / 2 - pad,
+                 t->width + 2 * pad, t->height + 2 * pad};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 20, 20, 28, 220);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_Rect dst{box.x + pad, box.y + pad, t->width, t->height};
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t->texture, 255);
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+}
+
+void SceneRenderer::Failed(const std::string& name, const std::string& why) {
+    if (failed_.insert(name).second) LogError("Cannot load picture " + name + ": " + why);
+}
+
+std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
+    if (auto it = naturalSizes_.find(name); it != naturalSizes_.end()) return it->second;
+    std::optional<SDL_Point> size;
+    if (IsSvg(name) && name.rfind(kMemoryPrefix, 0) != 0) {
+        std::string text;
+        if (!ReadFile(contentDir_ / name, text)) {
+            Failed(name, "the file cannot be read");
+            return std::nullopt;
+        }
+        size = SvgSize(text.substr(0, 8192));
+        if (!size) {
+            // No declared size: rasterise once at whatever size the file implies.
+            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (s && s->w > 0 && s->h > 0) size = SDL_Point{s->w, s->h};
+            if (s) SDL_FreeSurface(s);
+            if (!size) {
+                Failed(name, "not a valid SVG picture");
+                return std::nullopt;
+            }
+        }
+    } else {
+        Texture* t = PictureTexture(name, 0, 0);
+        if (!t) return std::nullopt;
+        size = SDL_Point{t->width, t->height};
+    }
+    naturalSizes_[name] = *size;
+    return size;
+}
+
+SceneRenderer::Texture* SceneRenderer::Keep(const std::string& key, SDL_Surface* surface) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    Texture t;
+    t.texture = tex;
+    t.width = surface->w;
+    t.height = surface->h;
+    t.used = true;
+    SDL_FreeSurface(surface);
+    if (!tex) return nullptr;
+    return &(textures_[key] = t);
+}
+
+SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, int width,
+                                                      int height) {
+    std::string key = "picture " + name;
+    if (width > 0) key += " " + std::to_string(width) + "x" + std::to_string(height);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = true;
+        return &it->second;
+    }
+    if (failed_.count(name)) return nullptr;
+    SDL_Surface* s = nullptr;
+    if (name.rfind(kMemoryPrefix, 0) == 0) {
+        s = runtimePictures ? runtimePictures(name) : nullptr;
+        // A run-time picture may appear later (a download), so it is not marked failed.
+        if (!s) return nullptr;
+    } else {
+        std::filesystem::path file = contentDir_ / name;
+        std::string bytes;
+        if (!ReadFile(file, bytes)) {
+            Failed(name, "the file cannot be read");
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (IsSvg(name))
+            s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+        else
+            s = rw ? IMG_Load_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!s || s->w <= 0 || s->h <= 0) {
+            if (s) SDL_FreeSurface(s);
+            Failed(name, IsSvg(name) ? "not a valid SVG picture" : IMG_GetError());
+            return nullptr;
+        }
+    }
+    Texture* t = Keep(key, s);
+    if (!t) Failed(name, SDL_GetError());
+    return t;
+}
+
+SceneRenderer::Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize,
+                                                   int boxWidth, TextAlign align) {
+    std::string key = "text " + std::to_string(pixelSize) + " " + std::to_string(boxWidth) + " " +
+                      std::to_string(static_cast<int>(align)) + " " + text;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = true;
+        return &it->second;
+    }
+    SDL_Surface* s = text_->Render(text, pixelSize, boxWidth, align);
+    return s ? Keep(key, s) : nullptr;
+}
+
+}  // namespace eng::sdl
+
+namespace eng::sdl {
+
+SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& contentDir, int width,
+                         int height, std::string& error) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        error = "a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels cannot be drawn";
+        return nullptr;
+    }
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!target) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    if (!r) {
+        error = SDL_GetError();
+        SDL_FreeSurface(target);
+        return nullptr;
+    }
+    {
+        std::string fontError;
+        TextRasterizer text(FindJapaneseFont(fontError));
+        if (!text.ok()) LogError("Text: " + fontError);
+        SceneRenderer scene(r, contentDir, &text);
+        scene.Prepare(world, width, height);
+        scene.Draw();
+        SDL_RenderFlush(r);
+    }
+    SDL_DestroyRenderer(r);
+    return target;
+}
+
+bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+    if (IMG_SavePNG(surface, file.c_str()) != 0) {
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::sdl

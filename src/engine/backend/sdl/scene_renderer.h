@@ -1,0 +1,113 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_text.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/world.h"
+
+namespace eng::sdl {
+
+// Draws what a world's cameras see onto an SDL renderer: cameras by depth, each clearing its
+// viewport; sprites, images and texts by sorting order, then hierarchy order. Pictures are
+// rasterised at the size they are drawn, cached, and released once no drawn object uses them.
+class SceneRenderer {
+  public:
+    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir, TextRasterizer* text);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Gathers what the world shows on a width x height target; true when that differs from
+    // the frame drawn last.
+    bool Prepare(const World& world, int width, int height);
+    // Draws the prepared frame (not presented) and releases the pictures it no longer uses.
+    void Draw();
+    // A window pixel to world units through the topmost drawing camera under it.
+    std::optional<Vec2> ScreenToWorld(float px, float py) const;
+    // A short notice drawn over everything; empty for none.
+    void SetNotice(std::string text) { notice_ = std::move(text); }
+
+    // Run-time pictures ("memory:" sprite names): gives an RGBA32 surface the renderer owns.
+    std::function<SDL_Surface*(const std::string& name)> runtimePictures;
+
+    size_t CachedTextures() const { return textures_.size(); }
+    size_t CachedBytes() const;
+    std::vector<std::string> CachedNames() const;
+
+  private:
+    enum class Kind { Sprite, Image, Text };
+    struct Item {
+        Kind kind;
+        int order;
+        size_t sequence;
+        std::string picture;  // sprite path or text
+        Color color;
+        Vec2 size;
+        Vec2 position;
+        Vec2 scale;
+        float angle;  // degrees, counter-clockwise
+        bool flipX, flipY;
+        int fontSize;
+        TextAlign align;
+    };
+    struct View {
+        SDL_Rect pixels;
+        Vec2 centre;
+        float sx, sy;  // pixels per world unit
+        Color clear;
+        bool clearSolid;
+        bool draws;
+    };
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool used = false;
+    };
+
+    void DrawItem(const View& v, const Item& it);
+    void DrawPicture(const View& v, const Item& it);
+    void DrawText(const View& v, const Item& it);
+    void DrawNotice();
+    // The natural size in pixels of a picture file, or nothing when it cannot be read.
+    std::optional<SDL_Point> NaturalSize(const std::string& name);
+    Texture* PictureTexture(const std::string& name, int width, int height);
+    Texture* TextTexture(const std::string& text, int pixelSize, int boxWidth, TextAlign align);
+    Texture* Keep(const std::string& key, SDL_Surface* surface);
+    void Failed(const std::string& name, const std::string& why);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path contentDir_;
+    TextRasterizer* text_;
+    int width_ = 0, height_ = 0;
+    std::vector<View> views_;
+    std::vector<Item> items_;
+    std::string notice_;
+    uint64_t signature_ = 0, drawnSignature_ = 1;
+    std::map<std::string, Texture> textures_;
+    std::map<std::string, SDL_Point> naturalSizes_;
+    std::set<std::string> failed_;
+};
+
+}  // namespace eng::sdl
+
+namespace eng::sdl {
+
+// Draws the world once onto a new width x height surface with SDL's software renderer (no
+// window or display needed); null with `error` set when that fails. The caller frees it.
+SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& contentDir, int width,
+                         int height, std::string& error);
+
+// Writes the surface as a PNG; false with `error` set when it cannot.
+bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+
+}  // namespace eng::sdl
