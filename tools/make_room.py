@@ -545,9 +545,6 @@ def views_south():
         collider("Closet", "BackPanel"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
          "nextFrame": V("Niche"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
-    # The bomb's dial settings are not catalogue keys; they are written before its panel reads them.
-    closet.append({"name": "BombDials", "components": [
-        {"type": "SetVariable", "_variable": f"Bomb_Num{i}", "_value": 0} for i in range(3)]})
     out.append(view("Closet", *closet))
     out.append(view("Woodbox1Panel", back("Closet"),
                     image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
@@ -908,9 +905,13 @@ TITLE_TEXT = {
 }
 
 
+# Keys the room's components need beyond the catalogue: the bomb's three dial settings.
+EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)]
+
+
 def title_scene():
     objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]},
-            {"name": "Settings", "components": [{"type": "Settings"}]},
+            {"name": "Settings", "components": [{"type": "Settings", "catalogueExtension": EXTENSION}]},
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
     if need("the sharing object of the title", "SNSManager_"):
         objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})
@@ -976,21 +977,33 @@ def ed_scene():
                  button("BackToTitle", "Title", "タイトルへ", [0, -8.1], call="OnBackToTitleClick",
                         target=ed)]
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
+    manager = [{"type": "edManager", "guiEd": "/GUI", "guiWhite": f"{ed}/White", "txtNo": "/GUI/Rank",
+                "nowloading": "/Nowloading"}]
     if have("Animator"):
-        white["components"].append({"type": "Animator", "clip": "anim/white_cover.json"})
+        # The cover rests, slides up out of the picture, and its clip's last event shows the GUI.
+        manager.append({"type": "Animator", "states": [{"name": "Cover", "clip": "anims/white_cover.json"}]})
     else:
-        # Until the cover animates, a tap on it shows the ending's controls.
+        # Until the cover can animate, a tap on it shows the ending's controls.
         white["components"] += [{"type": "BoxCollider2D", "size": [10.8, 19.2]},
                                 {"type": "TapHandler", "kind": "Option", "callObject": ed,
                                  "callFunction": "ShowGUI"}]
     objs.append({"name": "Ending", "children": [backdrop("ending")]})
     objs.append({"name": "GUI", "children": gui})
-    objs.append(white)
     objs.append(nowloading())
-    objs.append({"name": "EdManager", "components": [
-        {"type": "edManager", "guiEd": "/GUI", "guiWhite": "/White", "txtNo": "/GUI/Rank",
-         "nowloading": "/Nowloading"}]})
+    objs.append({"name": "EdManager", "components": manager, "children": [white]})
     return {"objects": objs}
+
+
+CLIPS = {
+    "white_cover.json": {
+        "comment": "The ending's white cover: it rests, then slides up and shows the controls.",
+        "length": 2.4,
+        "curves": [{"path": "White", "property": "position",
+                    "keys": [{"time": 0, "value": [0, 0]}, {"time": 1.6, "value": [0, 0]},
+                             {"time": 2.4, "value": [0, 19.2]}]}],
+        "events": [{"time": 2.4, "function": "ShowGUI"}],
+    },
+}
 
 
 def write(path, data):
@@ -1006,6 +1019,8 @@ def main():
     make_art.draw_all()
     for name, t in TEMPLATES.items():
         write(os.path.join(content, "templates", name), t)
+    for name, clip in CLIPS.items():
+        write(os.path.join(content, "anims", name), clip)
     write(os.path.join(content, "scenes", "main.json"), main_scene())
     write(os.path.join(content, "scenes", "title.json"), title_scene())
     write(os.path.join(content, "scenes", "ed.json"), ed_scene())

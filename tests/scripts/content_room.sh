@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The shipped room: its pictures are what the art generator draws, lint finds nothing, its hints are
-# complete in both languages, and the walkthrough replay passes in English and in Japanese.
+# complete in both languages, and the walkthrough replay passes in English and in Japanese,
+# from the title screen to the ending's escape rank.
 set -u
 bin="$1"
 src="$2"
@@ -32,10 +33,29 @@ fi
 
 "$bin" lint --content "$content" || fail "lint found problems"
 
+# The maker's server stand-in answers the ending's rank query.
+if ! command -v python3 >/dev/null; then
+    echo "content_room: python3 is missing, so the walkthrough cannot reach its escape rank" >&2
+    exit 77
+fi
+coproc SERVER { python3 "$src/tools/escape_server.py"; }
+read -r line <&"${SERVER[0]}"
+server="http://127.0.0.1:${line#PORT }"
+
+declare -A rank_line=([en]="You are No.57." [ja]="あなたは57番目の脱出成功者です")
 for lang in en ja; do
     data="$(mktemp -d)"
-    "$bin" replay --lang "$lang" --content "$content" --data-dir "$data" "$content/walkthrough.replay" \
-        || fail "the walkthrough fails in $lang"
+    "$bin" replay --lang "$lang" --server "$server" --content "$content" --data-dir "$data" \
+        "$content/walkthrough.replay" || fail "the walkthrough fails in $lang"
+    rm -rf "$data"
+    # The ending shows the rank in the player's language.
+    data="$(mktemp -d)"
+    printf '%s\n' "server rank 57" "start ed" "server wait" "frames 2" "tap /EdManager/White" \
+        "expect text /GUI/Rank \"${rank_line[$lang]}\"" "expect no-problems" >"$data/ending.replay"
+    "$bin" replay --lang "$lang" --server "$server" --content "$content" --data-dir "$data" \
+        "$data/ending.replay" || fail "the ending's rank line is wrong in $lang"
     rm -rf "$data"
 done
+exec {SERVER[1]}>&-
+wait
 exit $status

@@ -182,10 +182,13 @@ TEST_F(RoomTest, TheBombDefusedOpensTheNicheAndSetOffBlowsTheWallOpen) {
     TapIn("Closet", "ToNiche");
     EXPECT_EQ(Views(), std::vector<std::string>{"Niche"});
 
+    // A new run forgets the defusal but keeps the wires as they were set.
     Restart();
     EXPECT_EQ(Settings::Get("Bomb_isCleared"), 0);
+    EXPECT_EQ(Settings::Get("Bomb_Num0"), 3);
     Open("Closet");
     TapIn("Closet", "ToBomb");
+    TapIn("BombPanel", "Panel/D1");
     TapIn("BombPanel", "Panel/Stop");
     S().Wait(6.5);
     EXPECT_EQ(Views(), std::vector<std::string>{"BlownWall"});
