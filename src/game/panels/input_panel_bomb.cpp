@@ -102,16 +102,11 @@ void InputPanelBomb::ButtonStopTapped() {
 }
 
 bool InputPanelBomb::CheckAnswer() {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (button_idx[i] != buttons[i].ans) return false;
-    return true;
+    return AllAtAnswer(button_idx, buttons);
 }
 
 void InputPanelBomb::Clear() {
-    SoundManager::PlaySound(soundOK);
-    isCleared = 1;
-    SaveData();
-    SetLampCleared();
+    SolvedStep();
 }
 
 }  // namespace game

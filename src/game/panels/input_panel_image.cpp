@@ -87,17 +87,12 @@ void InputPanelImage::Open() {
 }
 
 bool InputPanelImage::CheckAnswer() {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (button_idx[i] != buttons[i].ans) return false;
-    return true;
+    return AllAtAnswer(button_idx, buttons);
 }
 
 void InputPanelImage::Clear() {
     if (!clsRequirement::IsSatisfy(preRequestment)) return;
-    SoundManager::PlaySound(soundOK);
-    isCleared = 1;
-    SaveData();
-    SetLampCleared();
+    SolvedStep();
     if (SendMessageWithClear)
         for (auto& m : arrSendMessageWithClear)
             world().SendMessage(m.obj.get(), m.func);

@@ -106,16 +106,11 @@ void InputPanelItem::Open() {
 }
 
 bool InputPanelItem::CheckAnswer() {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (button_idx[i] != buttons[i].ans) return false;
-    return true;
+    return AllAtAnswer(button_idx, buttons);
 }
 
 void InputPanelItem::Clear() {
-    SoundManager::PlaySound(soundOK);
-    isCleared = 1;
-    SaveData();
-    SetLampCleared();
+    SolvedStep();
 }
 
 }  // namespace game

@@ -75,10 +75,7 @@ bool InputPanelSeq::CheckAnswer() {
 
 void InputPanelSeq::Clear() {
     if (!clsRequirement::IsSatisfy(preRequestment)) return;
-    SoundManager::PlaySound(soundOK);
-    isCleared = 1;
-    SaveData();
-    SetLampCleared();
+    SolvedStep();
     if (OpenAfterClearAuto) Open();
 }
 

@@ -149,10 +149,7 @@ void InputPanelTsumami::DisableButtons() {
 }
 
 void InputPanelTsumami::Clear() {
-    SoundManager::PlaySound(soundOK);
-    isCleared = 1;
-    SaveData();
-    SetLampCleared();
+    SolvedStep();
 }
 
 }  // namespace game

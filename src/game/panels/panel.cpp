@@ -36,6 +36,13 @@ void Panel::LoadCleared() {
     isCleared = Settings::Get(ClearedKey());
 }
 
+void Panel::SolvedStep() {
+    SoundManager::PlaySound(soundOK);
+    isCleared = 1;
+    SaveData();
+    SetLampCleared();
+}
+
 void Panel::SaveStep(const std::vector<int32_t>& settings) {
     Settings::Set(ClearedKey(), isCleared);
     for (size_t i = 0; i < settings.size(); ++i)

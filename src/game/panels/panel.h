@@ -34,6 +34,8 @@ class Panel : public eng::Component {
 
     virtual void SetLampCleared();
     virtual void SetLampNotCleared();
+    // Writes the panel's settings and cleared key; each kind knows its settings.
+    virtual void SaveData() {}
 
   protected:
     // The number and item panels cannot work without both lamp objects.
@@ -42,6 +44,15 @@ class Panel : public eng::Component {
     // "InputPanelNum Safe on /FrameManager/...": who a log line is about.
     std::string Who() const;
     void LoadCleared();
+    // The solved step of the dial and socket panels: solved sound, cleared flag, save, lamp.
+    void SolvedStep();
+    // Whether every dial or socket shows its answer.
+    template <class B>
+    static bool AllAtAnswer(const std::vector<int32_t>& idx, const std::vector<B>& buttons) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (i >= idx.size() || idx[i] != buttons[i].ans) return false;
+        return true;
+    }
     // Writes the cleared key and the given settings keys, then saves the whole store.
     void SaveStep(const std::vector<int32_t>& settings = {});
     // The open step: leave `view` for `nextFrame` with the open sound, when allowed.
