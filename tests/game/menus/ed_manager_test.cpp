@@ -152,6 +152,24 @@ TEST_F(Ending, BackKeyAdvertisesCoversAndReturnsToTheTitleLater) {
     EXPECT_EQ(S().world().sceneName(), "title");
 }
 
+TEST_F(Ending, MissingReceiversSkipOnlyTheirMessage) {
+    Boot("menus", "ed");
+    Settle();
+    ShowGUI();
+    S().world().Destroy(*S().Resolve("/AdManager"));
+    S().world().Destroy(*S().Resolve("/SNSManager"));
+    S().Frames(1);
+    auto* ed = S().Resolve("/EdManager");
+    S().world().SendMessage(ed, "OnShareClick");
+    S().world().SendMessage(ed, "OnBackToTitleClick");
+    EXPECT_TRUE(S().platform().shares.empty());
+    EXPECT_TRUE(Active("/Nowloading"));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"Button", "Button"}));
+    S().Wait(0.2);
+    EXPECT_EQ(S().world().sceneName(), "title");
+    EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(Ending, LinksOpenTheAppListAndTheReviewPage) {
     Boot("menus", "ed");
     Settle();

@@ -42,6 +42,60 @@ expect log "get no. reply is not a rank: \"fifty-seven\""
     EXPECT_EQ(server_->Requests().size(), 3u);
 }
 
+TEST_F(MenusReplay, EndingPlayedByTapsShowsSharesAndLeaves) {
+    std::string out;
+    int rc = menustest::RunReplayWithServer("menus", R"(
+server rank 57
+lang ja
+start ed
+server wait
+frames 1
+expect log "get no. success."
+tap /White
+expect text /Ed/No "あなたは57番目の脱出成功者です"
+tap /Ed/Share
+expect share "アプリ【脱出ゲーム 琥珀の水車小屋】　謎の部屋から57番目に無事脱出しました！ #脱出ゲーム @quillfen " "https://mothlight.example.jp/i/"
+tap /Ed/Review
+expect url "market://details?id=com.mothlight.lantern"
+tap /Ed/BackToTitle
+expect active /Nowloading
+expect message AdManager ShowInterstitial
+wait 0.2
+expect scene title
+)",
+                                            server_->base(), out);
+    EXPECT_EQ(rc, 0) << out;
+}
+
+TEST_F(MenusReplay, TitlePlayedByTapsSharesOpensLinksAndStartsAGame) {
+    std::string out;
+    int rc = menustest::RunReplayWithServer("menus", R"(
+start
+expect active /Title/NewGame
+expect inactive /Title/Continue
+expect inactive /Title/ArrowL
+tap /Title/Share
+expect share " APP [Room Escape The Amber Mill]  Enjoy play together!! #RoomEscape @quillfen " "https://mothlight.example.jp/ien"
+tap /Title/MoreApp
+expect url "https://play.google.com/store/apps/dev?id=mothlight"
+tap /Title/Infomation
+tap /Info/Vexlo
+expect url "https://vexlo.example.net/"
+key back
+expect active /Title
+tap /Title/HowTo
+expect inactive /HowTo/Start
+tap /HowTo/Back
+tap /Title/NewGame
+tap /HowTo/Start
+expect active /Nowloading
+wait 0.2
+expect scene main
+)",
+                                            server_->base(), out);
+    EXPECT_EQ(rc, 0) << out;
+}
+
 TEST_F(MenusReplay, FailedChecksNameWhatWasFound) {
     struct Case {
         const char* script;
