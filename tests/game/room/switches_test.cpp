@@ -173,6 +173,7 @@ TEST_F(SwitchesTest, TheConditionalMoversChooseTheirView) {
         std::vector<std::pair<const char*, int32_t>> progress;
         Names view;
         Names sounds;
+        size_t errors = 0;
     };
     const Case cases[] = {
         {"Fridge", {}, {"C"}, {"NC"}},
@@ -184,6 +185,9 @@ TEST_F(SwitchesTest, TheConditionalMoversChooseTheirView) {
         {"Board", {{"Moai_isCleared", 1}}, {"B"}, {"Move2"}},
         {"Board", {{"Board_isCleared", 1}, {"Moai_isCleared", 1}}, {"B"}, {"Move2"}},
         {"BoardNoNC", {}, {"Devices"}, {"NC"}},
+        // An empty second list always holds; with its view unset the mover reports it and the
+        // player stays in the view rather than in none.
+        {"BoardNoView", {}, {"Devices"}, {"Move2"}, 1},
     };
     for (const Case& c : cases) {
         ClearData();
@@ -197,7 +201,7 @@ TEST_F(SwitchesTest, TheConditionalMoversChooseTheirView) {
         EXPECT_EQ(SoundsFrom(sounds), c.sounds) << label;
         bool opened = std::string(c.mover) == "Fridge" && c.view == Names{"A"};
         EXPECT_EQ(Value("ReizoDHacchi_isOpened"), opened ? 1 : 0) << label;
-        EXPECT_EQ(Errors(), 0u) << label;
+        EXPECT_EQ(Errors(), c.errors) << label;
     }
 }
 
