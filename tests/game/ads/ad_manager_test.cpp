@@ -86,6 +86,7 @@ TEST_F(AdManagerTest, StartsTheSdkOnceAndKeepsOneObjectWhenTheTitleReloads) {
         S().Frames(2);
     }
     EXPECT_EQ(AdObjects(), 1u);
+    EXPECT_EQ(Errors(), 0u);
     EXPECT_EQ(Ads().initializeCalls, 1);
     EXPECT_EQ(Ads().banners.size(), 1u);
     EXPECT_EQ(Ads().loads.size(), 2u);
