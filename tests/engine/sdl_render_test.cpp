@@ -1,0 +1,260 @@
+// The SDL backend draws a scene as its cameras see it: bars, sorting and hierarchy order, tints,
+// pictures at their drawn size (or a magenta box when they cannot be read), aligned Japanese
+// text, and a picture cache that follows what is shown.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/backend/sdl/scene_renderer.h"
+#include "engine/backend/sdl/sdl_text.h"
+#include "support/harness.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb At(SDL_Surface* s, int x, int y) {
+    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 px = reinterpret_cast<Uint32*>(row)[x];
+    Uint8 r, g, b;
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+// Columns of the row band [y0, y1) holding bright pixels: first and last, or -1.
+std::pair<int, int> BrightColumns(SDL_Surface* s, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Rgb c = At(s, x, y);
+            if (c.r > 160 && c.g > 160 && c.b > 160) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return {first, last};
+}
+
+// A 360 x 960 screen: the 9:16 picture is 360 x 640 with bars of 160 px above and below, at
+// 100/3 px per world unit, world (0, 0) at pixel (180, 480).
+constexpr int kW = 360, kH = 960;
+int Px(float x) {
+    return static_cast<int>(180 + x * 100.0f / 3.0f);
+}
+int Py(float y) {
+    return static_cast<int>(480 - y * 100.0f / 3.0f);
+}
+
+class SdlDrawing : public testsupport::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Boot("desktop", "title");
+        Resize(kW, kH);
+        S().world().LoadSceneNow("drawing");
+        S().Frames(1);
+    }
+    void TearDown() override {
+        if (shot_) SDL_FreeSurface(shot_);
+        GameTest::TearDown();
+    }
+    void Resize(int w, int h) {
+        S().platform().screenWidth = w;
+        S().platform().screenHeight = h;
+    }
+    SDL_Surface* Shot() {
+        if (shot_) SDL_FreeSurface(shot_);
+        std::string error;
+        shot_ =
+            eng::sdl::RenderWorld(S().world(), testsupport::Fixture("desktop"),
+                                  S().platform().screenWidth, S().platform().screenHeight, error);
+        EXPECT_NE(shot_, nullptr) << error;
+        return shot_;
+    }
+    size_t LogCount(const std::string& text) {
+        size_t n = 0;
+        for (auto& l : Logged())
+            if (l.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    SDL_Surface* shot_ = nullptr;
+};
+
+TEST_F(SdlDrawing, CamerasSortingOrderAndHierarchyDecideWhatIsSeen) {
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    const Rgb bar{0, 0, 255}, clear{32, 32, 32}, red{255, 0, 0}, green{0, 255, 0},
+        yellow{255, 255, 0}, magenta{255, 0, 255}, black{0, 0, 0};
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb want;
+    } probes[] = {
+        {"bar above", 180, 40, bar},
+        {"bar below", 180, 930, bar},
+        {"camera clear colour", 12, 300, clear},
+        {"higher sorting order wins over hierarchy", Px(-2.5f), Py(6), red},
+        {"same order: the later object is on top", Px(2.5f), Py(6), green},
+        {"PNG at its own size, 100 px per unit", Px(0), Py(2), yellow},
+        {"...and no wider", Px(1.2f), Py(2), clear},
+        {"missing picture: magenta box", Px(-3), Py(-2), magenta},
+        {"broken picture: magenta box", Px(3), Py(-2), magenta},
+        {"inactive object is not drawn", Px(0), Py(-2), clear},
+        {"colour tints the picture", Px(0), Py(-5), black},
+    };
+    for (auto& p : probes)
+        EXPECT_EQ(At(s, p.x, p.y), p.want) << p.what;
+}
+
+TEST_F(SdlDrawing, JapaneseTextIsDrawnAlignedToItsPosition) {
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    // "ああ" starts at x = -5 and "漢字" ends at x = 5; each is about 2 x 26.7 px wide.
+    auto [first, last] = BrightColumns(s, Py(-7.5f) - 20, Py(-7.5f) + 20);
+    ASSERT_GE(first, 0) << "no text drawn";
+    EXPECT_NEAR(first, Px(-5), 4);
+    EXPECT_NEAR(last, Px(5), 4);
+    bool middle = false;
+    for (int y = Py(-7.5f) - 20; y < Py(-7.5f) + 20; ++y)
+        for (int x = Px(-1); x < Px(1); ++x)
+            if (At(s, x, y).r > 160) middle = true;
+    EXPECT_FALSE(middle) << "each text keeps to its own side";
+}
+
+TEST(SdlText, TheFontFoundRendersKanaKanjiAndLatinWithoutBoxes) {
+    std::string error;
+    std::string file = eng::sdl::FindJapaneseFont(error);
+    ASSERT_FALSE(file.empty()) << error;
+    eng::sdl::TextRasterizer text(file);
+    TTF_Font* font = text.Font(32);
+    ASSERT_NE(font, nullptr);
+    for (Uint32 c : {0x3042u, 0x30A2u, 0x6F22u, 0x8131u, 0x51FAu, static_cast<Uint32>('A')})
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << std::hex << c;
+}
+
+TEST(SdlText, LongLinesWrapBetweenWordsOrBetweenJapaneseCharacters) {
+    std::string error;
+    eng::sdl::TextRasterizer text(eng::sdl::FindJapaneseFont(error));
+    TTF_Font* font = text.Font(20);
+    ASSERT_NE(font, nullptr);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, "あいう", &w, &h);
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"あいうえおかきくけ", w, {"あいう", "えおか", "きくけ"}},
+        {"one two three", 0, {"one two three"}},
+        {"first\nsecond", 0, {"first", "second"}},
+        {"あいう漢字", w + 2, {"あいう", "漢字"}},
+    };
+    int wordWidth = 0;
+    TTF_SizeUTF8(font, "three", &wordWidth, &h);
+    auto words = eng::sdl::WrapText(font, "one two three", wordWidth + 2);
+    for (auto& line : words) {
+        int lw = 0;
+        TTF_SizeUTF8(font, line.c_str(), &lw, &h);
+        EXPECT_LE(lw, wordWidth + 2) << line;
+        EXPECT_NE(line.front(), ' ') << "a wrapped line does not start with the space";
+    }
+    EXPECT_EQ(words.back(), "three");
+    for (auto& c : cases)
+        EXPECT_EQ(eng::sdl::WrapText(font, c.text, c.width), c.lines) << c.text;
+}
+
+// Draws with one renderer over several frames, as the window does.
+class SdlCache : public SdlDrawing {
+  protected:
+    void SetUp() override {
+        SdlDrawing::SetUp();
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, 720, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        std::string error;
+        text_ = std::make_unique<eng::sdl::TextRasterizer>(eng::sdl::FindJapaneseFont(error));
+        scene_ = std::make_unique<eng::sdl::SceneRenderer>(
+            renderer_, testsupport::Fixture("desktop"), text_.get());
+    }
+    void TearDown() override {
+        scene_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(target_);
+        SdlDrawing::TearDown();
+    }
+    bool Frame(int w = kW, int h = kH) {
+        bool changed = scene_->Prepare(S().world(), w, h);
+        scene_->Draw();
+        return changed;
+    }
+    bool Cached(const std::string& key) {
+        auto names = scene_->CachedNames();
+        return std::find(names.begin(), names.end(), key) != names.end();
+    }
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<eng::sdl::TextRasterizer> text_;
+    std::unique_ptr<eng::sdl::SceneRenderer> scene_;
+};
+
+TEST_F(SdlCache, PicturesAreRasterisedAtTheirDrawnSizeAndReleasedWhenNoLongerShown) {
+    Frame();
+    EXPECT_TRUE(Cached("picture art/red.svg 67x67"));
+    EXPECT_TRUE(Cached("picture art/yellow.png"));
+    EXPECT_FALSE(Cached("picture art/blue.svg 67x67")) << "an inactive object's picture";
+
+    S().world().FindPath("/Photo")->SetActive(false);
+    S().world().FindPath("/Hidden")->SetActive(true);
+    Frame();
+    EXPECT_FALSE(Cached("picture art/yellow.png"));
+    EXPECT_TRUE(Cached("picture art/blue.svg 67x67"));
+
+    // A window twice the size draws the vector pictures anew, sharp, and drops the small ones.
+    Resize(720, 1920);
+    S().Frames(1);
+    Frame(720, 1920);
+    EXPECT_TRUE(Cached("picture art/red.svg 133x133"));
+    EXPECT_FALSE(Cached("picture art/red.svg 67x67"));
+}
+
+TEST_F(SdlCache, AnUnreadablePictureIsReportedOnceByName) {
+    Frame();
+    S().Frames(1);
+    Frame();
+    EXPECT_EQ(LogCount("Cannot load picture art/nowhere.svg"), 1u);
+    EXPECT_EQ(LogCount("Cannot load picture art/broken.png"), 1u);
+}
+
+TEST_F(SdlCache, AStillViewNeedsNoNewFrameUntilSomethingShownChanges) {
+    EXPECT_TRUE(Frame());
+    S().Frames(3);
+    EXPECT_FALSE(Frame());
+    S().world().FindPath("/Label")->GetComponent<eng::Text>()->text = "1234";
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Frame());
+    S().world().FindPath("/Over")->transform.localEulerAngles.z = 45;
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(SdlCache, WindowPixelsMapToWorldThroughTheCameraAndNotThroughTheBars) {
+    Frame();
+    auto centre = scene_->ScreenToWorld(180, 480);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 0, 1e-3);
+    EXPECT_NEAR(centre->y, 0, 1e-3);
+    auto p = scene_->ScreenToWorld(static_cast<float>(Px(2.5f)), static_cast<float>(Py(6)));
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, 2.5f, 0.05f);
+    EXPECT_NEAR(p->y, 6.0f, 0.05f);
+    EXPECT_FALSE(scene_->ScreenToWorld(180, 40)) << "a tap on a bar reaches nothing";
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A real click on a hot-spot of the game window under Xvfb moves to the next view, and closing
+# the window keeps that view in the saved game.
+set -uo pipefail
+bin=${1:?usage: xdotool_tap.sh MOTHLIGHT SOURCE_DIR}
+src=${2:?usage: xdotool_tap.sh MOTHLIGHT SOURCE_DIR}
+
+for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (apt-get install xvfb xdotool); the window click test did not run"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+content="$src/tests/fixtures/desktop"
+
+cat >"$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -uo pipefail
+bin=$1 content=$2 work=$3
+SDL_AUDIODRIVER=dummy "$bin" --content "$content" --data-dir "$work/data" --lang en \
+    --scene main --size 360x640 2>"$work/game.log" &
+pid=$!
+for _ in $(seq 100); do
+    grep -q "First frame drawn" "$work/game.log" 2>/dev/null && break
+    sleep 0.1
+done
+wid=$(xdotool search --sync --onlyvisible --name '^mothlight$' | head -n 1)
+if [ -z "$wid" ]; then echo "no game window appeared"; kill "$pid"; exit 1; fi
+# The hot-spot "ToE" lies at (4.2, 0) world units: 140 px right of the centre of a 360x640 view.
+xdotool mousemove --window "$wid" 320 320 click 1
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+DRIVE
+
+if ! xvfb-run -a -s "-screen 0 720x1280x24" bash "$work/drive.sh" "$bin" "$content" "$work"; then
+    echo "FAIL: the game under Xvfb did not run to a clean exit"
+    cat "$work/game.log"
+    exit 1
+fi
+if ! grep -q "START VIEW : N" "$work/game.log"; then
+    echo "FAIL: the room did not open on view N"
+    cat "$work/game.log"
+    exit 1
+fi
+
+cat >"$work/check.replay" <<'CHECK'
+start main
+expect pref CurrentFrame E
+expect view E
+CHECK
+if ! "$bin" replay --content "$content" --data-dir "$work/data" "$work/check.replay"; then
+    echo "FAIL: the click did not move the room to view E"
+    cat "$work/game.log"
+    exit 1
+fi
+echo "PASS: a click on the hot-spot moved to view E, and the view was saved at quit"
