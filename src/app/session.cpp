@@ -51,12 +51,13 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
     prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir,
                                               options_.fileOps.value_or(eng::FileOps::Posix()));
-    // Time-outs count on the simulated clock, so a 10-second wait costs no real time.
+    eng::Platform* platform = devices.platform ? devices.platform : &platform_;
+    // Time-outs count on the game clock: a 10-second wait costs no real time in headless runs.
     web_ = std::make_unique<eng::WebClient>([this] { return world_ ? world_->Time() : 0.0; },
-                                            [this] { return platform_.NetworkReachable(); });
+                                            [platform] { return platform->NetworkReachable(); });
     web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     eng::Services s;
-    s.platform = devices.platform ? devices.platform : &platform_;
+    s.platform = platform;
     s.mixer = devices.mixer ? devices.mixer : mixer_.get();
     s.prefs = prefs_.get();
     s.ads = ads_.get();
