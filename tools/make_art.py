@@ -569,8 +569,8 @@ def make_pieces():
         s = Svg(180, 180)
         board_piece(s, 90, 90, kind, 52)
         save(f"props/{name}_set.svg", s)
-    s = Svg(180, 180)
-    s.rect(4, 4, 172, 172, "#5a3e36", 20, 6)
+    s = Svg(180, 180)  # an empty socket: only a faint rim, so the cut shape shows through
+    s.rect(8, 8, 164, 164, "none", 20, 4, "#4a3524", extra=' opacity="0.4"')
     save("props/socket_empty.svg", s)
     s = Svg(420, 520)  # the card's image projected on the wall: three digits
     s.rect(0, 0, 420, 520, "#fff6d6", 30, 0, extra=' opacity="0.9"')
@@ -605,12 +605,32 @@ def statue(second):
     s.path("M170,250 q40,-30 80,0", sw=8)
     s.path("M210,260 L196,390 Q210,410 236,392 Z", "#6d6a64")
     s.rect(150, 440, 130, 26, "#5f5c57", 10)
-    for x in (150, 270):
-        s.ellipse(x, 230, 30, 20, "#2a2a30" if not second else BONE, 5)
-    if second:
-        for x in (150, 270):
-            s.circle(x, 230, 10, INK, 0)
+    for i, x in enumerate((150, 270)):
+        s.ellipse(x, 230, 30, 20, BONE, 5)
+        s.circle(x, 230, 12, INK if second else (TEAL, BRICK)[i], 0 if second else 4)
     save("props/moai2.svg" if second else "props/moai.svg", s)
+    if second:
+        return
+    s = Svg(200, 300)  # a stone arm, raised to wave
+    s.path("M60,290 L80,80 Q100,20 140,40 L150,110 L110,120 L120,290 Z", body)
+    s.path("M100,40 l-10,-30 m30,26 l0,-32 m20,40 l14,-26", sw=8)
+    save("props/moai_arm.svg", s)
+    for n, lift in ((1, 40), (2, 140)):
+        s = Svg(300, 260)  # the statue's hat lid, lifted
+        s.rect(40, 160 - lift, 220, 80, "#a0522d", 24)
+        s.ellipse(150, 160 - lift, 110, 26, "#b5653a")
+        if n == 2:
+            s.poly(star_pts(150, 200, 40), AMBER, 4)
+        save(f"props/moai_lid{n}.svg", s)
+    s = Svg(1080, 1920)  # the stage of the statue's walk: the W wall in the night
+    s.rect(0, 0, 1080, 1920, WALL, 0, 0)
+    for x in range(0, 1080, 180):
+        s.rect(x, 0, 90, 1400, WALL2, 0, 0, extra=' opacity="0.35"')
+    s.rect(0, 1400, 1080, 520, FLOOR, 0, 0)
+    for y in range(1460, 1920, 80):
+        s.line(0, y, 1080, y, 3, FLOOR2)
+    s.circle(860, 260, 90, "#f6e7a8", 0, extra=' opacity="0.5"')
+    save("screens/statue_stage.svg", s)
 
 
 def make_ui():
@@ -687,18 +707,18 @@ def make_ui():
 def make_screens():
     s = Svg(1080, 1920)  # title
     s.rect(0, 0, 1080, 1920, "#1c1d33", 0, 0)
-    s.circle(780, 380, 140, "#f6e7a8", 0)
-    s.circle(830, 350, 120, "#1c1d33", 0)
+    s.circle(850, 560, 100, "#f6e7a8", 0)
+    s.circle(890, 530, 86, "#1c1d33", 0)
     for i in range(40):
         x, y = (i * 137) % 1080, (i * 251) % 900
         s.circle(x, y, 3 + i % 3, BONE, 0, extra=' opacity="0.6"')
-    s.circle(540, 1200, 420, AMBER, 0, extra=' opacity="0.18"')
-    s.circle(540, 1200, 260, AMBER, 0, extra=' opacity="0.25"')
-    s.rect(470, 1000, 140, 40, BRASS, 10)
-    s.rect(440, 1040, 200, 330, GLASS, 30)
-    s.ellipse(540, 1200, 50, 90, AMBER, 5)
-    s.rect(420, 1370, 240, 60, BRASS, 20)
-    for (x, y, r) in ((300, 980, 60), (780, 1050, 50), (680, 860, 40), (360, 1300, 45)):
+    s.circle(540, 900, 400, AMBER, 0, extra=' opacity="0.18"')
+    s.circle(540, 900, 250, AMBER, 0, extra=' opacity="0.25"')
+    s.rect(470, 700, 140, 40, BRASS, 10)
+    s.rect(440, 740, 200, 330, GLASS, 30)
+    s.ellipse(540, 900, 50, 90, AMBER, 5)
+    s.rect(420, 1070, 240, 60, BRASS, 20)
+    for (x, y, r) in ((300, 700, 60), (790, 780, 50), (700, 600, 40), (330, 1010, 45)):
         moth(s, x, y, r * 2, wing="#e8d6a0")
     s.rect(0, 1600, 1080, 320, "#121222", 0, 0)
     save("screens/title.svg", s)

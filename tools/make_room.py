@@ -185,7 +185,7 @@ TEMPLATES = {
                        {"type": "InputPanelNumButton", "v": "$v"}],
     },
     "camera.json": {
-        "name": "Main Camera",
+        "name": "MainCamera",
         "position": [0, 0, -10],
         "components": [{"type": "Camera", "orthographicSize": 9.6,
                         "backgroundColor": [0.08, 0.07, 0.12, 1]}],
@@ -679,7 +679,8 @@ def views_west():
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
         tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
     out.append(view("MoaiAlcove", *alcove))
-    out.append(view("MoaiAfter", back("W"), {
+    out.append(view("MoaiAfter", back("W"),
+                    {"name": "RoomCameraOn", "components": [{"type": "ShowObject", "obj": "/MainCamera"}]}, {
         "name": "GetKeyLast", "position": at("MoaiAfter", "KeyLast"), "components": [
             {"type": "BoxCollider2D", "size": [2, 2]},
             {"type": "GetItemReq", "_item": item("KeyLast"), "sp": f"{V('MoaiAfter')}/GetKeyLast/Picture",
@@ -707,19 +708,87 @@ def views_west():
 
 
 def statue_view():
-    """The statue's walk, in the view group "ed" so that a continued game never reopens it."""
-    kids = [back("MoaiAfter")]
-    if need("the statue sequence", "MoaiController", "MoaiController2", "Animator"):
-        kids[0]["active"] = False
-    return {"name": "ed", "children": [view("MoaiWalk", *kids)]}
+    """The statue's walk, in the view group "ed" so that a continued game never reopens it.
+
+    The walk is played in design pixels (1080 x 1920 world units) by a camera of its own; the
+    room's camera is off meanwhile, and the stage's backdrop hides the room's controls, which
+    that camera sees as a speck in its middle."""
+    walk = "/FrameManager/ed/MoaiWalk"
+    if not need("the statue sequence", "MoaiController", "MoaiController2", "Animator",
+                "AnimationSubMoai", "ShowObject"):
+        return {"name": "ed", "children": [view("MoaiWalk", back("MoaiAfter"))]}
+    stage = f"{walk}/Stage"
+    floor_y = -330  # the statue's centre while it stands on the stage's floor
+
+    def part(name, picture, w, h, pos):
+        return {"name": name, "position": pos, "components": [sprite(picture, w, h, 76)]}
+
+    moai = {"name": "Moai", "position": [0, floor_y, 0], "rotation": [0, 90, 0], "components": [
+        {"type": "Animator", "parameters": ["isCenter1", "isTurn", "isCenter2"],
+         "states": [{"name": "Enter", "clip": "anims/moai_enter.json"},
+                    {"name": "Walk", "clip": "anims/moai_walk.json"},
+                    {"name": "Wave", "clip": "anims/moai_wave.json"},
+                    {"name": "WalkBack", "clip": "anims/moai_walk.json"},
+                    {"name": "Finale", "clip": "anims/moai_finale.json"},
+                    {"name": "Fly", "clip": "anims/moai_fly.json"}],
+         "transitions": [{"from": "Enter", "to": "Walk", "atEnd": True},
+                         {"from": "Walk", "to": "Wave", "when": "isCenter1"},
+                         {"from": "Wave", "to": "WalkBack", "atEnd": True},
+                         {"from": "WalkBack", "to": "Finale", "when": "isCenter2"},
+                         {"from": "Finale", "to": "Fly", "atEnd": True}]},
+        {"type": "MoaiController", "bomb": f"{stage}/Bomb", "moai2": f"{stage}/Moai2",
+         "cam": f"{walk}/StageCamera"}],
+        "children": [{"name": "Body", "components": [
+            {"type": "AnimationSubMoai", "arm1": "Look/Arm1", "arm2": "Look/Arm2", "futa1": "Look/Futa1",
+             "futa2": "Look/Futa2"}],
+            # The picture stands at 45 degrees to the statue, so that it shows (narrowed, and
+            # mirrored when the statue walks back) whichever way the statue faces.
+            "children": [{"name": "Look", "rotation": [0, 45, 0], "scale": [1.414, 1, 1], "children": [
+                part("Picture", "props/moai.svg", 420, 700, [0, 0]),
+                part("Arm1", "props/moai_arm.svg", 200, 300, [-230, 40]),
+                part("Arm2", "props/moai_arm.svg", 200, 300, [230, 40]),
+                part("Futa1", "props/moai_lid1.svg", 300, 260, [0, 330]),
+                part("Futa2", "props/moai_lid2.svg", 300, 260, [0, 380])]}]}]}
+    ink = (0.11, 0.1, 0.16, 1)
+    moai2 = {"name": "Moai2", "active": False, "position": [0, floor_y, 0], "components": [
+        {"type": "MoaiController2", "fukidashi": "Fukidashi", "cam": f"{walk}/StageCamera"},
+        {"type": "Animator", "states": [{"name": "Talk", "clip": "anims/moai2_talk.json"}]},
+        sprite("props/moai2.svg", 420, 700, 75)],
+        "children": [{"name": "Fukidashi", "active": False, "position": [-450, 420], "components": [
+            sprite("props/fukidashi.svg", 700, 300, 77)], "children": [
+                label("Words", "You gave my friend its eyes back.\nThe key is yours!",
+                      "友だちに目をくれてありがとう。\n鍵をどうぞ！", [0, 40], 44, ink, 78, box=[640, 200]),
+                dict(back("MoaiAfter"), position=[-540 + 90 + 450, -800 - floor_y - 420],
+                     components=[{"type": "BoxCollider2D", "size": [150, 140]},
+                                 sprite("ui/arrow_down.svg", 120, 140, 79),
+                                 {"type": "FrameMover", "nextFrame": V("MoaiAfter"),
+                                  "soundMove": snd("Back"), "parent": walk}])]}]}
+    kids = [
+        {"name": "StageCamera", "position": [0, 0, -10], "components": [
+            {"type": "Camera", "orthographicSize": 960, "depth": 1,
+             "backgroundColor": [0.18, 0.19, 0.32, 1]}]},
+        {"name": "RoomCameraOff", "components": [
+            {"type": "ShowObject", "obj": "/MainCamera", "preRequestment": [{"key": "Moai_isCleared", "v": 0}]}]},
+        {"name": "Stage", "children": [
+            {"name": "Backdrop", "components": [
+                {"type": "BoxCollider2D", "size": [1080, 1920]},
+                sprite("screens/statue_stage.svg", 1080, 1920, 70)]},
+            moai,
+            {"name": "Bomb", "active": False, "position": [0, floor_y + 60], "components": [
+                sprite("props/explosion.svg", 700, 700, 80)]},
+            moai2]}]
+    return {"name": "ed", "children": [{"name": "MoaiWalk", "children": kids}]}
 
 
 def inventory():
     items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale)
              for n, slot, scale in ITEMS]
     slots = [tpl("slot", f"slot{i}", idx=i, pos=[round(-4.25 + 1.7 * i, 3), 0]) for i in range(6)]
-    return {"name": "ItemManager", "components": [{"type": "ItemManager"}], "children": [
-        {"name": "ItemDetail", "position": [0, VIEW_CY], "components": [
+    # The bar's fitting sets the slots' local height to 0, so the manager carries the bar's place.
+    bar_y = -5.8
+    return {"name": "ItemManager", "position": [0, bar_y], "components": [{"type": "ItemManager"}],
+            "children": [
+        {"name": "ItemDetail", "position": [0, VIEW_CY - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [10.8, 14.4]},
             sprite("ui/dim.svg", 10.8, 19.2, 300),
             {"type": "ItemDetail", "sr": "/ItemManager/ItemDetail/Picture"}],
@@ -731,10 +800,10 @@ def inventory():
                  {"type": "BoxCollider2D", "size": [1.2, 1.2]}, sprite("ui/close.svg", 1.2, 1.2, 303),
                  {"type": "TapHandler", "kind": "Parent", "callFunction": "OnCloseTapped"}]}]},
         {"name": "Items", "children": items},
-        {"name": "slots", "position": [0, -5.8],
+        {"name": "slots",
          "components": [{"type": "ItemSlotsSizeAdjuster", "slots": "/ItemManager/slots"}],
          "children": slots},
-        {"name": "Mag", "position": [4.1, -7.5], "components": [
+        {"name": "Mag", "position": [4.1, -7.5 - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_detail.svg", 1.7, 1.4, 60),
             {"type": "MagOnClick"}]},
     ]}
@@ -793,6 +862,7 @@ def hint_manager():
             {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
                 {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400)],
              "children": [
+                 label("Heading", "Hint", "ヒント", [0, 5.6], 72, ink, 410),
                  {"name": "Hints", "children": hint_objs},
                  {"name": "TapToNext", "position": [0, -5.4], "components": [
                      {"type": "BoxCollider2D", "size": [9.6, 2]},
@@ -930,14 +1000,14 @@ def title_scene():
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
             button("Continue", "Continue", "つづきから", [0, -3.2]),
-            button("ArrowL", "<", "<", [-4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
-            button("ArrowR", ">", ">", [4.1, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            button("ArrowR", ">", ">", [4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
             button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
             button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
-            button("Share", "Share", "シェア", [-2.3, -6.6], 4.2),
-            button("Twitter", "X", "X", [2.3, -6.6], 1.6),
-            button("Line", "LINE", "LINE", [4.2, -6.6], 1.6),
-            button("Facebook", "f", "f", [0.4, -6.6], 1.6)] + [more_apps_banner([0, -8.4])]})
+            button("Share", "Share", "シェア", [-3.1, -6.6], 3.8),
+            button("Facebook", "f", "f", [-0.3, -6.6], 1.8),
+            button("Twitter", "X", "X", [1.7, -6.6], 1.8),
+            button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])]})
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
@@ -995,6 +1065,43 @@ def ed_scene():
 
 
 CLIPS = {
+    "moai_enter.json": {"length": 0.1, "events": [{"time": 0, "function": "WalkBegin"}]},
+    "moai_walk.json": {
+        "comment": "A stride a second, 300 units the way the statue faces, bobbing.",
+        "loop": True, "length": 1,
+        "curves": [{"property": "position", "mode": "motion",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 300]}]},
+                   {"path": "Body", "property": "position",
+                    "keys": [{"time": 0, "value": [0, 0]}, {"time": 0.25, "value": [0, 14]},
+                             {"time": 0.5, "value": [0, 0]}, {"time": 0.75, "value": [0, 14]},
+                             {"time": 1, "value": [0, 0]}]}],
+        "events": [{"time": 0.25, "function": "FootR"},
+                   {"time": 0.25, "function": "PlaySound", "string": "Stone"},
+                   {"time": 0.75, "function": "FootL"},
+                   {"time": 0.75, "function": "PlaySound", "string": "Stone"}]},
+    "moai_wave.json": {
+        "comment": "Facing the player, it waves one arm and then the other.",
+        "length": 1.6,
+        "events": [{"time": 0.2, "function": "ShowArm1", "path": "Body"},
+                   {"time": 0.6, "function": "ShowArm2", "path": "Body"},
+                   {"time": 1.0, "function": "ShowArm1", "path": "Body"},
+                   {"time": 1.4, "function": "HideAll", "path": "Body"},
+                   {"time": 1.4, "function": "WaveHandEnd"}]},
+    "moai_finale.json": {
+        "comment": "Back in the middle its hat lifts, a star shows, and it goes off.",
+        "length": 2,
+        "events": [{"time": 0.2, "function": "ShowFuta1", "path": "Body"},
+                   {"time": 0.8, "function": "ShowFuta2", "path": "Body"},
+                   {"time": 0.8, "function": "PlaySound", "string": "Pi"},
+                   {"time": 1.8, "function": "Explode"}]},
+    "moai_fly.json": {
+        "loop": True, "length": 1,
+        "curves": [{"path": "Body", "property": "rotation", "mode": "motion",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 360]}]}]},
+    "moai2_talk.json": {
+        "length": 1,
+        "events": [{"time": 0.2, "function": "PlaySound", "string": "Solved"},
+                   {"time": 0.5, "function": "ShowFukidashi"}]},
     "white_cover.json": {
         "comment": "The ending's white cover: it rests, then slides up and shows the controls.",
         "length": 2.4,

@@ -50,7 +50,7 @@ for lang in en ja; do
     rm -rf "$data"
     # The ending shows the rank in the player's language.
     data="$(mktemp -d)"
-    printf '%s\n' "server rank 57" "start ed" "server wait" "frames 2" "tap /EdManager/White" \
+    printf '%s\n' "server rank 57" "start ed" "server wait" "frames 2" "wait 2.6" \
         "expect text /GUI/Rank \"${rank_line[$lang]}\"" "expect no-problems" >"$data/ending.replay"
     "$bin" replay --lang "$lang" --server "$server" --content "$content" --data-dir "$data" \
         "$data/ending.replay" || fail "the ending's rank line is wrong in $lang"

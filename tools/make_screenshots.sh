@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Takes the room's pictures in docs/screenshots/ (room-*.png) with the game itself. Headless replays prepare a
+# saved game; the game then opens it in a window (SDL's offscreen driver, or Xvfb when a shot
+# needs taps, given with xdotool and captured with xwd).
+# Usage: tools/make_screenshots.sh [MOTHLIGHT_BINARY]   (needs xvfb-run, xdotool, xwd)
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$(realpath "${1:-$src/build/mothlight}")"
+content="$src/content"
+out="$src/docs/screenshots"
+W=540
+H=960
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy
+
+# prepare DATA LANG LINES...: plays the replay lines headless on the saved game in DATA.
+prepare() {
+    local data="$1" lang="$2"
+    shift 2
+    mkdir -p "$data"
+    printf '%s\n' "$@" >"$work/prepare.replay"
+    "$bin" replay --lang "$lang" --content "$content" --data-dir "$data" "$work/prepare.replay" >/dev/null
+}
+
+# shot NAME LANG DATA [GAME OPTIONS...]: the window after a second of play, no taps.
+shot() {
+    local name="$1" lang="$2" data="$3"
+    shift 3
+    SDL_VIDEODRIVER=offscreen "$bin" --content "$content" --data-dir "$data" --lang "$lang" \
+        --size "${W}x$H" --frames 60 --screenshot "$out/room-$name.png" "$@" >/dev/null 2>&1
+    echo "screenshot: $name"
+}
+
+# tapped NAME LANG DATA "OPTIONS" "X,Y[,SECONDS]"...: the window after taps at design pixels
+# (1080 x 1920), each followed by a pause (default 0.6 s).
+tapped() {
+    local name="$1" lang="$2" data="$3" opts="$4"
+    shift 4
+    cat >"$work/drive.sh" <<DRIVE
+set -u
+"$bin" --content "$content" --data-dir "$data" --lang "$lang" --size ${W}x$H $opts 2>"$work/game.log" &
+pid=\$!
+for _ in \$(seq 100); do grep -q "First frame drawn" "$work/game.log" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
+for tap in $*; do
+    IFS=, read -r x y pause <<<"\$tap"
+    xdotool mousemove \$((x / 2)) \$((y / 2)) click 1
+    sleep "\${pause:-0.6}"
+done
+xwd -root -silent >"$work/shot.xwd"
+kill -TERM \$pid
+wait \$pid
+DRIVE
+    xvfb-run -a -s "-screen 0 ${W}x${H}x24" bash "$work/drive.sh"
+    python3 - "$work/shot.xwd" "$out/room-$name.png" <<'PY'
+import struct, sys, zlib
+raw = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", raw[:100])
+size, width, height, order, bpp, stride, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+data = raw[size + ncolors * 12:]
+rows = bytearray()
+for y in range(height):
+    rows.append(0)
+    line = data[y * stride:(y + 1) * stride]
+    for x in range(width):
+        px = line[x * bpp // 8:(x + 1) * bpp // 8]
+        b, g, r = (px[0], px[1], px[2]) if order == 0 else (px[-1], px[-2], px[-3])
+        rows += bytes((r, g, b))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+PY
+    echo "screenshot: $name"
+}
+
+M=/FrameManager/Main
+for lang in en ja; do
+    shot "title_$lang" "$lang" "$work/title_$lang" --offline
+done
+
+shot view_n en "$work/fresh" --scene main --offline
+
+# The cans half set: a panel in use.
+prepare "$work/panel" en "start main" "tap $M/N/ToRight" "tap $M/E/ToShelf" "tap $M/Shelf/ToCans" \
+    "tap $M/CanPanel/Panel/D0" "tap $M/CanPanel/Panel/D0" "tap $M/CanPanel/Panel/D3"
+shot panel en "$work/panel" --scene main --offline
+
+# Three board pieces in the bar, one selected, standing at the cork board.
+prepare "$work/items" en "start main" \
+    "tap $M/N/ToWindow" "tap $M/Window/GetBoard4" "tap /ItemManager/ItemDetail/Close" "tap $M/Window/Back" \
+    "tap $M/N/ToDesk" "tap $M/Desk/ToBox" \
+    "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" \
+    "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D1" "tap $M/MahoPanel/Panel/D2" \
+    "tap $M/MahoPanel/Panel/D2" "tap $M/MahoOpen/GetBoard1" "tap /ItemManager/ItemDetail/Close" \
+    "tap $M/MahoOpen/Back" "tap $M/Desk/Back" "tap $M/N/ToCorkBoard"
+tapped inventory en "$work/items" "--scene main --offline" "115,1540"
+
+# The first hint, unlocked once with a video in a replay, opens at once on the hint button.
+for lang in en ja; do
+    prepare "$work/hint_$lang" "$lang" "start main" "tap /GUI/Hint" "tap /HintManager/AdMessageBox/Yes" \
+        "frames 5" "expect hint hint1" "tap /HintManager/HintDetail/TapToNext" \
+        "tap /HintManager/HintDetail/TapToClose"
+    tapped "hint_$lang" "$lang" "$work/hint_$lang" "--scene main --offline" "540,1710"
+done
