@@ -738,14 +738,14 @@ def make_screens():
     save("screens/info.svg", s)
     s = Svg(1080, 1920)  # ending: the night sky above the roof, the moths flying free
     s.rect(0, 0, 1080, 1920, "#24284a", 0, 0)
-    s.circle(540, 700, 300, "#f6e7a8", 0)
+    s.circle(540, 860, 260, "#f6e7a8", 0)
     for i in range(60):
         x, y = (i * 173) % 1080, (i * 389) % 1400
         s.circle(x, y, 2 + i % 3, BONE, 0, extra=' opacity="0.7"')
     s.poly([(0, 1500), (540, 1150), (1080, 1500), (1080, 1920), (0, 1920)], "#3a2a2a")
     s.rect(700, 1180, 90, 200, "#3a2a2a", 6)
     s.rect(420, 1500, 240, 240, AMBER, 10, extra=' opacity="0.9"')
-    for (x, y, r) in ((340, 560, 50), (700, 480, 60), (520, 900, 45), (820, 820, 40)):
+    for (x, y, r) in ((330, 780, 50), (740, 700, 60), (520, 1040, 45), (840, 960, 40)):
         moth(s, x, y, r * 2, wing="#e8d6a0")
     save("screens/ending.svg", s)
 

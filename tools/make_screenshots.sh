@@ -24,12 +24,12 @@ prepare() {
     "$bin" replay --lang "$lang" --content "$content" --data-dir "$data" "$work/prepare.replay" >/dev/null
 }
 
-# shot NAME LANG DATA [GAME OPTIONS...]: the window after a second of play, no taps.
+# shot NAME LANG DATA [GAME OPTIONS...]: the window after FRAMES frames (default 60), no taps.
 shot() {
     local name="$1" lang="$2" data="$3"
     shift 3
     SDL_VIDEODRIVER=offscreen "$bin" --content "$content" --data-dir "$data" --lang "$lang" \
-        --size "${W}x$H" --frames 60 --screenshot "$out/room-$name.png" "$@" >/dev/null 2>&1
+        --size "${W}x$H" --frames "${FRAMES:-60}" --screenshot "$out/room-$name.png" "$@" >/dev/null 2>&1
     echo "screenshot: $name"
 }
 
@@ -106,3 +106,21 @@ for lang in en ja; do
         "tap /HintManager/HintDetail/TapToClose"
     tapped "hint_$lang" "$lang" "$work/hint_$lang" "--scene main --offline" "540,1710"
 done
+
+# The statue mid-walk: the walkthrough up to the statue's stones, then the stones tapped.
+grep -v '^server' "$content/walkthrough.replay" | sed '/MoaiAlcove\/Panel\/Stone/,$d' >"$work/to_statue.replay"
+mkdir -p "$work/statue"
+"$bin" replay --content "$content" --data-dir "$work/statue" "$work/to_statue.replay" >/dev/null
+tapped statue en "$work/statue" "--scene main --offline" "290,1190,0.3" "790,1190,0.3" "540,1190,0.3" \
+    "290,1190,3.2"
+
+# The ending with a rank from the local stand-in of the maker's server.
+coproc SERVER { python3 "$src/tools/escape_server.py"; }
+read -r line <&"${SERVER[0]}"
+server="http://127.0.0.1:${line#PORT }"
+python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1] + "/_test/reply", b"route=rank&body=57")' "$server"
+for lang in en ja; do
+    FRAMES=200 shot "ending_$lang" "$lang" "$work/ending_$lang" --scene ed --server "$server"
+done
+exec {SERVER[1]}>&-
+wait
