@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Kills the preference saver mid-save many times over and reports how many states were lost.
+# Kills the preference saver mid-save and the whole game mid-walkthrough many times over, cuts
+# the power under the saver, and reports how many states were lost.
 set -uo pipefail
 
 build="${1:?usage: run_stress.sh BUILD_DIR}"
@@ -26,10 +27,16 @@ fi
 # Every single-byte change (all 255) at every offset of a real save file.
 MOTHLIGHT_ALL_BYTE_CHANGES=1 "$tests" --gtest_filter='Corruption.EverySingle*' 2>&1 | grep -E '^corruptions:|FAILED'
 
+# The whole game killed anywhere in its walkthrough, restarted and checked.
+soak_status=0
+python3 tools/soak.py --bin "$build/mothlight" --content content \
+    --kills "${MOTHLIGHT_SOAK_KILLS:-2000}" --jobs "${JOBS:-$(nproc)}" | tail -n 20 || soak_status=1
+
 # Power cuts on an ext4 loop device (needs root).
 cuts="${MOTHLIGHT_CUTS:-1000}"
 output="$(MOTHLIGHT_CUTS="$cuts" "$tests" --gtest_filter='PowerCut*' 2>&1)"
 status=$?
 grep -E '^(power cuts|without flushes):' <<<"$output" || echo "$output" | tail -n 5
 grep -q 'SKIPPED' <<<"$output" && echo "stress: power cuts skipped: $(grep -m1 -A1 'Skipped' <<<"$output" | tail -n1)"
-exit "$status"
+[[ $status -ne 0 ]] && exit "$status"
+exit "$soak_status"
