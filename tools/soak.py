@@ -34,8 +34,7 @@ expect saved-state
 expect no-problems
 """
 
-# A closed local port: the ending's rank query fails at once instead of looking up a host.
-SERVER = "http://127.0.0.1:9"
+SERVER = None  # the test server's address, set once it runs
 
 
 def replay(binary, content, data, script, timeout):
@@ -62,6 +61,11 @@ def main():
     with open(check, "w") as f:
         f.write(CHECK)
 
+    here = os.path.dirname(os.path.abspath(__file__))
+    server = subprocess.Popen([sys.executable, "-u", os.path.join(here, "escape_server.py")],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    global SERVER
+    SERVER = "http://127.0.0.1:%d" % int(server.stdout.readline().split()[1])
     try:
         # Whole runs first, as many at once as the soak runs: they must pass, and their length
         # under that load bounds the moments of the kills.
@@ -82,6 +86,8 @@ def main():
         with open(walkthrough) as f:
             lines = [l if l.endswith("\n") else l + "\n" for l in f]
         lines = [l for l in lines if l.strip() and not l.lstrip().startswith("#")]
+        # Kills come once the game runs; the lines before its first "start" only set it up.
+        first = next(i for i, l in enumerate(lines) if l.split()[0] == "start")
 
         lock = threading.Lock()
         figures = {"kills": 0, "finished": 0, "checked": 0, "bad": 0, "crashes": 0, "done": []}
@@ -95,7 +101,7 @@ def main():
             if by_frame:
                 # The walkthrough up to a random line and a few frames more, then the kill from
                 # inside, so that the kills spread evenly over the progress of the room.
-                at = rng.randrange(len(lines))
+                at = rng.randrange(first, len(lines))
                 if lines[at].split()[0] == "restart":
                     at += 1  # the new process has no game until its "start"
                 script = os.path.join(work, "run%d.replay" % n)
@@ -172,6 +178,8 @@ def main():
                figures["crashes"], length, seed, spread))
         return 1 if figures["bad"] or figures["crashes"] else 0
     finally:
+        server.stdin.close()  # the server ends when its input closes
+        server.wait()
         shutil.rmtree(work, ignore_errors=True)
 
 
