@@ -724,7 +724,7 @@ def make_screens():
     save("screens/title.svg", s)
     s = Svg(1080, 1920)
     s.rect(0, 0, 1080, 1920, "#1c1d33", 0, 0)
-    s.rect(60, 240, 960, 1280, "#f4efe2", 40, 8)
+    s.rect(60, 150, 960, 1370, "#f4efe2", 40, 8)
     for i, (x, y) in enumerate(((240, 460), (540, 460), (840, 460))):
         s.circle(x, y, 90, [AMBER, TEAL, BRICK][i])
     s.path("M200,470 l30,30 l50,-60", sw=14)
@@ -733,7 +733,7 @@ def make_screens():
     save("screens/howto.svg", s)
     s = Svg(1080, 1920)
     s.rect(0, 0, 1080, 1920, "#1c1d33", 0, 0)
-    s.rect(60, 240, 960, 1280, "#f4efe2", 40, 8)
+    s.rect(60, 150, 960, 1370, "#f4efe2", 40, 8)
     moth(s, 540, 430, 110, wing=AMBER)
     save("screens/info.svg", s)
     s = Svg(1080, 1920)  # ending: the night sky above the roof, the moths flying free

@@ -965,9 +965,11 @@ def more_apps_banner(pos):
 TITLE_TEXT = {
     "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
                 "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
-                "The bulb gives a hint.",
+                "Tap a dial to turn it on.\n"
+                "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
-                "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n電球のボタンでヒント。",
+                "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
+                "ダイヤルはタップで回る。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
     "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
@@ -1012,8 +1014,8 @@ def title_scene():
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
         "children": [backdrop("howto"),
-                     label("Heading", "How to play", "遊び方", [0, 6.8], 80, (0.11, 0.1, 0.16, 1)),
-                     label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 50,
+                     label("Heading", "How to play", "遊び方", [0, 7.2], 72, (0.11, 0.1, 0.16, 1)),
+                     label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 46,
                            (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -5.4]),
             button("Back", "Back", "もどる", [0, -7.2])]})
     objs.append({"name": "Infomation", "active": False, "components": [
