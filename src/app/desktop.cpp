@@ -118,6 +118,13 @@ class Desktop {
             FitPortraitWindow(usable.w, usable.h, w, h);
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Pictures are rasterised at the size they are drawn and still views are not redrawn,
+        // so SDL's software renderer on the window's own framebuffer is enough; it starts in a
+        // fraction of the time of a GL context and loads no GL driver. SDL_RENDER_DRIVER picks
+        // another renderer.
+        const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+        bool software = !chosen || !*chosen || std::string(chosen) == "software";
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ = SDL_CreateWindow("mothlight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, SDL_WINDOW_RESIZABLE);
         if (!window_) {
@@ -125,8 +132,9 @@ class Desktop {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 90, 160);
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!software)
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             std::cerr << "mothlight: cannot draw in the window: " << SDL_GetError() << "\n";
@@ -209,6 +217,30 @@ class Desktop {
         }
     }
 
+    // Every third frame shows the next view; false once all have been shown.
+    bool VisitNextView() {
+        if (frame_ == 1) {
+            session_->world().ForEachActive([&](eng::GameObject& o) {
+                for (auto& c : o.components())
+                    if (c->Type().name == "FrameManager")
+                        for (auto& group : o.children())
+                            for (auto& view : group->children())
+                                views_.push_back(view.get());
+            });
+            eng::LogInfo("Visiting " + std::to_string(views_.size()) + " views");
+        }
+        if (frame_ % 3 != 1) return true;
+        if (visited_ >= views_.size()) return false;
+        for (auto& v : views_)
+            if (v.get() && v.get() != views_[visited_].get()) v->SetActive(false);
+        if (eng::GameObject* v = views_[visited_].get()) {
+            if (v->parent()) v->parent()->SetActive(true);
+            v->SetActive(true);
+        }
+        ++visited_;
+        return true;
+    }
+
     int Limit() const { return o_.frames < 0 ? (o_.screenshot.empty() ? -1 : 1) : o_.frames; }
 
     int Capture() {
@@ -256,6 +288,7 @@ class Desktop {
             next = std::max(next + kFrame, t);
             session_->world().Step(dt);
             ++frame_;
+            if (o_.visitViews && !VisitNextView()) break;
             if (platform_->quitRequested()) break;
             bool end = Limit() >= 0 && frame_ >= Limit();
             if (!(end && fixed)) DrawFrame(false);
@@ -277,6 +310,8 @@ class Desktop {
     std::unique_ptr<eng::sdl::SceneRenderer> scene_;
     std::unique_ptr<Session> session_;
     std::optional<SDL_FingerID> finger_;
+    std::vector<eng::ObjRef> views_;
+    size_t visited_ = 0;
     bool running_ = true, redraw_ = true, firstDrawn_ = false;
     int frame_ = 0;
 };

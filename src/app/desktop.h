@@ -17,6 +17,9 @@ struct PlayOptions {
     std::filesystem::path screenshot;
     // A scene to open once the title scene has booted (for development and tests).
     std::string scene;
+    // Opens every view under the view manager in turn, drawing each, then quits (to measure
+    // what the views cost).
+    bool visitViews = false;
     // Window size in pixels; 0 fits a portrait window to the screen.
     int width = 0, height = 0;
 };

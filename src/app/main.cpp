@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
                    "Write a PNG of the window after the last frame, then quit");
     cli.add_flag("--offline", offline, "Play as if there were no network");
     cli.add_option("--scene", window.scene, "Scene to open once the title has booted");
+    cli.add_flag("--visit-views", window.visitViews,
+                 "Open every view of the scene in turn, then quit (for measuring)");
     cli.add_option("--size", size, "Window size in pixels, WxH (default: fits the screen)")
         ->check([](const std::string& v) {
             int w = 0, h = 0;
