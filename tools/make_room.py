@@ -268,8 +268,16 @@ def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=
         dsize = dial_size or [round(sp[2] / 100, 3), round(sp[3] / 100, 3)]
         lists = sprites(i) if callable(sprites) else sprites
         holder = f"Sprites{i}" if callable(sprites) else "Sprites"
-        dials.append(tpl("dial", f"D{i}", pos=at(view_name, f"Dial{i}"), size=dsize,
-                         kind="InputPanelImageButton", sprites=f"{ppath}/{holder}"))
+        dial = tpl("dial", f"D{i}", pos=at(view_name, f"Dial{i}"), size=dsize,
+                   kind="InputPanelImageButton", sprites=f"{ppath}/{holder}")
+        if len(lists) > 4:
+            # A tap on the dial steps it on; the arrow in its corner steps it back.
+            dial["children"] = [{"name": "down", "position": [round(dsize[0] / 2 - 0.32, 3),
+                                                              round(-dsize[1] / 2 + 0.32, 3)],
+                                 "components": [{"type": "BoxCollider2D", "size": [0.6, 0.6]},
+                                                sprite("panels/arrow_down.svg", 0.5, 0.5, 21),
+                                                {"type": "ButtonUpDown"}]}]
+        dials.append(dial)
         buttons.append({"button": f"{ppath}/D{i}", "ans": a})
     holders = []
     if callable(sprites):
