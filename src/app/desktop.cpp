@@ -14,29 +14,12 @@
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/platform/log.h"
-#include "engine/render/picture.h"
 
 namespace app {
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
-SDL_Surface* RuntimePictureSurface(const std::string& name) {
-    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
-    if (!sprite) return nullptr;
-    const eng::Picture& p = sprite->picture;
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    size_t row = static_cast<size_t>(p.width) * 4;
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(s->pixels) +
-                        static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
-                    p.rgba.data() + static_cast<size_t>(y) * row, row);
-    return s;
-}
 
 int PlayHeadless(const PlayOptions& o) {
     try {
@@ -96,7 +79,6 @@ class Desktop {
         if (!text_->ok()) eng::LogError("Text: " + fontError);
         scene_ =
             std::make_unique<eng::sdl::SceneRenderer>(renderer_, o_.game.contentDir, text_.get());
-        scene_->runtimePictures = RuntimePictureSurface;
         try {
             session_ = std::make_unique<Session>(o_.game, Devices{platform_.get(), mixer_.get()});
             session_->Start(o_.scene.empty() ? "title" : o_.scene);

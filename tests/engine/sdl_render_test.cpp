@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/render/picture.h"
 #include "support/harness.h"
 
 namespace {
@@ -113,6 +114,23 @@ TEST_F(SdlDrawing, CamerasSortingOrderAndHierarchyDecideWhatIsSeen) {
     };
     for (auto& p : probes)
         EXPECT_EQ(At(s, p.x, p.y), p.want) << p.what;
+}
+
+TEST_F(SdlDrawing, ADownloadedPictureIsDrawnFromMemory) {
+    eng::Picture pic;
+    pic.width = 20;
+    pic.height = 10;
+    for (int i = 0; i < pic.width * pic.height; ++i)
+        pic.rgba.insert(pic.rgba.end(), {0, 255, 255, 255});
+    auto name = eng::MakeSprite(pic, {0, 0, 20, 10}, {0.5f, 0.5f}, "test banner");
+    ASSERT_TRUE(name);
+    auto* photo = S().world().FindPath("/Photo")->GetComponent<eng::SpriteRenderer>();
+    photo->sprite = *name;
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At(s, Px(0), Py(2)), (Rgb{0, 255, 255}));
+    // Its own size at 100 px per unit: 0.2 x 0.1 units.
+    EXPECT_EQ(At(s, Px(0.3f), Py(2)), (Rgb{32, 32, 32}));
 }
 
 TEST_F(SdlDrawing, JapaneseTextIsDrawnAlignedToItsPosition) {

@@ -15,6 +15,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 content="$src/tests/fixtures/desktop"
+# Under the sanitizers: the session bus library that SDL loads on X11 keeps a buffer it never
+# frees; that is not the game's leak.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash

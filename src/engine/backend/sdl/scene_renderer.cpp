@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/platform/log.h"
+#include "engine/render/picture.h"
 
 namespace eng::sdl {
 
@@ -81,11 +82,30 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
+SDL_Surface* RuntimePictureSurface(const std::string& name) {
+    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
+    if (!sprite) return nullptr;
+    const eng::Picture& p = sprite->picture;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    size_t row = static_cast<size_t>(p.width) * 4;
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                    p.rgba.data() + static_cast<size_t>(y) * row, row);
+    return s;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir,
                              TextRasterizer* text)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), text_(text) {}
+    : runtimePictures(RuntimePictureSurface),
+      renderer_(renderer),
+      contentDir_(std::move(contentDir)),
+      text_(text) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, t] : textures_)

@@ -37,7 +37,8 @@ class SceneRenderer {
     // A short notice drawn over everything; empty for none.
     void SetNotice(std::string text) { notice_ = std::move(text); }
 
-    // Run-time pictures ("memory:" sprite names): gives an RGBA32 surface the renderer owns.
+    // Run-time pictures ("memory:" sprite names): gives an RGBA32 surface the renderer owns;
+    // by default the engine's run-time sprites (downloaded pictures).
     std::function<SDL_Surface*(const std::string& name)> runtimePictures;
 
     size_t CachedTextures() const { return textures_.size(); }

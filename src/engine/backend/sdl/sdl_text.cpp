@@ -53,7 +53,9 @@ int Width(TTF_Font* font, const std::string& s) {
 
 }  // namespace
 
-std::string FindJapaneseFont(std::string& error) {
+namespace {
+
+std::string LookUpJapaneseFont(std::string& error) {
     if (!FcInit()) {
         error = "fontconfig could not be initialised";
         return {};
@@ -75,8 +77,19 @@ std::string FindJapaneseFont(std::string& error) {
         }
     }
     FcPatternDestroy(pat);
+    // One look-up per process; fontconfig's memory is not needed after it.
+    FcFini();
     if (found.empty()) error = "no installed font renders Japanese (install fonts-vlgothic)";
     return found;
+}
+
+}  // namespace
+
+std::string FindJapaneseFont(std::string& error) {
+    static std::string lookUpError;
+    static const std::string file = LookUpJapaneseFont(lookUpError);
+    error = lookUpError;
+    return file;
 }
 
 std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int maxWidth) {
