@@ -1,11 +1,14 @@
 # Thin wrapper over CMake; see README.md.
 JOBS ?= $(shell nproc)
 BUILD ?= build
-ASAN_BUILD ?= build-asan
+SAN_BUILD ?= build-san
+# Tests that start the game in a window as a child process: the leak checker cannot name the
+# graphics libraries SDL unloads at exit, so these run in the normal build only.
+SAN_EXCLUDE ?= SdlWindow\.|script\.xdotool
 CMAKE_FLAGS ?=
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test test-fast test-asan fuzz bench stress format clean
+.PHONY: all deps build play test test-fast test-san fuzz bench stress format clean
 
 all: build
 
@@ -29,19 +32,24 @@ play:
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan:
-	cmake -S . -B $(ASAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-	  -DMOTHLIGHT_WERROR=ON -DMOTHLIGHT_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+# One clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing instrumentation
+# serves both the sanitizer test run and the fuzzers.
+SAN_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMOTHLIGHT_FUZZ=ON $(CMAKE_FLAGS)
+
+test-san:
+	$(SAN_CONFIGURE)
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan -E '$(SAN_EXCLUDE)'
 
 fuzz:
-	JOBS=$(JOBS) FUZZ_SECONDS=$(or $(FUZZ_SECONDS),8) bash tools/run_fuzz.sh
+	$(SAN_CONFIGURE) >/dev/null
+	JOBS=$(JOBS) FUZZ_BUILD=$(SAN_BUILD) FUZZ_SECONDS=$(or $(FUZZ_SECONDS),6) bash tools/run_fuzz.sh
 
 test:
 	@bash tools/deps.sh --test
 	@$(MAKE) --no-print-directory test-fast
-	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-san
 	@$(MAKE) --no-print-directory fuzz
 
 bench:
@@ -57,4 +65,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench

@@ -6,9 +6,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
 jobs=${JOBS:-$(nproc)}
-build=${FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMOTHLIGHT_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" >/dev/null || exit 1
+build=${FUZZ_BUILD:-build-san}
+# The same clang tree as the sanitizer test run (see the Makefile's test-san).
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMOTHLIGHT_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null || exit 1
+fi
 cmake --build "$build" -j "$jobs" || exit 1
 mkdir -p "$build/artifacts"
 status=0

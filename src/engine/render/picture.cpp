@@ -59,7 +59,7 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& error) {
         return std::nullopt;
     }
     uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
-    if (w == 0 || h == 0 || int64_t{w} * int64_t{h} > kMaxPicturePixels) {
+    if (w == 0 || h == 0 || uint64_t{w} * uint64_t{h} > static_cast<uint64_t>(kMaxPicturePixels)) {
         error = "PNG picture of " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels is not accepted";
         return std::nullopt;
