@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each over its committed seed corpus for a
 # while: FUZZ_SECONDS each (default 10; run longer by hand). Fails on any crash, leak or
-# sanitizer report, leaving the input in build-fuzz/artifacts/.
+# sanitizer report, leaving the input in the build tree's artifacts/ folder.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
