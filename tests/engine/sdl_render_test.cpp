@@ -260,6 +260,14 @@ TEST_F(SdlCache, AStillViewNeedsNoNewFrameUntilSomethingShownChanges) {
     EXPECT_FALSE(Frame());
     S().world().FindPath("/Over")->transform.localEulerAngles.z = 45;
     EXPECT_TRUE(Frame());
+    // The share notice is drawn over everything, near the bottom, and goes again.
+    EXPECT_EQ(BrightColumns(target_, 800, 832).first, -1);
+    scene_->SetNotice("Copied to the clipboard");
+    EXPECT_TRUE(Frame());
+    EXPECT_GE(BrightColumns(target_, 800, 832).first, 0);
+    scene_->SetNotice("");
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(BrightColumns(target_, 800, 832).first, -1);
 }
 
 TEST_F(SdlCache, WindowPixelsMapToWorldThroughTheCameraAndNotThroughTheBars) {
