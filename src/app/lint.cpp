@@ -21,6 +21,8 @@ std::vector<LintCheck>& Checks() {
     return checks;
 }
 
+constexpr const char* kAnywhere = "(anywhere)";
+
 const char* kCodeSounds[] = {"Button", "Get",   "ItemSelect", "Arrow",  "KeyOpen",
                              "Fall",   "Slash", "Screw",      "Switch", "Weeen",
                              "Zenmai", "Pi",    "Bomb_Long"};
@@ -147,7 +149,10 @@ void CoreChecks(const Built& b, LintReport& report) {
     CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
     std::set<std::string> missing;
     for (auto& s : strings)
-        if (IsAssetPath(s) && !std::filesystem::exists(sc.contentDir / s)) missing.insert(s);
+        // A template's "$param" and "${param}" values are checked where they are filled in.
+        if (IsAssetPath(s) && s.find('$') == std::string::npos &&
+            !std::filesystem::exists(sc.contentDir / s))
+            missing.insert(s);
     for (auto& m : missing)
         report.Problem(sc.name, "missing asset file " + m);
 
@@ -172,23 +177,39 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
     if (scenes.empty()) scenes = {"title", "main", "ed"};
     LintReport report;
     int code = 0;
+    std::vector<std::unique_ptr<Built>> built;
     for (auto& name : scenes) {
-        std::unique_ptr<Built> b;
         try {
-            b = Build(contentDir, name);
+            built.push_back(Build(contentDir, name));
         } catch (const eng::SceneError& e) {
             std::cerr << "lint: " << e.what() << "\n";
             code = 2;
-            continue;
         }
-        // The catalogue, with the room's extension from the scene's Settings, if any.
-        game::Settings::Init();
-        for (auto* r : b->scene.roots)
+    }
+    // The room's catalogue extension lives on the Settings object of the title scene, which
+    // the other scenes run after; every scene's keys are checked against the whole catalogue.
+    std::vector<game::clsRequirement> extension;
+    auto collect = [&](const LintScene& sc) {
+        for (auto* r : sc.roots)
             Walk(*r, [&](eng::GameObject& o) {
-                if (auto* s = o.GetComponent<game::Settings>())
-                    for (auto& e : s->catalogueExtension)
-                        game::Settings::Set(e.key, e.v);
+                if (auto* st = o.GetComponent<game::Settings>())
+                    extension.insert(extension.end(), st->catalogueExtension.begin(),
+                                     st->catalogueExtension.end());
             });
+    };
+    for (auto& b : built)
+        collect(b->scene);
+    if (std::find(scenes.begin(), scenes.end(), "title") == scenes.end()) {
+        try {
+            auto title = Build(contentDir, "title");
+            collect(title->scene);
+        } catch (const eng::SceneError&) {
+        }
+    }
+    for (auto& b : built) {
+        game::Settings::Init();
+        for (auto& e : extension)
+            game::Settings::Set(e.key, e.v);
         game::Settings::Set("Bomb_isCleared", 0);
         CoreChecks(*b, report);
         for (auto& c : Checks())
@@ -216,12 +237,14 @@ ViewGraph BuildViewGraph(const LintScene& sc) {
     std::set<std::string> isView(g.views.begin(), g.views.end());
     std::set<std::tuple<std::string, std::string, std::string>> seen;
     for (auto& r : sc.references) {
+        if (!isView.count(r.target->name())) continue;
         auto from = viewOf.find(r.from);
-        if (from == viewOf.end() || !isView.count(r.target->name())) continue;
-        if (r.target->name() == from->second) continue;  // a view closing itself
-        auto key = std::make_tuple(from->second, r.target->name(), r.condition);
+        // Objects outside every view (a timer, the common controls) can open a view from anywhere.
+        std::string origin = from == viewOf.end() ? std::string(kAnywhere) : from->second;
+        if (r.target->name() == origin) continue;  // a view closing itself
+        auto key = std::make_tuple(origin, r.target->name(), r.condition);
         if (!seen.insert(key).second) continue;
-        g.edges.push_back({from->second, r.target->name(), r.condition});
+        g.edges.push_back({origin, r.target->name(), r.condition});
     }
     return g;
 }
@@ -262,8 +285,8 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
         in[e.to].push_back(e.from);
     }
     auto reach = [&](std::map<std::string, std::vector<std::string>>& adj) {
-        std::set<std::string> seen{"N"};
-        std::vector<std::string> todo{"N"};
+        std::set<std::string> seen{"N", kAnywhere};
+        std::vector<std::string> todo{"N", kAnywhere};
         while (!todo.empty()) {
             std::string v = todo.back();
             todo.pop_back();
@@ -296,6 +319,7 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
     // Boxes on a grid, arrows between box centres.
     const int cols = 6, bw = 170, bh = 48, gx = 250, gy = 130;
     std::map<std::string, std::pair<int, int>> pos;
+    pos[kAnywhere] = {40, 4};
     for (size_t i = 0; i < g.views.size(); ++i)
         pos[g.views[i]] = {40 + static_cast<int>(i % cols) * gx,
                            60 + static_cast<int>(i / cols) * gy};
