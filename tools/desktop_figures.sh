@@ -23,7 +23,7 @@ cat >"$work/measure.sh" <<'MEASURE'
 #!/usr/bin/env bash
 set -uo pipefail
 bin=$1 content=$2 work=$3
-export SDL_AUDIODRIVER=dummy
+# The sound device as a player has it (none here: the game falls back to silence).
 game() { "$bin" --content "$content" --data-dir "$work/data" --lang en "$@"; }
 
 # Launch to first frame: the game logs the wall clock when it presents its first frame.
@@ -40,13 +40,13 @@ for i in 1 2 3 4 5; do
     t1=$(grep -o "First frame drawn at [0-9]*" "$work/first.log" | grep -o "[0-9]*$")
     if [ -n "$t1" ]; then starts+=($((t1 - t0))); fi
     if [ "$i" = 5 ]; then
-        # CPU on the still title screen: ticks used over five seconds.
+        # CPU on the still title screen: clock ticks used over ten seconds.
         sleep 1
         hz=$(getconf CLK_TCK)
         read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-        sleep 5
+        sleep 10
         read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-        echo "cpu $(( (u1 + s1 - u0 - s0) )) $hz 5"
+        echo "cpu $(( (u1 + s1 - u0 - s0) )) $hz 10"
     fi
     kill -TERM "$pid"
     wait "$pid"
@@ -83,7 +83,7 @@ fi
 read -r _ ticks hz secs < <(grep '^cpu' "$work/out.txt")
 if [ -n "${ticks:-}" ]; then
     pct=$(awk -v t="$ticks" -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.2f", 100 * t / hz / s}')
-    figure "CPU on a still view (one core)" "${pct} %" "< 1 %" \
+    figure "CPU on a still view (share of one core over 10 s)" "${pct} %" "< 1 %" \
         "$(awk -v p="$pct" 'BEGIN {print (p < 1) ? "ok" : "MISSED"}')"
 fi
 peak=$(grep '^peak' "$work/out.txt" | cut -d' ' -f2)
