@@ -197,6 +197,12 @@ class Desktop {
             firstDrawn_ = true;
             eng::LogInfo("First frame drawn at " + std::to_string(WallClockMs()) + " ms");
         }
+        // Measurements time scene changes by these lines (tools/game_figures.sh).
+        if (const std::string& scene = session_->world().sceneName(); scene != drawnScene_) {
+            drawnScene_ = scene;
+            eng::LogInfo("First frame of scene " + scene + " drawn at " +
+                         std::to_string(WallClockMs()) + " ms");
+        }
     }
 
     // Every third frame shows the next view; false once all have been shown.
@@ -295,6 +301,7 @@ class Desktop {
     std::vector<eng::ObjRef> views_;
     size_t visited_ = 0;
     bool running_ = true, redraw_ = true, firstDrawn_ = false;
+    std::string drawnScene_;
     int frame_ = 0;
 };
 

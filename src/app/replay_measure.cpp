@@ -1,0 +1,128 @@
+// Replay commands that let a measurement drive the game: draw every frame of a replay into a
+// real window, and tell where on the screen an object is to click it from outside.
+#include <SDL.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/replay.h"
+#include "engine/backend/sdl/scene_renderer.h"
+#include "engine/backend/sdl/sdl_text.h"
+#include "engine/input/collider.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/sprite.h"
+
+namespace app {
+
+namespace {
+
+// A window the running world is drawn into at the end of every frame in which what it shows
+// changed, as the desktop loop draws. The world's end-of-frame hook owns it, so it closes
+// with the world.
+class FrameWindow {
+  public:
+    static std::shared_ptr<FrameWindow> Open(const eng::World& world, int w, int h) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw ReplayScriptError(std::string("window: no display: ") + SDL_GetError());
+        auto fw = std::shared_ptr<FrameWindow>(new FrameWindow(world.contentDir()));
+        fw->window_ =
+            SDL_CreateWindow("mothlight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+        if (fw->window_)
+            fw->renderer_ = SDL_CreateRenderer(
+                fw->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (fw->window_ && !fw->renderer_)
+            fw->renderer_ = SDL_CreateRenderer(fw->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!fw->renderer_)
+            throw ReplayScriptError(std::string("window: cannot draw: ") + SDL_GetError());
+        // Frames are simulated: waiting for the display's refresh would only slow the run.
+        SDL_RenderSetVSync(fw->renderer_, 0);
+        std::string fontError;
+        fw->text_ =
+            std::make_unique<eng::sdl::TextRasterizer>(eng::sdl::FindJapaneseFont(fontError));
+        if (!fw->text_->ok()) eng::LogError("Text: " + fontError);
+        fw->scene_ = std::make_unique<eng::sdl::SceneRenderer>(fw->renderer_, fw->contentDir_,
+                                                               fw->text_.get());
+        return fw;
+    }
+
+    ~FrameWindow() {
+        std::cerr << "window: " << drawn_ << " frames drawn\n";
+        scene_.reset();
+        text_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Frame(eng::World& world) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        bool changed = scene_->Prepare(world, w, h);
+        if (!(world.TakeDirty() || changed)) return;
+        scene_->Draw();
+        SDL_RenderPresent(renderer_);
+        ++drawn_;
+    }
+
+  private:
+    explicit FrameWindow(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+    std::filesystem::path contentDir_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<eng::sdl::TextRasterizer> text_;
+    std::unique_ptr<eng::sdl::SceneRenderer> scene_;
+    long drawn_ = 0;
+};
+
+[[maybe_unused]] const bool kWindow = RegisterReplayCommand(
+    {"window", 1, 1, "window WIDTHxHEIGHT", [](ReplayContext& ctx, const auto& args) {
+         int w = 0, h = 0;
+         char rest = 0;
+         if (std::sscanf(args[0].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 90 || h < 160 ||
+             w > 4096 || h > 4096)
+             ReplayContext::Usage("window WIDTHxHEIGHT (from 90x160 to 4096x4096)");
+         eng::World& world = ctx.Game().world();
+         auto fw = FrameWindow::Open(world, w, h);
+         fw->Frame(world);
+         world.AddEndOfFrameHook([fw, &world] { fw->Frame(world); });
+     }});
+
+// The camera that draws last covers the object on screen.
+const eng::Camera* TopCamera(const eng::World& world) {
+    const eng::Camera* top = nullptr;
+    world.ForEachActive([&](eng::GameObject& o) {
+        for (auto* cam : o.GetComponents<eng::Camera>())
+            if (cam->enabled() && (!top || cam->depth >= top->depth)) top = cam;
+    });
+    return top;
+}
+
+[[maybe_unused]] const bool kPoint = RegisterReplayCommand(
+    {"point", 1, 1, "point PATH", [](ReplayContext& ctx, const auto& args) {
+         Session& game = ctx.Game();
+         eng::GameObject* o = game.Resolve(args[0]);
+         if (!o) ReplayContext::Fail("an object at " + args[0], "no object");
+         const eng::Camera* cam = TopCamera(game.world());
+         if (!cam) ReplayContext::Fail("a camera drawing " + args[0], "no active camera");
+         eng::Vec3 p = o->WorldPosition();
+         if (auto* col = o->GetComponent<eng::Collider>()) {
+             eng::Vec3 scale = o->WorldScale();
+             p.x += col->offset.x * scale.x;
+             p.y += col->offset.y * scale.y;
+         }
+         eng::Vec3 c = cam->gameObject().WorldPosition();
+         float height = cam->orthographicSize * 2, width = height * cam->aspect();
+         float vx = (p.x - c.x) / width + 0.5f, vy = (p.y - c.y) / height + 0.5f;
+         float fx = cam->rect.x + vx * cam->rect.width;
+         float fy = 1.0f - (cam->rect.y + vy * cam->rect.height);
+         std::printf("point %s %.4f %.4f\n", args[0].c_str(), static_cast<double>(fx),
+                     static_cast<double>(fy));
+         std::fflush(stdout);
+     }});
+
+}  // namespace
+
+}  // namespace app
