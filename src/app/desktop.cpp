@@ -274,7 +274,13 @@ class Desktop {
             double dt = fixed ? kFrame : std::clamp(t - last, 0.0, 0.1);
             last = t;
             next = std::max(next + kFrame, t);
-            session_->world().Step(dt);
+            try {
+                session_->world().Step(dt);
+            } catch (const eng::SceneError& err) {
+                // A scene that cannot be loaded ends the game cleanly; the save is kept.
+                std::cerr << "mothlight: " << err.what() << "\n";
+                return 2;
+            }
             ++frame_;
             if (o_.visitViews && !VisitNextView()) break;
             if (platform_->quitRequested()) break;
