@@ -32,6 +32,13 @@ soak_status=0
 python3 tools/soak.py --bin "$build/mothlight" --content content \
     --kills "${MOTHLIGHT_SOAK_KILLS:-2000}" --jobs "${JOBS:-$(nproc)}" | tail -n 20 || soak_status=1
 
+# The ending against a hostile web server, 10 s of frames per kind of reply.
+output="$(MOTHLIGHT_HOSTILE_SECONDS="${MOTHLIGHT_HOSTILE_SECONDS:-10}" "$tests" \
+    --gtest_filter='Replies/HostileServerTest.*' 2>&1)"
+[[ $? -ne 0 ]] && { echo "$output" | grep -E -A3 'Failure$' | head -n 40; soak_status=1; }
+grep -E '^hostile: ' <<<"$output"
+grep -E '^\[  PASSED  \]' <<<"$output" | sed 's/^/hostile: /'
+
 # Power cuts on an ext4 loop device (needs root).
 cuts="${MOTHLIGHT_CUTS:-1000}"
 output="$(MOTHLIGHT_CUTS="$cuts" "$tests" --gtest_filter='PowerCut*' 2>&1)"

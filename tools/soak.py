@@ -43,6 +43,14 @@ def replay(binary, content, data, script, timeout):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
 
 
+def done_of(out):
+    """How far the checked game got, from the first "saved-state:" line."""
+    for line in out.splitlines():
+        if line.startswith("saved-state:") and "things done" in line:
+            return int(line.split(",")[1].split()[0])
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--bin", required=True, help="the mothlight binary")
@@ -63,7 +71,8 @@ def main():
 
     here = os.path.dirname(os.path.abspath(__file__))
     server = subprocess.Popen([sys.executable, "-u", os.path.join(here, "escape_server.py")],
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)  # a killed game breaks its pipes
     global SERVER
     SERVER = "http://127.0.0.1:%d" % int(server.stdout.readline().split()[1])
     try:
@@ -82,6 +91,15 @@ def main():
                 print(out.decode(errors="replace"))
                 print("soak: the walkthrough itself fails (exit %d)" % p.returncode)
                 return 1
+
+        # The finished game passes the check too, and tells how much there is to do.
+        r = replay(args.bin, args.content, os.path.join(work, "calibrate0"), check, 60)
+        out = r.stdout.decode(errors="replace")
+        if r.returncode != 0:
+            print(out)
+            print("soak: the check fails on the finished walkthrough (exit %d)" % r.returncode)
+            return 1
+        total = done_of(out)
 
         with open(walkthrough) as f:
             lines = [l if l.endswith("\n") else l + "\n" for l in f]
@@ -139,11 +157,8 @@ def main():
                     failures.append((n, out))
                     os.makedirs(keep, exist_ok=True)
                     shutil.copytree(data, os.path.join(keep, "run%d" % n), dirs_exist_ok=True)
-                else:
-                    for line in out.splitlines():
-                        if line.startswith("saved-state:") and "things done" in line:
-                            figures["done"].append(int(line.split(",")[1].split()[0]))
-                            break
+                elif done_of(out) is not None:
+                    figures["done"].append(done_of(out))
             shutil.rmtree(data, ignore_errors=True)
             return killed
 
@@ -170,8 +185,9 @@ def main():
         done = sorted(figures["done"])
         spread = ""
         if done:
-            spread = ", progress at the kill from %d to %d things done (median %d)" % (
-                done[0], done[-1], done[len(done) // 2])
+            q = [done[min(len(done) - 1, len(done) * k // 4)] for k in range(5)]
+            spread = ", things done at the kill (%d at the ending): quartiles %s" % (
+                total, " / ".join(str(v) for v in q))
         print("soak: %d kills (%d runs ended first), %d saved states checked, %d lost or "
               "corrupted, %d crashes, walkthrough %.2f s, seed %d%s" %
               (figures["kills"], figures["finished"], figures["checked"], figures["bad"],
