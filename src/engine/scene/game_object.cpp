@@ -34,11 +34,11 @@ void Component::SetEnabled(bool on) {
     World& w = owner_->world();
     if (on && !live_) {
         live_ = true;
-        w.Guard(World::Describe(*this, "OnEnable"), [&] { OnEnable(); });
+        w.GuardHook(*this, "OnEnable", [&] { OnEnable(); });
         w.LiveComponentJoined(*this);
     } else if (!on && live_) {
         live_ = false;
-        w.Guard(World::Describe(*this, "OnDisable"), [&] { OnDisable(); });
+        w.GuardHook(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
 
@@ -138,10 +138,10 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     components_.push_back(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
-        world_->Guard(World::Describe(*c, "Awake"), [&] { c->Awake(); });
+        world_->GuardHook(*c, "Awake", [&] { c->Awake(); });
         if (!destroyed_ && activeInHierarchy() && c->enabled_ && !c->removed_) {
             c->live_ = true;
-            world_->Guard(World::Describe(*c, "OnEnable"), [&] { c->OnEnable(); });
+            world_->GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
             world_->LiveComponentJoined(*c);
         }
     }
@@ -156,9 +156,9 @@ void GameObject::RemoveComponent(Component& c) {
     world_->StopSequences(c);
     if (c.live_) {
         c.live_ = false;
-        world_->Guard(World::Describe(c, "OnDisable"), [&] { c.OnDisable(); });
+        world_->GuardHook(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (c.awoken_) world_->Guard(World::Describe(c, "OnDestroy"), [&] { c.OnDestroy(); });
+    if (c.awoken_) world_->GuardHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.removed_ = true;
     it = std::find_if(components_.begin(), components_.end(),
                       [&](auto& p) { return p.get() == &c; });

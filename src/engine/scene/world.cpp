@@ -46,7 +46,7 @@ void World::AddStaticReset(std::function<void()> reset) {
 namespace detail {
 extern int builtinsLinked;
 extern int animLinked;
-}
+}  // namespace detail
 
 World::World(Services services) : services_(std::move(services)) {
     ++detail::builtinsLinked;
@@ -115,12 +115,12 @@ void World::ActivateTree(GameObject& obj) {
         if (!c->removed_) {
             if (!c->awoken_) {
                 c->awoken_ = true;
-                Guard(Describe(*c, "Awake"), [&] { c->Awake(); });
+                GuardHook(*c, "Awake", [&] { c->Awake(); });
                 if (obj.destroyed_ || !obj.activeInHierarchy()) return;
             }
             if (c->enabled_ && !c->live_ && !c->removed_) {
                 c->live_ = true;
-                Guard(Describe(*c, "OnEnable"), [&] { c->OnEnable(); });
+                GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
                 LiveComponentJoined(*c);
             }
         }
@@ -141,7 +141,7 @@ void World::DeactivateTree(GameObject& obj) {
         StopSequences(*c);
         if (!c->live_) continue;
         c->live_ = false;
-        Guard(Describe(*c, "OnDisable"), [&] { c->OnDisable(); });
+        GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
     }
     if (pressed_.get() == &obj) pressed_ = ObjRef();
     auto children = obj.children_;
@@ -153,7 +153,7 @@ void World::DestroyTree(GameObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         std::shared_ptr<Component> c = obj.components_[i];
         StopSequences(*c);
-        if (c->awoken_ && !c->removed_) Guard(Describe(*c, "OnDestroy"), [&] { c->OnDestroy(); });
+        if (c->awoken_ && !c->removed_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->removed_ = true;
     }
     auto children = obj.children_;
@@ -259,8 +259,7 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
         if (!h) {
             if (c->type_->handleAny) {
                 bool took = false;
-                Guard(Describe(*c, MessageName(id)),
-                      [&] { took = c->type_->handleAny(*c, id, arg); });
+                GuardHook(*c, MessageName(id), [&] { took = c->type_->handleAny(*c, id, arg); });
                 if (took) ++ran;
             }
             continue;
@@ -354,7 +353,7 @@ void World::RunSequences() {
         bool ready = p.until ? false : (time_ + 1e-9 >= p.resumeAt);
         if (p.until) {
             bool ok = false;
-            Guard(Describe(*s->ownerRaw, "sequence condition"), [&] { ok = p.until(); });
+            GuardHook(*s->ownerRaw, "sequence condition", [&] { ok = p.until(); });
             ready = ok;
         }
         if (ready) ResumeSequence(*s);
@@ -426,7 +425,7 @@ void World::RunStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->removed_ || !c->live_) continue;
             c->started_ = true;
-            Guard(Describe(*c, "Start"), [&] { c->Start(); });
+            GuardHook(*c, "Start", [&] { c->Start(); });
         }
     }
 }
@@ -446,7 +445,7 @@ void World::Step(double dt) {
         live.clear();
         CollectLive(live);
         for (auto& c : live)
-            if (c->live_) Guard(Describe(*c, "FixedUpdate"), [&] { c->FixedUpdate(); });
+            if (c->live_) GuardHook(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& h : physicsHooks_)
             Guard("physics step", [&] { h(kPhysicsStep); });
     }
@@ -455,7 +454,7 @@ void World::Step(double dt) {
     live.clear();
     CollectLive(live);
     for (auto& c : live)
-        if (c->live_) Guard(Describe(*c, "Update"), [&] { c->Update(); });
+        if (c->live_) GuardHook(*c, "Update", [&] { c->Update(); });
     RunTweens();
     RunSequences();
     if (services_.mixer) services_.mixer->Advance(dt);

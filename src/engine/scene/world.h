@@ -25,7 +25,7 @@ struct Services {
     Platform* platform = nullptr;
     Mixer* mixer = nullptr;
     PrefStore* prefs = nullptr;
-    AdsSdk* ads = nullptr;  // optional; pumped at the end of every frame
+    AdsSdk* ads = nullptr;     // optional; pumped at the end of every frame
     WebClient* web = nullptr;  // polled once per frame
     std::filesystem::path contentDir;
 };
@@ -103,6 +103,20 @@ class World {
             ReportError(what, e.what());
         } catch (...) {
             ReportError(what, "unknown exception");
+        }
+        return false;
+    }
+    // As Guard for a component's hook; the hook is named only when it fails, since the name
+    // holds the object's path and the frame calls hooks on every live component.
+    template <class F>
+    bool GuardHook(const Component& c, std::string_view hook, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(Describe(c, hook), e.what());
+        } catch (...) {
+            ReportError(Describe(c, hook), "unknown exception");
         }
         return false;
     }
