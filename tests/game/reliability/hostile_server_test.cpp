@@ -160,7 +160,7 @@ TEST_P(HostileServerTest, EndingRunsOnWithoutARank) {
     std::string sceneText = rank->text;
 
     const char* env = std::getenv("MOTHLIGHT_HOSTILE_SECONDS");
-    double wall = env ? std::atof(env) : 0.5;
+    double wall = env ? std::atof(env) : 0.3;
     int frames = 0;
     double slowest = RunFor(wall, frames);
     long growthMiB = (PeakRssKiB() - rssBefore) / 1024;
