@@ -87,6 +87,9 @@ struct TypeInfo {
     std::vector<HandlerInfo> handlers;
     // Takes messages no handler names; gives whether it took this one.
     std::function<bool(Component&, MessageId, const MsgArg&)> handleAny;
+    // Whether the type has its own frame or physics step; the frame calls only those that do.
+    bool updates = true;
+    bool fixedUpdates = true;
 
     const FieldInfo* FindField(std::string_view n) const;
     const HandlerInfo* FindHandler(MessageId id) const {
@@ -244,13 +247,16 @@ template <class T>
 bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     static_assert(std::is_base_of_v<Component, T>);
     Registry& r = Get();
-    r.pending_.push_back({name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
-                              info.make = [] {
-                                  return std::static_pointer_cast<Component>(std::make_shared<T>());
-                              };
-                              TypeBuilder<T> b(info);
-                              reflect(b);
-                          }});
+    r.pending_.push_back(
+        {name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
+             info.make = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+             // &T::Update names Component's own unless T or a base between
+             // overrides it.
+             info.updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+             info.fixedUpdates = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+             TypeBuilder<T> b(info);
+             reflect(b);
+         }});
     r.finalized_ = false;
     return true;
 }

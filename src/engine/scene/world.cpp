@@ -403,16 +403,18 @@ void World::RunTweens() {
 
 // --- frame ---------------------------------------------------------------------------------
 
-void World::CollectLive(std::vector<std::shared_ptr<Component>>& out) const {
-    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
-        if (!o.activeSelf_ || o.destroyed_) return;
-        for (auto& c : o.components_)
-            if (c->live_ && !c->removed_) out.push_back(c);
-        for (auto& ch : o.children_)
-            walk(*ch);
-    };
+void World::CollectLiveIn(const GameObject& o, bool TypeInfo::*steps,
+                          std::vector<std::shared_ptr<Component>>& out) {
+    if (!o.activeSelf_ || o.destroyed_) return;
+    for (auto& c : o.components_)
+        if (c->live_ && !c->removed_ && c->type_->*steps) out.push_back(c);
+    for (auto& ch : o.children_)
+        CollectLiveIn(*ch, steps, out);
+}
+
+void World::CollectLive(bool TypeInfo::*steps, std::vector<std::shared_ptr<Component>>& out) const {
     for (auto& r : roots_)
-        if (r->attached_) walk(*r);
+        if (r->attached_) CollectLiveIn(*r, steps, out);
 }
 
 void World::RunStarts() {
@@ -443,7 +445,7 @@ void World::Step(double dt) {
     while (physicsAcc_ + 1e-9 >= kPhysicsStep) {
         physicsAcc_ -= kPhysicsStep;
         live.clear();
-        CollectLive(live);
+        CollectLive(&TypeInfo::fixedUpdates, live);
         for (auto& c : live)
             if (c->live_) GuardHook(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& h : physicsHooks_)
@@ -452,7 +454,7 @@ void World::Step(double dt) {
 
     RunStarts();
     live.clear();
-    CollectLive(live);
+    CollectLive(&TypeInfo::updates, live);
     for (auto& c : live)
         if (c->live_) GuardHook(*c, "Update", [&] { c->Update(); });
     RunTweens();

@@ -177,7 +177,10 @@ class World {
     void RunTweens();
     void ResumeSequence(SeqState& s);
     void ReportError(std::string_view what, std::string_view text);
-    void CollectLive(std::vector<std::shared_ptr<Component>>& out) const;
+    // Live components of objects active in the hierarchy whose type has that step.
+    void CollectLive(bool TypeInfo::*steps, std::vector<std::shared_ptr<Component>>& out) const;
+    static void CollectLiveIn(const GameObject& o, bool TypeInfo::*steps,
+                              std::vector<std::shared_ptr<Component>>& out);
     void LiveComponentJoined(Component& c);
     void PerformLoad(const std::string& name);
 
