@@ -78,10 +78,12 @@ TEST_F(HookErrors, EachHookIsNamedWithItsObjectAndTheOthersGoOn) {
             auto& room = world->CreateObject("Room");
             auto& lamp = world->CreateObject("Lamp", &room);
             lamp.AddComponent<Thrower>().destroyFirst = destroyFirst;
+            // The thrower may destroy its own object, which is freed at the end of that frame.
+            eng::ObjRef lampRef = &lamp;
             world->CreateObject("Clock", &room).AddComponent<Bystander>();
             world->Step(0.02);
             world->Step(0.02);
-            if (lamp.activeInHierarchy()) room.SetActive(false);
+            if (lampRef && lampRef->activeInHierarchy()) room.SetActive(false);
             world->Destroy(room);
             world->Step(0.02);
             auto errors = Errors(from);
