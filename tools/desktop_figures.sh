@@ -39,19 +39,24 @@ for i in 1 2 3 4 5; do
     done
     t1=$(grep -o "First frame drawn at [0-9]*" "$work/first.log" | grep -o "[0-9]*$")
     if [ -n "$t1" ]; then starts+=($((t1 - t0))); fi
-    if [ "$i" = 5 ]; then
-        # CPU on the still title screen: clock ticks used over ten seconds.
-        sleep 1
-        hz=$(getconf CLK_TCK)
-        read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-        sleep 10
-        read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-        echo "cpu $(( (u1 + s1 - u0 - s0) )) $hz 10"
-    fi
     kill -TERM "$pid"
     wait "$pid"
 done
 echo "first ${starts[*]}"
+
+# CPU on a still view, the title and the room's first view: clock ticks over ten seconds.
+hz=$(getconf CLK_TCK)
+for scene in title main; do
+    game --scene "$scene" 2>/dev/null &
+    pid=$!
+    sleep 2
+    read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+    sleep 10
+    read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+    echo "cpu $scene $(( (u1 + s1 - u0 - s0) )) $hz 10"
+    kill -TERM "$pid"
+    wait "$pid"
+done
 
 # Peak memory: every view of the room opened once, drawn, then quit.
 python3 - "$bin" "$content" "$work" <<'PY'
@@ -80,12 +85,11 @@ if [ -n "$first" ]; then
 else
     figure "launch to first title frame" "no frame drawn" "<= 300 ms" "MISSED"
 fi
-read -r _ ticks hz secs < <(grep '^cpu' "$work/out.txt")
-if [ -n "${ticks:-}" ]; then
+while read -r _ scene ticks hz secs; do
     pct=$(awk -v t="$ticks" -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.2f", 100 * t / hz / s}')
-    figure "CPU on a still view (share of one core over 10 s)" "${pct} %" "< 1 %" \
+    figure "CPU on a still view of $scene (share of one core over 10 s)" "${pct} %" "< 1 %" \
         "$(awk -v p="$pct" 'BEGIN {print (p < 1) ? "ok" : "MISSED"}')"
-fi
+done < <(grep '^cpu' "$work/out.txt")
 peak=$(grep '^peak' "$work/out.txt" | cut -d' ' -f2)
 views=$(grep '^views' "$work/out.txt" | grep -o '[0-9]*')
 if [ -n "$peak" ]; then

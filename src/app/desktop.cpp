@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_mixer.h"
@@ -20,6 +21,8 @@ namespace app {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kIdleFrame = 1.0 / 20.0;
+constexpr int kIdleAfter = 30;  // frames without a change
 
 int PlayHeadless(const PlayOptions& o) {
     try {
@@ -141,6 +144,10 @@ class Desktop {
     }
 
     void Handle(const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
+            e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ||
+            e.type == SDL_WINDOWEVENT)
+            input_ = true;
         switch (e.type) {
             case SDL_QUIT:
                 running_ = false;
@@ -182,16 +189,18 @@ class Desktop {
         }
     }
 
-    void DrawFrame(bool force) {
+    // True when a new frame was drawn.
+    bool DrawFrame(bool force) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         scene_->SetNotice(platform_->Notice());
         bool changed = scene_->Prepare(session_->world(), w, h);
         bool dirty = session_->world().TakeDirty();
-        if (!(changed || dirty || redraw_ || force)) return;
+        if (!(changed || dirty || redraw_ || force)) return false;
         redraw_ = false;
         scene_->Draw();
-        if (!o_.screenshot.empty() && frame_ >= Limit()) return;  // presented after the capture
+        // A screenshot's last frame is presented after the capture.
+        if (!o_.screenshot.empty() && frame_ >= Limit()) return true;
         SDL_RenderPresent(renderer_);
         if (!firstDrawn_) {
             firstDrawn_ = true;
@@ -203,6 +212,7 @@ class Desktop {
             eng::LogInfo("First frame of scene " + scene + " drawn at " +
                          std::to_string(WallClockMs()) + " ms");
         }
+        return true;
     }
 
     // Every third frame shows the next view; false once all have been shown.
@@ -269,11 +279,19 @@ class Desktop {
             while (SDL_PollEvent(&e))
                 Handle(e);
             if (!running_) break;
+            if (std::exchange(input_, false)) {
+                // A tap or key is answered at once, and the view goes back to full rate.
+                idleFrames_ = 0;
+                next = now();
+            }
             double t = now();
             if (!fixed && t < next) continue;
             double dt = fixed ? kFrame : std::clamp(t - last, 0.0, 0.1);
             last = t;
-            next = std::max(next + kFrame, t);
+            // A view that has not changed for a while steps at a third of the rate: timed
+            // waits still end (at most one idle frame late) while the game costs far less.
+            bool idle = idleFrames_ > kIdleAfter;
+            next = std::max(next + (idle ? kIdleFrame : kFrame), t);
             try {
                 session_->world().Step(dt);
             } catch (const eng::SceneError& err) {
@@ -285,7 +303,7 @@ class Desktop {
             if (o_.visitViews && !VisitNextView()) break;
             if (platform_->quitRequested()) break;
             bool end = Limit() >= 0 && frame_ >= Limit();
-            if (!(end && fixed)) DrawFrame(false);
+            if (!(end && fixed)) idleFrames_ = DrawFrame(false) ? 0 : idleFrames_ + 1;
             if (end) break;
         }
         if (!o_.screenshot.empty()) {
@@ -306,7 +324,8 @@ class Desktop {
     std::optional<SDL_FingerID> finger_;
     std::vector<eng::ObjRef> views_;
     size_t visited_ = 0;
-    bool running_ = true, redraw_ = true, firstDrawn_ = false;
+    bool running_ = true, redraw_ = true, firstDrawn_ = false, input_ = false;
+    int idleFrames_ = 0;
     std::string drawnScene_;
     int frame_ = 0;
 };

@@ -157,7 +157,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 Item it = base;
                 it.kind = Kind::Sprite;
                 it.order = sr->sortingOrder;
-                it.picture = sr->sprite;
+                it.picture = &sr->sprite;
                 it.color = sr->color;
                 it.size = sr->size;
                 it.flipX = sr->flipX;
@@ -168,7 +168,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 Item it = base;
                 it.kind = Kind::Image;
                 it.order = im->sortingOrder;
-                it.picture = im->sprite;
+                it.picture = &im->sprite;
                 it.color = im->color;
                 it.size = im->size;
                 it.flipX = false;
@@ -179,7 +179,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 Item it = base;
                 it.kind = Kind::Text;
                 it.order = tx->sortingOrder;
-                it.picture = tx->text;
+                it.picture = &tx->text;
                 it.color = tx->color;
                 it.size = tx->size;
                 it.flipX = false;
@@ -247,7 +247,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
     }
     for (auto& it : items_) {
         h.Add(it.kind);
-        h.Add(it.picture);
+        h.Add(*it.picture);
         h.Add(it.color);
         h.Add(it.size);
         h.Add(it.position);
@@ -320,12 +320,12 @@ void SceneRenderer::DrawItem(const View& v, const Item& it) {
 }
 
 void SceneRenderer::DrawPicture(const View& v, const Item& it) {
-    if (it.picture.empty()) return;
-    bool memory = it.picture.rfind(kMemoryPrefix, 0) == 0;
+    const std::string& name = *it.picture;
+    if (name.empty()) return;
+    bool memory = name.rfind(kMemoryPrefix, 0) == 0;
     Vec2 units = it.size;
     if (units.x <= 0 || units.y <= 0) {
-        std::optional<SDL_Point> natural =
-            failed_.count(it.picture) ? std::nullopt : NaturalSize(it.picture);
+        std::optional<SDL_Point> natural = failed_.count(name) ? std::nullopt : NaturalSize(name);
         units = natural ? Vec2{static_cast<float>(natural->x) / kPixelsPerUnit,
                                static_cast<float>(natural->y) / kPixelsPerUnit}
                         : Vec2{1, 1};
@@ -341,13 +341,13 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
         return;
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
     Texture* t = nullptr;
-    if (!failed_.count(it.picture)) {
+    if (!failed_.count(name)) {
         int rw = 0, rh = 0;
-        if (IsSvg(it.picture) && !memory) {
+        if (IsSvg(name) && !memory) {
             rw = std::clamp(static_cast<int>(std::lround(pw)), 1, kMaxRaster);
             rh = std::clamp(static_cast<int>(std::lround(ph)), 1, kMaxRaster);
         }
-        t = PictureTexture(it.picture, rw, rh);
+        t = PictureTexture(name, rw, rh);
     }
     if (!t) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -365,12 +365,13 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
 }
 
 void SceneRenderer::DrawText(const View& v, const Item& it) {
-    if (it.picture.empty() || !text_) return;
+    const std::string& text = *it.picture;
+    if (text.empty() || !text_) return;
     int px = static_cast<int>(
         std::lround(static_cast<float>(it.fontSize) * it.scale.y * v.sy / kPixelsPerUnit));
     if (px < 1) return;
     int box = it.size.x > 0 ? static_cast<int>(std::lround(it.size.x * it.scale.x * v.sx)) : 0;
-    Texture* t = TextTexture(it.picture, px, box, it.align);
+    Texture* t = TextTexture(text, px, box, it.align);
     if (!t) return;
     float cx = static_cast<float>(v.pixels.w) / 2 + (it.position.x - v.centre.x) * v.sx;
     float cy = static_cast<float>(v.pixels.h) / 2 - (it.position.y - v.centre.y) * v.sy;

@@ -30,7 +30,8 @@ class SceneRenderer {
     // Gathers what the world shows on a width x height target; true when that differs from
     // the frame drawn last.
     bool Prepare(const World& world, int width, int height);
-    // Draws the prepared frame (not presented) and releases the pictures it no longer uses.
+    // Draws the prepared frame (not presented) and releases the pictures it no longer uses;
+    // call it before the world steps again, as the prepared frame reads the components.
     void Draw();
     // A window pixel to world units through the topmost drawing camera under it.
     std::optional<Vec2> ScreenToWorld(float px, float py) const;
@@ -51,7 +52,7 @@ class SceneRenderer {
         Kind kind;
         int order;
         size_t sequence;
-        std::string picture;  // sprite path or text
+        const std::string* picture;  // sprite path or text, the component's own
         Color color;
         Vec2 size;
         Vec2 position;
