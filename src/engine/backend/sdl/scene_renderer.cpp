@@ -126,6 +126,21 @@ std::vector<std::string> SceneRenderer::CachedNames() const {
     return out;
 }
 
+SceneRenderer::Role SceneRenderer::RoleOf(const Component& c) {
+    auto [it, added] = roles_.try_emplace(&c.Type(), Role::None);
+    if (added) {
+        if (dynamic_cast<const Camera*>(&c))
+            it->second = Role::Camera;
+        else if (dynamic_cast<const SpriteRenderer*>(&c))
+            it->second = Role::Sprite;
+        else if (dynamic_cast<const Image*>(&c))
+            it->second = Role::Image;
+        else if (dynamic_cast<const Text*>(&c))
+            it->second = Role::Text;
+    }
+    return it->second;
+}
+
 bool SceneRenderer::Prepare(const World& world, int width, int height) {
     width_ = width;
     height_ = height;
@@ -150,9 +165,12 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* cam = dynamic_cast<const Camera*>(comp)) {
-                cameras.push_back(cam);
-            } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(comp)) {
+            Role role = RoleOf(*comp);
+            if (role == Role::None) continue;
+            if (role == Role::Camera) {
+                cameras.push_back(static_cast<const Camera*>(comp));
+            } else if (role == Role::Sprite) {
+                auto* sr = static_cast<const SpriteRenderer*>(comp);
                 fill();
                 Item it = base;
                 it.kind = Kind::Sprite;
@@ -163,7 +181,8 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 it.flipX = sr->flipX;
                 it.sequence = sequence++;
                 items_.push_back(std::move(it));
-            } else if (auto* im = dynamic_cast<const Image*>(comp)) {
+            } else if (role == Role::Image) {
+                auto* im = static_cast<const Image*>(comp);
                 fill();
                 Item it = base;
                 it.kind = Kind::Image;
@@ -174,7 +193,8 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 it.flipX = false;
                 it.sequence = sequence++;
                 items_.push_back(std::move(it));
-            } else if (auto* tx = dynamic_cast<const Text*>(comp)) {
+            } else {
+                auto* tx = static_cast<const Text*>(comp);
                 fill();
                 Item it = base;
                 it.kind = Kind::Text;

@@ -48,6 +48,10 @@ class SceneRenderer {
 
   private:
     enum class Kind { Sprite, Image, Text };
+    // What a component type is to the renderer, found once per type: a frame looks at every
+    // component of every object shown, and most are none of these.
+    enum class Role : uint8_t { None, Camera, Sprite, Image, Text };
+    Role RoleOf(const Component& c);
     struct Item {
         Kind kind;
         int order;
@@ -98,6 +102,7 @@ class SceneRenderer {
     std::map<std::string, Texture> textures_;
     std::map<std::string, SDL_Point> naturalSizes_;
     std::set<std::string> failed_;
+    std::map<const TypeInfo*, Role> roles_;
 };
 
 }  // namespace eng::sdl
