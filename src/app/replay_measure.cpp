@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -27,17 +28,19 @@ class FrameWindow {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw ReplayScriptError(std::string("window: no display: ") + SDL_GetError());
         auto fw = std::shared_ptr<FrameWindow>(new FrameWindow(world.contentDir()));
+        // The renderer the window game picks (src/app/desktop.cpp): SDL's software renderer
+        // unless SDL_RENDER_DRIVER names another.
+        const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+        bool software = !chosen || !*chosen || std::string(chosen) == "software";
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         fw->window_ =
             SDL_CreateWindow("mothlight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
-        if (fw->window_)
-            fw->renderer_ = SDL_CreateRenderer(
-                fw->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (fw->window_ && !software)
+            fw->renderer_ = SDL_CreateRenderer(fw->window_, -1, SDL_RENDERER_ACCELERATED);
         if (fw->window_ && !fw->renderer_)
             fw->renderer_ = SDL_CreateRenderer(fw->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!fw->renderer_)
             throw ReplayScriptError(std::string("window: cannot draw: ") + SDL_GetError());
-        // Frames are simulated: waiting for the display's refresh would only slow the run.
-        SDL_RenderSetVSync(fw->renderer_, 0);
         std::string fontError;
         fw->text_ =
             std::make_unique<eng::sdl::TextRasterizer>(eng::sdl::FindJapaneseFont(fontError));
