@@ -80,7 +80,11 @@ probe() {  # log-file steps... -- command...
     shift
     timeout 300 python3 "$here/frame_probe.py" --fb "$SCREEN_FB" "$@" >"$work/probe" 2>"$log"
 }
-size=540x960
+# The window as a player gets it: the game fits a portrait window to the screen (nine tenths
+# of its height); the drawn walkthrough uses the same size.
+screen_h=${SCREEN_SIZE#*x}
+screen_h=${screen_h%%x*}
+size="$((screen_h * 9 / 10 * 9 / 16))x$((screen_h * 9 / 10))"
 
 if ! start_screen; then
     missing "launch to first title frame" "within 300 ms" "no Xvfb" first_frame
@@ -91,7 +95,7 @@ else
     for i in 1 2 3; do
         fresh_screen || exit 1
         rm -rf "$work/probe-data" && cp -r "$work/saved" "$work/probe-data"
-        probe "$work/game.log" first -- "${game[@]}" --data-dir "$work/probe-data" --size $size ||
+        probe "$work/game.log" first -- "${game[@]}" --data-dir "$work/probe-data" ||
             { echo "game_figures: $(probe_value error "$work/probe")"; tail -5 "$work/game.log"; exit 1; }
         probe_value first_frame_ms "$work/probe"
     done >"$work/firsts"
@@ -101,7 +105,7 @@ else
     rm -rf "$work/probe-data" && cp -r "$work/saved" "$work/probe-data"
     probe "$work/game.log" first still:0.5:10 "click:$continue_at" \
         "log:$work/game.log:First frame of scene main drawn at:10" still:2:15 \
-        shot:"${STILL_SHOT:-$work/still.png}" cpu:10 -- "${game[@]}" --data-dir "$work/probe-data" --size $size ||
+        shot:"${STILL_SHOT:-$work/still.png}" cpu:10 -- "${game[@]}" --data-dir "$work/probe-data" ||
         { echo "game_figures: $(probe_value error "$work/probe")"; tail -5 "$work/game.log"; exit 1; }
     click=$(probe_value click_epoch_ms "$work/probe")
     drawn=$(probe_value log_line "$work/probe" | sed -n 's/.*drawn at \([0-9]*\) ms.*/\1/p')
@@ -124,7 +128,7 @@ else
     walk_peak=$(probe_value peak_rss_kb "$work/probe")
     mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
-    figure "launch to first title frame" "$first" ms "within 300 ms" 300 within first_frame
+    figure "launch to first title frame ($(sed -n 's/.*Window \([0-9x]*\).*/\1/p' "$work/game.log" | head -1) window)" "$first" ms "within 300 ms" 300 within first_frame
     figure "title to room after continue (less the fixed 0.2 s wait)" "$room" ms \
         "within 200 ms" 200 within -
     figure "CPU on a still view" "$cpu" % "below 1 %" 1 below still_cpu

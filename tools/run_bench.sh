@@ -21,7 +21,7 @@ done
 
 # FIGURE | name | measured | target | verdict [| peer:KEY]    PEER | KEY | value unit | what
 table=$(awk -F' [|] ' '
-    function trim(s) { gsub(/^ +| +$/, "", s); return s }
+    function trim(s) { gsub(/^ +| *[|]? *$/, "", s); return s }
     $1 == "PEER" { peer[trim($2)] = trim($3); what[trim($2)] = trim($4); next }
     $1 == "FIGURE" { n++; for (i = 2; i <= 6; i++) f[n, i] = trim($i); nf[n] = NF }
     END {
@@ -72,6 +72,11 @@ if [ -n "$doc" ]; then
         echo "  view. The peer: launch, intro and menu."
         echo "- Headless playthrough: wall-clock time of \`mothlight replay content/walkthrough.replay\`"
         echo "  (simulated time, the rank query answered by tools/escape_server.py), median of five."
+        echo "  ScummVM has no headless mode, so this figure has no peer."
+        echo
+        echo "Our window is the one the game fits to the screen (nine tenths of its height, 9:16). Lines"
+        echo "from tools/desktop_figures.sh measure the desktop loop on its own terms (a full-size"
+        echo "1080x1920 window, every view of the room opened once)."
         echo
         echo "Peer: ${peer_info:-not measured in this run}."
     } >"$doc"
