@@ -36,28 +36,14 @@ eng::Sequence ButtonStop::ButtonUp() {
 }
 
 void InputPanelBomb::Awake() {
-    button_idx.assign(buttons.size(), 0);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::GameObject* b = buttons[i].button.get();
-        buttons[i].scr = b ? b->GetComponent<InputPanelBombButton>() : nullptr;
-        if (buttons[i].scr)
-            buttons[i].scr->Init(static_cast<int32_t>(i));
-        else
-            eng::LogError(Who() + ": dial " + std::to_string(i) + " has no InputPanelBombButton");
-    }
+    BindButtons<InputPanelBombButton>(buttons, button_idx, "dial");
 }
 
 void InputPanelBomb::OnEnable() {
     eng::LogInfo("Bomb OnEnabled");
     LoadCleared();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        button_idx[i] = Settings::Get(SettingsKey(i));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
-    if (isCleared != 0)
-        SetLampCleared();
-    else
-        SetLampNotCleared();
+    LoadButtons(buttons, button_idx);
+    ShowLamp();
     if (isCleared != 0) return;
     eng::GameObject* bomb = objBomb.get();
     auto* timer = bomb ? bomb->GetComponent<BombTimer>() : nullptr;

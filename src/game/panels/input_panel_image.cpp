@@ -9,27 +9,13 @@ namespace game {
 
 void InputPanelImage::Awake() {
     parent = gameObject().parent();
-    button_idx.assign(buttons.size(), 0);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::GameObject* b = buttons[i].button.get();
-        buttons[i].scr = b ? b->GetComponent<InputPanelImageButton>() : nullptr;
-        if (buttons[i].scr)
-            buttons[i].scr->Init(static_cast<int32_t>(i));
-        else
-            eng::LogError(Who() + ": dial " + std::to_string(i) + " has no InputPanelImageButton");
-    }
+    BindButtons<InputPanelImageButton>(buttons, button_idx, "dial");
 }
 
 void InputPanelImage::OnEnable() {
     LoadCleared();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        button_idx[i] = Settings::Get(SettingsKey(i));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
-    if (isCleared != 0)
-        SetLampCleared();
-    else
-        SetLampNotCleared();
+    LoadButtons(buttons, button_idx);
+    ShowLamp();
     if (OpenWithClear && isCleared != 0) Forward();
 }
 

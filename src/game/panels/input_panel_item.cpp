@@ -10,15 +10,7 @@
 namespace game {
 
 void InputPanelItem::Awake() {
-    button_idx.assign(buttons.size(), 0);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::GameObject* b = buttons[i].button.get();
-        buttons[i].scr = b ? b->GetComponent<InputPanelItemButton>() : nullptr;
-        if (buttons[i].scr)
-            buttons[i].scr->Init(static_cast<int32_t>(i));
-        else
-            eng::LogError(Who() + ": socket " + std::to_string(i) + " has no InputPanelItemButton");
-    }
+    BindButtons<InputPanelItemButton>(buttons, button_idx, "socket");
     items.clear();
     for (auto& o : _items) {
         if (!o) eng::LogError(Who() + ": an entry of _items is not set");
@@ -28,14 +20,8 @@ void InputPanelItem::Awake() {
 
 void InputPanelItem::OnEnable() {
     LoadCleared();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        button_idx[i] = Settings::Get(SettingsKey(i));
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].scr) buttons[i].scr->SetPanelIndex(button_idx[i]);
-    if (isCleared != 0)
-        SetLampCleared();
-    else
-        SetLampNotCleared();
+    LoadButtons(buttons, button_idx);
+    ShowLamp();
 }
 
 void InputPanelItem::OnDisable() {

@@ -33,10 +33,7 @@ void InputPanelSeq::OnEnable() {
     for (auto& b : buttons)
         if (b.scr) b.scr->InitButton();
     ansBuffer.clear();
-    if (isCleared != 0)
-        SetLampCleared();
-    else
-        SetLampNotCleared();
+    ShowLamp();
 }
 
 void InputPanelSeq::OnDisable() {

@@ -36,6 +36,10 @@ void Panel::LoadCleared() {
     isCleared = Settings::Get(ClearedKey());
 }
 
+int32_t Panel::ReadSetting(size_t i) const {
+    return Settings::Get(SettingsKey(i));
+}
+
 void Panel::SolvedStep() {
     SoundManager::PlaySound(soundOK);
     isCleared = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/game_object.h"
 
@@ -46,6 +47,36 @@ class Panel : public eng::Component {
     void LoadCleared();
     // The solved step of the dial and socket panels: solved sound, cleared flag, save, lamp.
     void SolvedStep();
+    // The lamp that matches the cleared flag.
+    void ShowLamp() {
+        if (isCleared != 0)
+            SetLampCleared();
+        else
+            SetLampNotCleared();
+    }
+    // Finds each dial's (or socket's) button component and gives it its index.
+    template <class ButtonT, class DataT>
+    void BindButtons(std::vector<DataT>& buttons, std::vector<int32_t>& idx, const char* what) {
+        idx.assign(buttons.size(), 0);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            eng::GameObject* b = buttons[i].button.get();
+            buttons[i].scr = b ? b->GetComponent<ButtonT>() : nullptr;
+            if (buttons[i].scr)
+                buttons[i].scr->Init(static_cast<int32_t>(i));
+            else
+                eng::LogError(Who() + ": " + what + " " + std::to_string(i) + " has no " +
+                              ButtonT::kTypeName);
+        }
+    }
+    // Reads every button's stored setting, then shows them all.
+    template <class DataT>
+    void LoadButtons(std::vector<DataT>& buttons, std::vector<int32_t>& idx) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            idx[i] = ReadSetting(i);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].scr) buttons[i].scr->SetPanelIndex(idx[i]);
+    }
+    int32_t ReadSetting(size_t i) const;
     // Whether every dial or socket shows its answer.
     template <class B>
     static bool AllAtAnswer(const std::vector<int32_t>& idx, const std::vector<B>& buttons) {

@@ -45,12 +45,19 @@ class SteppingDial : public PictureDial {
     virtual void UpDownTapped(const std::string& d);
 };
 
-class InputPanelImageButton : public SteppingDial {};
-class InputPanelBombButton : public SteppingDial {};
+class InputPanelImageButton : public SteppingDial {
+  public:
+    static constexpr const char* kTypeName = "InputPanelImageButton";
+};
+class InputPanelBombButton : public SteppingDial {
+  public:
+    static constexpr const char* kTypeName = "InputPanelBombButton";
+};
 
 // An item socket: a dial without stepping; a tap reports its index to the panel.
 class InputPanelItemButton : public PictureDial {
   public:
+    static constexpr const char* kTypeName = "InputPanelItemButton";
     virtual void OnTapRelease();
 };
 
