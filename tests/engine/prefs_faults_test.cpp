@@ -34,29 +34,14 @@
 #include "engine/platform/log.h"
 #include "engine/prefs/pref_format.h"
 #include "engine/prefs/pref_store.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "/prefs-faults-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& Path() const { return path_; }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using testsupport::TempFolder;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -603,11 +588,10 @@ TEST(PrefKill, KilledSaverLeavesTheLastOrTheOneBeforeLastState) {
         const size_t mark = Log::Get().Count();
         const Saved loaded = LoadFresh(folder.Path());
         // A saver killed before its first save leaves nothing at all, which is intact too.
-        const bool textMatches = loaded.counter == 0 ? loaded.text.empty()
-                                                     : loaded.text == TextFor(loaded.counter);
+        const bool textMatches =
+            loaded.counter == 0 ? loaded.text.empty() : loaded.text == TextFor(loaded.counter);
         const bool intact = (loaded.counter == acked || loaded.counter == acked + 1) &&
-                            textMatches &&
-                            Log::Get().ProblemsSince(mark) == 0;
+                            textMatches && Log::Get().ProblemsSince(mark) == 0;
         if (!intact) {
             ++lost;
             std::string lines;
