@@ -86,11 +86,12 @@ screen_h=${SCREEN_SIZE#*x}
 screen_h=${screen_h%%x*}
 size="$((screen_h * 9 / 10 * 9 / 16))x$((screen_h * 9 / 10))"
 
-if ! start_screen; then
-    missing "launch to first title frame" "within 300 ms" "no Xvfb" first_frame
-    missing "title to room after continue" "within 200 ms" "no Xvfb" -
-    missing "CPU on a still view" "below 1 %" "no Xvfb" still_cpu
-    missing "peak memory, walkthrough with every view drawn" "within 150 MB" "no Xvfb" peak_memory
+if ! command -v xdotool >/dev/null || ! start_screen; then
+    why="needs Xvfb and xdotool (apt-get install xvfb xdotool)"
+    missing "launch to first title frame" "within 300 ms" "$why" first_frame
+    missing "title to room after continue" "within 200 ms" "$why" -
+    missing "CPU on a still view" "below 1 %" "$why" still_cpu
+    missing "peak memory, walkthrough with every view drawn" "within 150 MB" "$why" peak_memory
 else
     for i in 1 2 3; do
         fresh_screen || exit 1
