@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/platform/log.h"
 
@@ -12,6 +13,19 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// No sound card node and no sound server socket: probing ALSA would only cost launch time
+// (its device watcher is waited for) before falling back to silence anyway.
+bool NoSoundDeviceVisible() {
+    if (SDL_getenv("SDL_AUDIODRIVER")) return false;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (e.path().filename().string().rfind("pcm", 0) == 0) return false;
+    if (const char* run = SDL_getenv("XDG_RUNTIME_DIR"))
+        for (const char* sock : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(run) / sock, ec)) return false;
+    return true;
+}
+
 bool OpenDevice() {
     return Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
@@ -20,9 +34,11 @@ bool OpenDevice() {
 }  // namespace
 
 SdlMixer::SdlMixer(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {
-    bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
+    bool noDevice = NoSoundDeviceVisible();
+    bool ready = !noDevice && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
     if (!ready) {
-        std::string why = SDL_GetError();
+        std::string why =
+            noDevice ? std::string("no sound card or sound server found") : SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
