@@ -11,22 +11,8 @@
 
 namespace {
 
-int RunCommand(const std::string& cmd, std::string& output) {
-    output.clear();
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        output.append(buf.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Binary() {
-    const char* bin = std::getenv("MOTHLIGHT_BINARY");
-    return bin ? bin : MOTHLIGHT_BINARY;
-}
+using testsupport::Binary;
+using testsupport::RunCommand;
 
 class SdlWindow : public ::testing::Test {
   protected:

@@ -92,26 +92,35 @@ std::vector<std::string> GameTest::Sounds() const {
     return out;
 }
 
-int RunReplayText(const std::string& fixture, const std::string& script, std::string& output,
-                  const std::filesystem::path& dataDir) {
-    auto dir = MakeTempDir();
-    auto file = dir / "test.replay";
-    std::ofstream(file) << script;
-    auto data = dataDir.empty() ? dir / "data" : dataDir;
-    const char* bin = std::getenv("MOTHLIGHT_BINARY");
-    std::string cmd = std::string(bin ? bin : MOTHLIGHT_BINARY) + " replay --content '" +
-                      Fixture(fixture).string() + "' --data-dir '" + data.string() + "' '" +
-                      file.string() + "' 2>&1";
+int RunCommand(const std::string& cmd, std::string& output) {
     output.clear();
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf;
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
         output.append(buf.data(), n);
     int status = pclose(p);
-    std::filesystem::remove_all(dir);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Binary() {
+    const char* bin = std::getenv("MOTHLIGHT_BINARY");
+    return bin ? bin : MOTHLIGHT_BINARY;
+}
+
+int RunReplayText(const std::string& fixture, const std::string& script, std::string& output,
+                  const std::filesystem::path& dataDir, const std::string& extraArgs) {
+    auto dir = MakeTempDir();
+    auto file = dir / "test.replay";
+    std::ofstream(file) << script;
+    auto data = dataDir.empty() ? dir / "data" : dataDir;
+    int code =
+        RunCommand(Binary() + " replay --content '" + Fixture(fixture).string() + "' --data-dir '" +
+                       data.string() + "' " + extraArgs + " '" + file.string() + "'",
+                   output);
+    std::filesystem::remove_all(dir);
+    return code;
 }
 
 }  // namespace testsupport

@@ -52,9 +52,15 @@ class GameTest : public ::testing::Test {
     size_t logStart_ = 0;
 };
 
+// Runs a shell command, standard error included in `output`; gives its exit code (-1 when it
+// did not exit normally).
+int RunCommand(const std::string& cmd, std::string& output);
+// The game binary under test.
+std::string Binary();
+
 // Runs `mothlight replay` on a script text in a child process; gives the exit code and fills
-// `output` with what it printed.
+// `output` with what it printed. `extraArgs` go before the script (already quoted).
 int RunReplayText(const std::string& fixture, const std::string& script, std::string& output,
-                  const std::filesystem::path& dataDir = {});
+                  const std::filesystem::path& dataDir = {}, const std::string& extraArgs = {});
 
 }  // namespace testsupport

@@ -9,30 +9,10 @@
 
 namespace game {
 
-void ButtonStop::OnEnable() {
-    InitButton();
-}
-
 void ButtonStop::OnTapRelease() {
     if (isPress) return;
     isPress = true;
     world().SendMessage(gameObject().parent(), "ButtonStopTapped");
-}
-
-void ButtonStop::InitButton() {
-    isPress = false;
-    if (auto* o = spriteON.get()) o->SetActive(false);
-}
-
-void ButtonStop::ButtonPress() {
-    isPress = true;
-    if (auto* o = spriteON.get()) o->SetActive(true);
-    StartSequence(ButtonUp());
-}
-
-eng::Sequence ButtonStop::ButtonUp() {
-    co_await eng::Wait(0.1);
-    InitButton();
 }
 
 void InputPanelBomb::Awake() {
@@ -104,8 +84,7 @@ ENG_RECORD(ButtonDataBomb) {
 }
 
 ENG_COMPONENT(ButtonStop) {
-    t.Field("spriteON", &ButtonStop::spriteON)
-        .Field("isPress", &ButtonStop::isPress)
+    t.Base<PushButton>()
         .Handler("OnTapRelease", &ButtonStop::OnTapRelease)
         .Handler("ButtonPress", &ButtonStop::ButtonPress);
 }

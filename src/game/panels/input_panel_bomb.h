@@ -7,6 +7,7 @@
 #include "engine/time/sequence.h"
 #include "game/panels/panel.h"
 #include "game/panels/panel_buttons.h"
+#include "game/views/push_button.h"
 
 namespace game {
 
@@ -16,17 +17,11 @@ struct ButtonDataBomb {
     InputPanelBombButton* scr = nullptr;
 };
 
-// The stop button: pressed look is the object `spriteON`, shown for 0.1 s.
-class ButtonStop : public eng::Component {
+// The stop button: a push button (pressed look `spriteON` for 0.1 s) whose tap reports to the
+// panel instead of pressing; the panel presses it when it judges.
+class ButtonStop : public PushButton {
   public:
-    eng::ObjRef spriteON;
-    bool isPress = false;
-
-    void OnEnable() override;
-    virtual void OnTapRelease();
-    virtual void InitButton();
-    virtual void ButtonPress();
-    virtual eng::Sequence ButtonUp();
+    void OnTapRelease() override;
 };
 
 // The defusal panel: dials set freely, judged all at once by the stop button; right settings

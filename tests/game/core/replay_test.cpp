@@ -54,16 +54,12 @@ TEST(Replay, ABrokenSceneWritesNothing) {
     auto data = testsupport::MakeTempDir();
     auto script = data.parent_path() / (data.filename().string() + ".replay");
     std::ofstream(script) << "start main\n";
-    std::string cmd = std::string(MOTHLIGHT_BINARY) + " replay --content " + content.string() +
-                      " --data-dir " + data.string() + " " + script.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
     std::string out;
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    int code =
+        testsupport::RunCommand(testsupport::Binary() + " replay --content " + content.string() +
+                                    " --data-dir " + data.string() + " " + script.string(),
+                                out);
+    EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("scenes/main.json: /objects/0/name"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(content);

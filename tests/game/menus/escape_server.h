@@ -142,24 +142,7 @@ class ServerTest : public testsupport::GameTest {
 // the exit code and fills `output` with what it printed.
 inline int RunReplayWithServer(const std::string& fixture, const std::string& script,
                                const std::string& server, std::string& output) {
-    auto dir = testsupport::MakeTempDir();
-    auto file = dir / "test.replay";
-    std::ofstream(file) << script;
-    const char* bin = std::getenv("MOTHLIGHT_BINARY");
-    std::string cmd = std::string(bin ? bin : MOTHLIGHT_BINARY) + " replay --content '" +
-                      testsupport::Fixture(fixture).string() + "' --data-dir '" +
-                      (dir / "data").string() + "' --server '" + server + "' '" + file.string() +
-                      "' 2>&1";
-    output.clear();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        output.append(buf.data(), n);
-    int status = pclose(p);
-    std::filesystem::remove_all(dir);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::RunReplayText(fixture, script, output, {}, "--server '" + server + "'");
 }
 
 }  // namespace menustest
