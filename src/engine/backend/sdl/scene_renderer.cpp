@@ -162,6 +162,20 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
             base.angle = std::atan2(ax.y, ax.x) / kDegToRad;
             base.flipY = ax.x * ay.y - ax.y * ay.x < 0;
         };
+        // Sprites and UI images are drawn the same way; they differ only in kind.
+        auto pushPicture = [&](Kind kind, int order, const std::string& picture, Color color,
+                               Vec2 size, bool flipX) {
+            fill();
+            Item it = base;
+            it.kind = kind;
+            it.order = order;
+            it.picture = &picture;
+            it.color = color;
+            it.size = size;
+            it.flipX = flipX;
+            it.sequence = sequence++;
+            items_.push_back(std::move(it));
+        };
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             Component* comp = c.get();
@@ -171,28 +185,11 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
                 cameras.push_back(static_cast<const Camera*>(comp));
             } else if (role == Role::Sprite) {
                 auto* sr = static_cast<const SpriteRenderer*>(comp);
-                fill();
-                Item it = base;
-                it.kind = Kind::Sprite;
-                it.order = sr->sortingOrder;
-                it.picture = &sr->sprite;
-                it.color = sr->color;
-                it.size = sr->size;
-                it.flipX = sr->flipX;
-                it.sequence = sequence++;
-                items_.push_back(std::move(it));
+                pushPicture(Kind::Sprite, sr->sortingOrder, sr->sprite, sr->color, sr->size,
+                            sr->flipX);
             } else if (role == Role::Image) {
                 auto* im = static_cast<const Image*>(comp);
-                fill();
-                Item it = base;
-                it.kind = Kind::Image;
-                it.order = im->sortingOrder;
-                it.picture = &im->sprite;
-                it.color = im->color;
-                it.size = im->size;
-                it.flipX = false;
-                it.sequence = sequence++;
-                items_.push_back(std::move(it));
+                pushPicture(Kind::Image, im->sortingOrder, im->sprite, im->color, im->size, false);
             } else {
                 auto* tx = static_cast<const Text*>(comp);
                 fill();
