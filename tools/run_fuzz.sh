@@ -5,6 +5,7 @@
 # stress` gives 600). Up to JOBS targets run at once. Fails on any crash, leak, time-out or
 # sanitizer report, leaving the input in the build tree's artifacts/ folder. One line per
 # target: inputs replayed, runs, coverage (edges and features) and the corpus at the end.
+# FUZZ_TARGETS="scene_loader banner" runs only those.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
@@ -61,7 +62,11 @@ fuzz_one() {
 }
 
 pids=()
-targets=("$build"/fuzz/*_fuzz)
+targets=()
+for f in "$build"/fuzz/*_fuzz; do
+    name=$(basename "$f" _fuzz)
+    if [ -z "${FUZZ_TARGETS:-}" ] || [[ " $FUZZ_TARGETS " == *" $name "* ]]; then targets+=("$f"); fi
+done
 for f in "${targets[@]}"; do
     rm -f "$artifacts/$(basename "$f" _fuzz).result"
     fuzz_one "$f" &

@@ -1,7 +1,6 @@
 #include "engine/render/picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -68,41 +67,32 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& error, Pic
                 std::to_string(limit.height) + ")";
         return std::nullopt;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = SDL_GetError();
+    // libpng's own reader from memory: it checks every chunk and never reads past the bytes
+    // (SDL_image's PNG reader loops forever on some damaged files).
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("PNG picture does not decode: ") + image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
-    if (!loaded) {
-        error = std::string("PNG picture does not decode: ") + IMG_GetError();
+    if (image.width != w || image.height != h) {
+        error = "PNG picture does not decode: its size changed while reading";
+        png_image_free(&image);
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = std::string("PNG picture cannot be converted: ") + SDL_GetError();
-        return std::nullopt;
-    }
+    image.format = PNG_FORMAT_RGBA;
     Picture pic;
-    pic.width = rgba->w;
-    pic.height = rgba->h;
-    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    pic.rgba.resize(rowBytes * static_cast<size_t>(rgba->h));
-    bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-    if (locked) {
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(pic.rgba.data() + rowBytes * static_cast<size_t>(y),
-                        static_cast<const uint8_t*>(rgba->pixels) +
-                            static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                        rowBytes);
-        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    if (!locked) {
-        error = "PNG picture cannot be read";
+    pic.width = static_cast<int>(w);
+    pic.height = static_cast<int>(h);
+    pic.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) {
+        error = std::string("PNG picture does not decode: ") + image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
+    png_image_free(&image);
     return pic;
 }
 
