@@ -15,6 +15,7 @@
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/picture.h"
 #include "engine/scene/world.h"
 #include "support/harness.h"
 
@@ -334,6 +335,27 @@ TEST_F(BadContent, EveryFileTheGameReadsHasASizeCapAndOnlyRegularFilesAreRead) {
     EXPECT_NE(output.find("big.replay: cannot read the script: the file is larger than 4 MiB"),
               std::string::npos)
         << output;
+}
+
+// A 184-byte PNG the banner fuzzer found, on which SDL_image's reader never returns: as a
+// downloaded banner and as a picture of the content, it is refused at once.
+TEST_F(BadContent, APictureThatOnceHungTheDecoderIsRefusedAtOnce) {
+    auto file = std::filesystem::path(MOTHLIGHT_TEST_DIR) / ".." / "fuzz" / "regressions" /
+                "banner" / "sdl-image-endless-loop.png";
+    std::string bytes, error;
+    ASSERT_TRUE(eng::ReadFileCapped(file, 4096, bytes, error)) << error;
+    EXPECT_FALSE(eng::DecodePng(bytes, error));
+    EXPECT_EQ(error.rfind("PNG picture does not decode: ", 0), 0u) << error;
+
+    std::filesystem::copy_file(file, dir / "art" / "endless.png");
+    Write("scenes/pictures.json", R"({"objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "Endless", "components": [{"type": "SpriteRenderer", "sprite": "art/endless.png", "size": [2, 2]}]}]})");
+    world->LoadSceneNow("pictures");
+    SDL_Surface* shot = eng::sdl::RenderWorld(*world, dir, 64, 64, error);
+    ASSERT_NE(shot, nullptr) << error;
+    SDL_FreeSurface(shot);
+    EXPECT_TRUE(Logged("Cannot load picture art/endless.png: PNG picture does not decode: "));
 }
 
 // The game itself, in a child process: play, replay and lint refuse a scene with a number out

@@ -74,11 +74,7 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
-SDL_Surface* RuntimePictureSurface(const std::string& name) {
-    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
-    if (!sprite) return nullptr;
-    const eng::Picture& p = sprite->picture;
+SDL_Surface* PictureSurface(const eng::Picture& p) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -88,6 +84,12 @@ SDL_Surface* RuntimePictureSurface(const std::string& name) {
                         static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
                     p.rgba.data() + static_cast<size_t>(y) * row, row);
     return s;
+}
+
+// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
+SDL_Surface* RuntimePictureSurface(const std::string& name) {
+    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
+    return sprite ? PictureSurface(sprite->picture) : nullptr;
 }
 
 }  // namespace
@@ -483,12 +485,24 @@ SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, i
             Failed(name, error);
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (IsSvg(name))
-            s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-        else
-            s = rw ? IMG_Load_RW(rw, 0) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        if (!IsSvg(name) && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+            // The engine's PNG reader, as for downloads: SDL_image's loops forever on some
+            // damaged files.
+            std::string why;
+            auto pic = DecodePng(bytes, why, PictureLimit{kMaxRaster, kMaxRaster});
+            if (!pic) {
+                Failed(name, why);
+                return nullptr;
+            }
+            s = PictureSurface(*pic);
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            if (IsSvg(name))
+                s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+            else
+                s = rw ? IMG_Load_RW(rw, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+        }
         if (!s || s->w <= 0 || s->h <= 0) {
             if (s) SDL_FreeSurface(s);
             Failed(name, IsSvg(name) ? "not a valid SVG picture" : IMG_GetError());
