@@ -1,8 +1,8 @@
 #include "engine/render/picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -45,7 +45,7 @@ uint32_t Picture::PixelFromBottom(int x, int y) const {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-std::optional<Picture> DecodePng(std::string_view bytes, std::string& error) {
+std::optional<Picture> DecodePng(std::string_view bytes, std::string& error, PictureLimit limit) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     // Signature, then the IHDR chunk: length, type, width, height.
@@ -59,46 +59,40 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& error) {
         return std::nullopt;
     }
     uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
-    if (w == 0 || h == 0 || uint64_t{w} * uint64_t{h} > static_cast<uint64_t>(kMaxPicturePixels)) {
+    if (w == 0 || h == 0 || uint64_t{w} * uint64_t{h} > static_cast<uint64_t>(kMaxPicturePixels) ||
+        w > static_cast<uint32_t>(std::max(limit.width, 0)) ||
+        h > static_cast<uint32_t>(std::max(limit.height, 0))) {
         error = "PNG picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels is not accepted";
+                " pixels is not accepted (at most " + std::to_string(limit.width) + " x " +
+                std::to_string(limit.height) + ")";
         return std::nullopt;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = SDL_GetError();
+    // libpng's own reader from memory: it checks every chunk and never reads past the bytes
+    // (SDL_image's PNG reader loops forever on some damaged files).
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("PNG picture does not decode: ") + image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
-    if (!loaded) {
-        error = std::string("PNG picture does not decode: ") + IMG_GetError();
+    if (image.width != w || image.height != h) {
+        error = "PNG picture does not decode: its size changed while reading";
+        png_image_free(&image);
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = std::string("PNG picture cannot be converted: ") + SDL_GetError();
-        return std::nullopt;
-    }
+    image.format = PNG_FORMAT_RGBA;
     Picture pic;
-    pic.width = rgba->w;
-    pic.height = rgba->h;
-    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    pic.rgba.resize(rowBytes * static_cast<size_t>(rgba->h));
-    bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-    if (locked) {
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(pic.rgba.data() + rowBytes * static_cast<size_t>(y),
-                        static_cast<const uint8_t*>(rgba->pixels) +
-                            static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                        rowBytes);
-        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    if (!locked) {
-        error = "PNG picture cannot be read";
+    pic.width = static_cast<int>(w);
+    pic.height = static_cast<int>(h);
+    pic.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) {
+        error = std::string("PNG picture does not decode: ") + image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
+    png_image_free(&image);
     return pic;
 }
 

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/picture.h"
 
@@ -44,15 +45,6 @@ bool IsSvg(const std::string& name) {
                                name.compare(name.size() - 4, 4, ".SVG") == 0);
 }
 
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 // Width and height of an SVG's root element, from its attributes or its viewBox.
 std::optional<SDL_Point> SvgSize(const std::string& text) {
     size_t at = text.find("<svg");
@@ -82,11 +74,7 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
-SDL_Surface* RuntimePictureSurface(const std::string& name) {
-    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
-    if (!sprite) return nullptr;
-    const eng::Picture& p = sprite->picture;
+SDL_Surface* PictureSurface(const eng::Picture& p) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -96,6 +84,12 @@ SDL_Surface* RuntimePictureSurface(const std::string& name) {
                         static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
                     p.rgba.data() + static_cast<size_t>(y) * row, row);
     return s;
+}
+
+// Downloaded pictures (the more-apps banner) live in memory as run-time sprites.
+SDL_Surface* RuntimePictureSurface(const std::string& name) {
+    const eng::RuntimeSprite* sprite = eng::FindRuntimeSprite(name);
+    return sprite ? PictureSurface(sprite->picture) : nullptr;
 }
 
 }  // namespace
@@ -432,9 +426,9 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
     if (auto it = naturalSizes_.find(name); it != naturalSizes_.end()) return it->second;
     std::optional<SDL_Point> size;
     if (IsSvg(name) && name.rfind(kMemoryPrefix, 0) != 0) {
-        std::string text;
-        if (!ReadFile(contentDir_ / name, text)) {
-            Failed(name, "the file cannot be read");
+        std::string text, error;
+        if (!ReadContentFile(contentDir_, name, FileCaps::kPicture, text, error)) {
+            Failed(name, error);
             return std::nullopt;
         }
         size = SvgSize(text.substr(0, 8192));
@@ -486,18 +480,29 @@ SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, i
         // A run-time picture may appear later (a download), so it is not marked failed.
         if (!s) return nullptr;
     } else {
-        std::filesystem::path file = contentDir_ / name;
-        std::string bytes;
-        if (!ReadFile(file, bytes)) {
-            Failed(name, "the file cannot be read");
+        std::string bytes, error;
+        if (!ReadContentFile(contentDir_, name, FileCaps::kPicture, bytes, error)) {
+            Failed(name, error);
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (IsSvg(name))
-            s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-        else
-            s = rw ? IMG_Load_RW(rw, 0) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        if (!IsSvg(name) && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+            // The engine's PNG reader, as for downloads: SDL_image's loops forever on some
+            // damaged files.
+            std::string why;
+            auto pic = DecodePng(bytes, why, PictureLimit{kMaxRaster, kMaxRaster});
+            if (!pic) {
+                Failed(name, why);
+                return nullptr;
+            }
+            s = PictureSurface(*pic);
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            if (IsSvg(name))
+                s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+            else
+                s = rw ? IMG_Load_RW(rw, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+        }
         if (!s || s->w <= 0 || s->h <= 0) {
             if (s) SDL_FreeSurface(s);
             Failed(name, IsSvg(name) ? "not a valid SVG picture" : IMG_GetError());
