@@ -58,8 +58,10 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	bash tools/run_bench.sh build-bench
 
+# Every fuzz target for ten minutes (in parallel, JOBS at once) after the kills and cuts.
 stress: build
 	bash tools/run_stress.sh $(BUILD)
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(or $(STRESS_FUZZ_SECONDS),600)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

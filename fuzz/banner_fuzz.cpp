@@ -1,23 +1,26 @@
 // Any downloaded bytes as the more-apps banner: either no picture with a reason, or a picture
-// within the size limit whose bottom-left 363 x 57 pixels become the sprite exactly when it is
-// at least that large; never a crash, a leak or a read outside the picture.
+// within the banner's decode limit whose bottom-left 363 x 57 pixels become the sprite exactly when
+// it is at least that large; never a crash, a leak or a read outside the picture.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/render/picture.h"
+#include "game/menus/more_apps_image_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int kWidth = 363, kHeight = 57;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
-    auto pic = eng::DecodePng(bytes, error);
+    constexpr eng::PictureLimit limit{game::MoreAppsImageLoader::kMaxWidth,
+                                      game::MoreAppsImageLoader::kMaxHeight};
+    auto pic = eng::DecodePng(bytes, error, limit);
     if (!pic) {
         if (error.empty()) __builtin_trap();
         return 0;
     }
-    if (pic->width <= 0 || pic->height <= 0 ||
-        int64_t{pic->width} * pic->height > eng::kMaxPicturePixels ||
+    if (pic->width <= 0 || pic->height <= 0 || pic->width > limit.width ||
+        pic->height > limit.height ||
         pic->rgba.size() != static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4)
         __builtin_trap();
     auto name =

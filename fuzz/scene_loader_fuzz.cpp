@@ -1,5 +1,5 @@
-// Any bytes as a scene file: loaded, or refused with a load error naming the file; the scene
-// that ran before stays as it was.
+// Any bytes as a scene file: loaded, or refused with a load error naming the file in its own
+// words (never a library's exception text); the scene that ran before stays as it was.
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +24,15 @@ struct Env {
         std::filesystem::create_directories(dir / "templates");
         std::ofstream(dir / "templates" / "t.json")
             << R"({"name": "T", "position": "$pos", "children": [{"name": "C"}]})";
+        // A template that includes itself ten times over: expansion must stop at its cap.
+        std::string ten;
+        for (int i = 0; i < 10; ++i)
+            ten += std::string(i ? ", " : "") +
+                   R"({"template": "templates/ten.json", "params": {"p": "${p}${p}"}})";
+        std::ofstream(dir / "templates" / "ten.json")
+            << R"({"name": "Ten", "comment": "${p}", "children": [)" << ten << "]}";
+        std::ofstream(dir / "templates" / "odd.json")
+            << R"({"name": "Odd", "components": [3, {"type": "Camera"}], "children": [1]})";
         std::ofstream(dir / "scenes" / "base.json") << R"({"objects": [{"name": "Base"}]})";
         eng::Services s;
         s.platform = &platform;
@@ -38,6 +47,7 @@ struct Env {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Env env;
     eng::Log::Get().Clear();
+    std::string_view text(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(env.dir / "scenes" / "f.json", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -48,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             env.world->Step(1.0 / 60);
         env.world->LoadSceneNow("base");
     } catch (const eng::SceneError& e) {
-        if (std::string(e.what()).rfind("scenes/f.json", 0) != 0) __builtin_trap();
+        std::string what = e.what();
+        if (what.rfind("scenes/f.json", 0) != 0) __builtin_trap();
+        // The library's own tag in a message means an exception escaped the loader's checks
+        // (unless the input itself holds the tag, echoed back).
+        if (what.find("[json.exception.") != std::string::npos &&
+            text.find("[json.exception.") == std::string::npos)
+            __builtin_trap();
         if (!env.world->FindPath("/Base")) __builtin_trap();
     }
     return 0;

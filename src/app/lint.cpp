@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless.h"
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "game/core/settings.h"
@@ -67,8 +68,8 @@ std::unique_ptr<Built> Build(const std::filesystem::path& contentDir, const std:
         sc->references.push_back(r);
     };
     b->scene.roots = b->world->Instantiate(contentDir / "scenes" / (name + ".json"), true);
-    std::ifstream in(contentDir / "scenes" / (name + ".json"));
-    b->json = eng::Json::parse(in, nullptr, false);
+    b->json = eng::ReadContentJson(contentDir / "scenes" / (name + ".json"),
+                                   "scenes/" + name + ".json", eng::FileCaps::kScene);
     return b;
 }
 
@@ -84,9 +85,8 @@ void CollectTemplates(const std::filesystem::path& contentDir, const eng::Json& 
                       std::set<std::string>& seen, std::vector<std::string>& strings) {
     if (j.is_object() && j.contains("template") && j["template"].is_string()) {
         std::string t = j["template"].get<std::string>();
-        if (seen.insert(t).second) {
-            std::ifstream in(contentDir / t);
-            auto tj = eng::Json::parse(in, nullptr, false);
+        if (seen.insert(t).second && eng::ContentNameProblem(t).empty()) {
+            auto tj = eng::ReadContentJson(contentDir / t, t, eng::FileCaps::kScene);
             CollectStrings(tj, strings);
             CollectTemplates(contentDir, tj, seen, strings);
         }
@@ -147,12 +147,17 @@ void CoreChecks(const Built& b, LintReport& report) {
     CollectStrings(b.json, strings);
     std::set<std::string> seenTemplates;
     CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
-    std::set<std::string> missing;
-    for (auto& s : strings)
+    std::set<std::string> missing, outside;
+    for (auto& s : strings) {
         // A template's "$param" and "${param}" values are checked where they are filled in.
-        if (IsAssetPath(s) && s.find('$') == std::string::npos &&
-            !std::filesystem::exists(sc.contentDir / s))
+        if (!IsAssetPath(s) || s.find('$') != std::string::npos) continue;
+        if (std::string problem = eng::ContentNameProblem(s); !problem.empty())
+            outside.insert(problem);
+        else if (!std::filesystem::is_regular_file(sc.contentDir / s))
             missing.insert(s);
+    }
+    for (auto& o : outside)
+        report.Problem(sc.name, "asset file: " + o);
     for (auto& m : missing)
         report.Problem(sc.name, "missing asset file " + m);
 

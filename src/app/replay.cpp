@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "game/core/settings.h"
 
@@ -107,15 +108,13 @@ class Runner : public ReplayContext {
     int Run() {
         std::vector<std::pair<std::string, std::vector<ReplayLine>>> scripts;
         for (auto& file : opts_.scripts) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                std::cerr << file << ": cannot open the script\n";
+            std::string text, error;
+            if (!eng::ReadFileCapped(file, eng::FileCaps::kReplay, text, error)) {
+                std::cerr << file << ": cannot read the script: " << error << "\n";
                 return 2;
             }
-            std::stringstream ss;
-            ss << in.rdbuf();
             try {
-                scripts.emplace_back(file, ParseReplay(ss.str(), file));
+                scripts.emplace_back(file, ParseReplay(text, file));
             } catch (const std::exception& e) {
                 std::cerr << e.what() << "\n";
                 return 2;

@@ -102,6 +102,48 @@ TEST_F(Scenes, ALoadTakesEffectAtTheEndOfTheFrameAndKeepsSurvivors) {
                                                 "New.Start"}));
 }
 
+TEST_F(Scenes, ReferencesNeverResolveIntoTheOutgoingSceneOnlyIntoSurvivors) {
+    Write("scenes/a.json", R"({"objects": [
+      {"name": "Keep", "components": [{"type": "Probe", "survive": true}],
+       "children": [{"name": "Part"}]},
+      {"name": "Old", "children": [{"name": "Child"}]},
+      {"name": "Shared", "children": [{"name": "OnlyOld"}]}]})");
+    world->LoadSceneNow("a");
+    struct Case {
+        const char* what;
+        const char* path;
+        const char* error;  // empty: loads, the reference naming the object at the path
+    };
+    const Case cases[] = {
+        {"an object only the outgoing scene has", "/Old/Child",
+         "scenes/b.json: /objects/0/components/0/other: no object at \"/Old/Child\""},
+        {"a root both have, a child only the old one has", "/Shared/OnlyOld",
+         "scenes/b.json: /objects/0/components/0/other: no object at \"/Shared/OnlyOld\""},
+        {"an object of the new scene", "/Shared/New", ""},
+        {"a surviving object", "/Keep/Part", ""},
+    };
+    for (auto& c : cases) {
+        Write("scenes/b.json", std::string(R"({"objects": [
+          {"name": "Holder", "components": [{"type": "Probe", "other": ")") +
+                                   c.path + R"("}]},
+          {"name": "Shared", "children": [{"name": "New"}]}]})");
+        try {
+            world->LoadSceneNow("b");
+            EXPECT_STREQ(c.error, "") << c.what << ": loaded";
+            auto* probe = world->FindPath("/Holder")->GetComponent<Probe>();
+            ASSERT_NE(probe->other.get(), nullptr) << c.what;
+            EXPECT_EQ(probe->other->Path(), c.path) << c.what;
+            EXPECT_FALSE(probe->other->destroyed()) << c.what;
+            world->LoadSceneNow("a");
+        } catch (const eng::SceneError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.what;
+            // The failed load changed nothing: the outgoing scene still runs.
+            EXPECT_EQ(world->sceneName(), "a") << c.what;
+            EXPECT_NE(world->FindPath("/Old/Child"), nullptr) << c.what;
+        }
+    }
+}
+
 TEST_F(Scenes, TemplatesTakeParametersOverridesAndPatches) {
     Write("templates/pad.json", R"({"name": "Pad", "position": "$pos", "children": [
       {"name": "Key", "components": [{"type": "Probe", "label": "key ${n}", "number": "$n"}]},
@@ -140,7 +182,7 @@ TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
         {R"({"objects": [{"name": "A", "actve": false}]})", "/objects/0/actve: unknown object key"},
         {R"({"objects": [{"template": "templates/missing.json"}]})",
          "templates/missing.json: cannot open"},
-        {R"({"objects": [{"template": "../../etc/passwd"}]})", "inside the content folder"},
+        {R"({"objects": [{"template": "../../etc/passwd"}]})", "leaves the content folder"},
         {R"({"objects": [)", "scenes/bad.json: not valid JSON"},
     };
     for (auto& c : cases) {

@@ -127,6 +127,15 @@ TEST_F(WebClientTest, DownloadedPictureDecodesAndBrokenOnesSayWhy) {
     ASSERT_NE(good->picture(), nullptr) << good->pictureError();
     EXPECT_EQ(good->picture()->width, 5);
     EXPECT_EQ(good->picture()->height, 3);
+    EXPECT_FALSE(good->decodedOnPollingThread()) << "a decode never holds a frame";
+
+    // A picture over the caller's limit is refused before its pixels are decoded.
+    auto wide = client_.GetPicture(server_->base() + "/app/mybanner.png", 10.0, {4, 4});
+    ASSERT_TRUE(client_.WaitAll(5.0));
+    EXPECT_EQ(wide->error(), "");
+    EXPECT_EQ(wide->picture(), nullptr);
+    EXPECT_EQ(wide->pictureError(), "PNG picture of 5 x 3 pixels is not accepted (at most 4 x 4)");
+    EXPECT_FALSE(wide->decodedOnPollingThread());
 
     server_->Reply("banner", {{"broken", "1"}});
     auto broken = client_.GetPicture(server_->base() + "/app/mybanner.png", 10.0);

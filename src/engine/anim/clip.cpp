@@ -1,8 +1,9 @@
 #include "engine/anim/clip.h"
 
+#include "engine/platform/content_file.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace eng {
@@ -177,17 +178,15 @@ AnimationClip AnimationClip::FromJson(const Json& j, const std::string& source) 
 
 AnimationClip AnimationClip::Load(const std::filesystem::path& contentDir,
                                   const std::string& file) {
-    std::ifstream in(contentDir / file, std::ios::binary);
-    if (!in) throw SceneError(file + ": cannot open the clip file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
+    std::string text, error;
+    if (!ReadContentFile(contentDir, file, FileCaps::kClip, text, error))
+        throw SceneError(file + ": cannot read the clip file: " + error);
+    Json j = ParseContentJson(text, file);
     try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw SceneError(file + ": not valid JSON: " + e.what());
+        return FromJson(j, file);
+    } catch (const Json::exception& e) {
+        throw SceneError(file + ": " + e.what());
     }
-    return FromJson(j, file);
 }
 
 }  // namespace eng

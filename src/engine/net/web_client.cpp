@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <future>
 #include <mutex>
+#include <system_error>
 
 #include "engine/net/url_escape.h"
 #include "engine/render/picture.h"
@@ -19,11 +21,15 @@ void WebRequest::Finish(long status, std::string body, std::string error) {
 
 const Picture* WebRequest::picture() {
     if (!decoded_ && done_) {
+        // A request the client completed was decoded on the worker; this is for a text reply
+        // read as a picture, or a failed request.
         decoded_ = true;
         if (!error_.empty()) {
             pictureError_ = error_;
-        } else if (auto pic = DecodePng(body_, pictureError_)) {
-            picture_ = std::make_unique<Picture>(std::move(*pic));
+        } else {
+            decodedOnPoller_ = true;
+            if (auto pic = DecodePng(body_, pictureError_, limit_))
+                picture_ = std::make_unique<Picture>(std::move(*pic));
         }
     }
     return picture_.get();
@@ -45,6 +51,15 @@ struct WebClient::Transfer {
     double timeout = 0;
     std::string failNow;  // decided before any transfer started
     bool finished = false;
+    bool picture = false;
+    PictureLimit limit;
+    // A picture that has arrived, being decoded on a worker; the request is done after it.
+    struct Decoded {
+        std::unique_ptr<Picture> picture;
+        std::string error;
+    };
+    std::future<Decoded> decoding;
+    long status = 0;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -110,8 +125,13 @@ WebRequestPtr WebClient::PostForm(const std::string& url, const std::vector<Form
     return Add(WebRequest::Kind::Text, url, &form, timeoutSeconds, kTextCap);
 }
 
-WebRequestPtr WebClient::GetPicture(const std::string& url, double timeoutSeconds) {
-    return Add(WebRequest::Kind::Picture, url, nullptr, timeoutSeconds, kPictureCap);
+WebRequestPtr WebClient::GetPicture(const std::string& url, double timeoutSeconds,
+                                    PictureLimit limit) {
+    WebRequestPtr r = Add(WebRequest::Kind::Picture, url, nullptr, timeoutSeconds, kPictureCap);
+    r->limit_ = limit;
+    transfers_.back()->picture = true;
+    transfers_.back()->limit = limit;
+    return r;
 }
 
 WebRequestPtr WebClient::Add(WebRequest::Kind kind, const std::string& url, const std::string* form,
@@ -162,6 +182,25 @@ void WebClient::Complete(Transfer& t, std::string error) {
     if (auto r = t.request.lock()) r->Finish(status, error.empty() ? std::move(t.body) : "", error);
 }
 
+void WebClient::StartDecode(Transfer& t) {
+    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    try {
+        auto decode = [body = t.body, limit = t.limit] {
+            Transfer::Decoded d;
+            if (auto pic = DecodePng(body, d.error, limit))
+                d.picture = std::make_unique<Picture>(std::move(*pic));
+            return d;
+        };
+        t.decoding = std::async(std::launch::async, std::move(decode));
+        t.body.clear();
+        t.body.shrink_to_fit();
+    } catch (const std::system_error&) {
+        // No thread to be had: the request is done now and decodes when first asked.
+        Complete(t, {});
+        t.finished = true;
+    }
+}
+
 void WebClient::Remove(size_t index) {
     auto& t = *transfers_[index];
     if (t.easy) {
@@ -195,6 +234,10 @@ void WebClient::Poll() {
             } else {
                 error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
             }
+            if (error.empty() && t->picture) {
+                StartDecode(*t);
+                continue;
+            }
             Complete(*t, std::move(error));
             t->finished = true;
         }
@@ -202,7 +245,18 @@ void WebClient::Poll() {
     double now = Now();
     for (size_t i = transfers_.size(); i-- > 0;) {
         Transfer& t = *transfers_[i];
-        if (t.finished) {
+        if (t.decoding.valid()) {
+            // A decode is short (the picture is capped) and is never waited for in a frame.
+            if (t.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+            Transfer::Decoded d = t.decoding.get();
+            if (auto r = t.request.lock()) {
+                r->Finish(t.status, {}, {});
+                r->decoded_ = true;
+                r->picture_ = std::move(d.picture);
+                r->pictureError_ = std::move(d.error);
+            }
+            Remove(i);
+        } else if (t.finished) {
             Remove(i);
         } else if (t.request.expired()) {
             Remove(i);  // nobody waits for it: cancel

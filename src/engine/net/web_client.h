@@ -30,10 +30,13 @@ class WebRequest {
     const std::string& error() const { return error_; }
     long responseCode() const { return status_; }
     const std::string& text() const { return body_; }
-    // The downloaded picture of a picture request; null when the reply does not decode, with
-    // the reason in pictureError().
+    // The downloaded picture of a picture request, decoded off the main loop before the
+    // request is done; null when the reply does not decode, with the reason in pictureError().
     const Picture* picture();
     const std::string& pictureError();
+    // Whether the picture was decoded on the thread that polls (never, for a picture request
+    // the client completed; for tests).
+    bool decodedOnPollingThread() const { return decodedOnPoller_; }
 
   private:
     friend class WebClient;
@@ -46,6 +49,8 @@ class WebRequest {
     std::string body_;
     std::string error_;
     bool decoded_ = false;
+    bool decodedOnPoller_ = false;
+    PictureLimit limit_;
     std::unique_ptr<Picture> picture_;
     std::string pictureError_;
 };
@@ -82,8 +87,10 @@ class WebClient {
     // timeoutSeconds 0 means no time-out of our own.
     WebRequestPtr PostForm(const std::string& url, const std::vector<FormField>& fields,
                            double timeoutSeconds = 0);
-    // A GET of a picture.
-    WebRequestPtr GetPicture(const std::string& url, double timeoutSeconds);
+    // A GET of a picture, decoded on a worker thread once it has arrived (the request is done
+    // after that) and refused when larger than `limit`.
+    WebRequestPtr GetPicture(const std::string& url, double timeoutSeconds,
+                             PictureLimit limit = {});
 
     // Moves every transfer on without waiting; completes those that ended.
     void Poll();
@@ -100,6 +107,7 @@ class WebClient {
     static size_t WriteBody(char* data, size_t size, size_t count, void* user);
     WebRequestPtr Add(WebRequest::Kind kind, const std::string& url, const std::string* form,
                       double timeoutSeconds, size_t cap);
+    void StartDecode(Transfer& t);
     void Complete(Transfer& t, std::string error);
     void Remove(size_t index);
     double Now() const;

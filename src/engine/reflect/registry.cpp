@@ -1,7 +1,9 @@
 #include "engine/reflect/registry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 
 namespace eng {
 
@@ -217,9 +219,19 @@ void FieldCodec<bool>::Read(bool& out, const Json& j, LoadContext& ctx) {
         ctx.Fail("expected true or false, found " + JsonKind(j));
 }
 
+namespace {
+// A number of the file as a float, refused when no float holds it.
+float ToFloat(const Json& j, LoadContext& ctx) {
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        ctx.Fail("number out of range: " + j.dump());
+    return static_cast<float>(v);
+}
+}  // namespace
+
 void FieldCodec<float>::Read(float& out, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, found " + JsonKind(j));
-    out = j.get<float>();
+    out = ToFloat(j, ctx);
 }
 
 void FieldCodec<double>::Read(double& out, const Json& j, LoadContext& ctx) {
@@ -241,7 +253,7 @@ std::vector<float> Floats(const Json& j, LoadContext& ctx, size_t min, size_t ma
     std::vector<float> v;
     for (auto& e : j) {
         if (!e.is_number()) ctx.Fail("expected numbers in the list, found " + JsonKind(e));
-        v.push_back(e.get<float>());
+        v.push_back(ToFloat(e, ctx));
     }
     return v;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,13 @@ class SceneError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Parses the text of a content file (a scene, template or clip). Every fault, a number out of
+// range and nesting past the cap included, is a SceneError naming shownAs and the place.
+Json ParseContentJson(const std::string& text, const std::string& shownAs);
+// Reads a file of at most maxBytes (see FileCaps) and parses it as above.
+Json ReadContentJson(const std::filesystem::path& file, const std::string& shownAs,
+                     size_t maxBytes);
 
 // Collects what a scene load still has to do once every object exists: object references
 // are paths, resolved in a second pass.
@@ -274,6 +282,9 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void Read(V& out, const Json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an integer, found " + JsonKind(j));
+        if (j.is_number_unsigned() &&
+            j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            ctx.Fail("integer out of range");
         auto v = j.get<int64_t>();
         if (v < static_cast<int64_t>(std::numeric_limits<V>::min()) ||
             v > static_cast<int64_t>(std::numeric_limits<V>::max()))
@@ -342,7 +353,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+            int v = 0;
+            ReadField(v, j, ctx);
+            // A number names a value by its place in the names, when the type has them.
+            auto& names = EnumNames<E>::names;
+            if (!names.empty() && (v < 0 || static_cast<size_t>(v) >= names.size()))
+                ctx.Fail("value out of range: " + std::to_string(v));
+            out = static_cast<E>(v);
             return;
         }
         if (j.is_string()) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -45,7 +46,7 @@ uint32_t Picture::PixelFromBottom(int x, int y) const {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-std::optional<Picture> DecodePng(std::string_view bytes, std::string& error) {
+std::optional<Picture> DecodePng(std::string_view bytes, std::string& error, PictureLimit limit) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     // Signature, then the IHDR chunk: length, type, width, height.
@@ -59,9 +60,12 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& error) {
         return std::nullopt;
     }
     uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
-    if (w == 0 || h == 0 || uint64_t{w} * uint64_t{h} > static_cast<uint64_t>(kMaxPicturePixels)) {
+    if (w == 0 || h == 0 || uint64_t{w} * uint64_t{h} > static_cast<uint64_t>(kMaxPicturePixels) ||
+        w > static_cast<uint32_t>(std::max(limit.width, 0)) ||
+        h > static_cast<uint32_t>(std::max(limit.height, 0))) {
         error = "PNG picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels is not accepted";
+                " pixels is not accepted (at most " + std::to_string(limit.width) + " x " +
+                std::to_string(limit.height) + ")";
         return std::nullopt;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

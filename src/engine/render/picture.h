@@ -23,9 +23,17 @@ struct Picture {
 // Largest picture a download may decode to, in pixels; a small file can claim a huge size.
 inline constexpr int64_t kMaxPicturePixels = 4096 * 4096;
 
-// Decodes PNG bytes (nothing else) without a window. Nothing, with `error` set, when the bytes
-// are not a PNG, are damaged, or claim a size over kMaxPicturePixels.
-std::optional<Picture> DecodePng(std::string_view bytes, std::string& error);
+// The largest width and height a decode accepts; the caller names what it can use.
+struct PictureLimit {
+    int width = 4096;
+    int height = 4096;
+};
+
+// Decodes PNG bytes (nothing else) without a window; safe on any thread. Nothing, with `error`
+// set, when the bytes are not a PNG, are damaged, or claim a size over the limit (checked
+// before any pixel is decoded) or over kMaxPicturePixels.
+std::optional<Picture> DecodePng(std::string_view bytes, std::string& error,
+                                 PictureLimit limit = {});
 
 // A picture made at run time and drawn like a sprite file: a sprite name starting with
 // "memory:" names one of these instead of a file under the content folder.

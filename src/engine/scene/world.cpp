@@ -7,6 +7,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/input/collider.h"
 #include "engine/net/web_client.h"
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/sprite.h"
@@ -496,6 +497,8 @@ void World::LoadSceneNow(const std::string& name) {
     std::filesystem::path file = services_.contentDir / "scenes" / (name + ".json");
     std::vector<GameObject*> built;
     try {
+        if (std::string problem = ContentNameProblem("scenes/" + name + ".json"); !problem.empty())
+            throw SceneError("scene \"" + name + "\": " + problem);
         built = Instantiate(file, true);
     } catch (...) {
         g_current = outer;

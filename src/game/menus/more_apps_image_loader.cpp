@@ -19,7 +19,7 @@ void MoreAppsImageLoader::Start() {
 eng::Sequence MoreAppsImageLoader::Request(std::string url) {
     eng::WebRequestPtr request;
     if (world().hasWeb()) {
-        request = world().web().GetPicture(url, kTimeout);
+        request = world().web().GetPicture(url, kTimeout, eng::PictureLimit{kMaxWidth, kMaxHeight});
         auto done = [request] { return request->isDone(); };
         co_await eng::Until(done);
     }

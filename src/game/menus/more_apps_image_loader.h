@@ -14,6 +14,10 @@ class MoreAppsImageLoader : public eng::Component {
     static constexpr double kTimeout = 10.0;
     static constexpr int kWidth = 363;
     static constexpr int kHeight = 57;
+    // The largest banner decoded: room for a picture drawn at twice the size and more, while a
+    // huge one is refused before any pixel is decoded (1 MiB of pixels at most).
+    static constexpr int kMaxWidth = 1024;
+    static constexpr int kMaxHeight = 256;
 
     std::string defSprite;
     std::string defSprite_ja;

@@ -54,6 +54,9 @@ TEST_F(Banner, WithoutAUsablePictureTheBuiltInOneOfTheLanguageIsShown) {
         {"smaller than the rectangle", "en", {{"png", "362x57"}}, true, "art/moreapps_en.png"},
         {"too low", "en", {{"png", "400x56"}}, true, "art/moreapps_en.png"},
         {"oversized file", "en", {{"size", "2097153"}}, true, "art/moreapps_en.png"},
+        // A small file may hold a huge picture: past 1024 x 256 it is never decoded.
+        {"wider than the cap", "en", {{"png", "1025x57"}}, true, "art/moreapps_en.png"},
+        {"higher than the cap", "ja", {{"png", "363x257"}}, true, "art/moreapps_ja.png"},
     };
     for (auto& c : cases) {
         server_->Reset();
@@ -72,13 +75,17 @@ TEST_F(Banner, WithoutAUsablePictureTheBuiltInOneOfTheLanguageIsShown) {
     }
 }
 
-TEST_F(Banner, PictureOfExactlyTheRectanglesSizeIsUsed) {
-    server_->Reply("banner", {{"png", "363x57"}});
-    Boot("menus", "banner", "en");
-    Settle();
-    EXPECT_TRUE(LogHas("My Ad Successed."));
-    EXPECT_EQ(server_->Requests().at(0).path, "/app/mybanner.png");
-    EXPECT_NE(eng::FindRuntimeSprite(Img().sprite), nullptr);
+TEST_F(Banner, PicturesOfTheRectanglesSizeUpToTheCapAreUsed) {
+    for (const char* size : {"363x57", "1024x256"}) {
+        server_->Reset();
+        server_->Reply("banner", {{"png", size}});
+        ClearData();
+        Boot("menus", "banner", "en");
+        Settle();
+        EXPECT_TRUE(LogHas("My Ad Successed.")) << size;
+        EXPECT_EQ(server_->Requests().at(0).path, "/app/mybanner.png");
+        EXPECT_NE(eng::FindRuntimeSprite(Img().sprite), nullptr) << size;
+    }
 }
 
 TEST_F(Banner, SlowServerTimesOutAfterTenSecondsAndOnlyThenTheImageTurnsOpaque) {

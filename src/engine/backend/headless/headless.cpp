@@ -1,8 +1,8 @@
 #include "engine/backend/headless/headless.h"
 
 #include <cstdint>
-#include <fstream>
 
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 
 namespace eng {
@@ -20,14 +20,16 @@ double HeadlessMixer::ClipLength(const std::string& clip) {
     auto it = lengths_.find(clip);
     if (it != lengths_.end()) return it->second;
     double len = 1.0;
-    std::ifstream in(contentDir_ + "/" + clip, std::ios::binary);
-    unsigned char h[44];
-    if (in.read(reinterpret_cast<char*>(h), sizeof h)) {
+    std::string bytes, error;
+    if (!contentDir_.empty() &&
+        ReadContentFile(contentDir_, clip, FileCaps::kSound, bytes, error) && bytes.size() >= 44) {
+        const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
         auto u32 = [&](int at) {
             return static_cast<uint32_t>(h[at]) | (static_cast<uint32_t>(h[at + 1]) << 8) |
-                   (static_cast<uint32_t>(h[at + 2]) << 16) | (static_cast<uint32_t>(h[at + 3]) << 24);
+                   (static_cast<uint32_t>(h[at + 2]) << 16) |
+                   (static_cast<uint32_t>(h[at + 3]) << 24);
         };
-        if (std::string(reinterpret_cast<char*>(h), 4) == "RIFF" && u32(28) > 0)
+        if (bytes.compare(0, 4, "RIFF") == 0 && u32(28) > 0)
             len = static_cast<double>(u32(40)) / static_cast<double>(u32(28));
     }
     lengths_[clip] = len;
@@ -41,7 +43,9 @@ int HeadlessMixer::Play(const std::string& clip, bool loop, float, const std::st
     return v;
 }
 
-void HeadlessMixer::Stop(int voice) { voices_.erase(voice); }
+void HeadlessMixer::Stop(int voice) {
+    voices_.erase(voice);
+}
 
 bool HeadlessMixer::IsPlaying(int voice) const {
     auto it = voices_.find(voice);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/picture.h"
 
@@ -42,15 +43,6 @@ struct Hash {
 bool IsSvg(const std::string& name) {
     return name.size() > 4 && (name.compare(name.size() - 4, 4, ".svg") == 0 ||
                                name.compare(name.size() - 4, 4, ".SVG") == 0);
-}
-
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 // Width and height of an SVG's root element, from its attributes or its viewBox.
@@ -432,9 +424,9 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
     if (auto it = naturalSizes_.find(name); it != naturalSizes_.end()) return it->second;
     std::optional<SDL_Point> size;
     if (IsSvg(name) && name.rfind(kMemoryPrefix, 0) != 0) {
-        std::string text;
-        if (!ReadFile(contentDir_ / name, text)) {
-            Failed(name, "the file cannot be read");
+        std::string text, error;
+        if (!ReadContentFile(contentDir_, name, FileCaps::kPicture, text, error)) {
+            Failed(name, error);
             return std::nullopt;
         }
         size = SvgSize(text.substr(0, 8192));
@@ -486,10 +478,9 @@ SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, i
         // A run-time picture may appear later (a download), so it is not marked failed.
         if (!s) return nullptr;
     } else {
-        std::filesystem::path file = contentDir_ / name;
-        std::string bytes;
-        if (!ReadFile(file, bytes)) {
-            Failed(name, "the file cannot be read");
+        std::string bytes, error;
+        if (!ReadContentFile(contentDir_, name, FileCaps::kPicture, bytes, error)) {
+            Failed(name, error);
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 
 namespace eng::sdl {
@@ -71,11 +72,17 @@ std::string SdlMixer::driver() const {
 Mix_Chunk* SdlMixer::Chunk(const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
     if (failed_.count(clip)) return nullptr;
-    std::filesystem::path file = contentDir_ / clip;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    std::string bytes, error;
+    Mix_Chunk* chunk = nullptr;
+    if (ReadContentFile(contentDir_, clip, FileCaps::kSound, bytes, error)) {
+        // The chunk holds its own decoded copy; the bytes read go when this returns.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) error = Mix_GetError();
+    }
     if (!chunk) {
         failed_.insert(clip);
-        LogError("Cannot load sound " + clip + ": " + Mix_GetError());
+        LogError("Cannot load sound " + clip + ": " + error);
         return nullptr;
     }
     chunks_[clip] = chunk;
