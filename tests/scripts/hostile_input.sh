@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Hostile input against the built game: broken scene files, odd files in the data folder, bad
-# numbers for the replay tool, a room without the not-saved notice, two games on one folder.
+# Hostile input against the built game: broken scene files, odd files in the data folder,
+# pictures outside the content folder, bad numbers for the replay tool, a room without the
+# not-saved notice, two games on one folder.
 # Every case ends in a clear message and a known exit status, never a crash, a hang or a
 # lost save.
 set -u
@@ -101,18 +102,30 @@ for case in pipe link-to-pipe link-to-device; do
     [ "$case" != link-to-pipe ] || [ -p "$work/fifo-$case" ] || fail "$case: the pipe itself was touched"
 done
 
-# 4: a picture path outside the content folder is a load error naming the scene file.
-for pic in /dev/zero ../../../../../../../../dev/zero "$core/scenes/title.json"; do
-    python3 - "$work/pic.json" "$pic" <<'PY'
+# 4: a picture path outside the content folder is never read: the window game logs that the
+# path is not inside the content folder and plays on, and lint reports the names it takes for
+# pictures (those with a picture's extension).
+echo "not read" >"$work/outside.png"
+for pic in /dev/zero ../../../../../../../../dev/zero ../outside.png "$work/outside.png"; do
+    python3 - "$core/scenes/main.json" "$work/pic.json" "$pic" <<'PY'
 import json, sys
-scene = {"objects": [{"name": "Pic", "components": [{"type": "SpriteRenderer", "sprite": sys.argv[2]}]}]}
-json.dump(scene, open(sys.argv[1], "w"))
+scene = json.load(open(sys.argv[1]))
+scene["objects"].append({"name": "Pic", "components": [
+    {"type": "SpriteRenderer", "sprite": sys.argv[3], "size": [2, 2]}]})
+json.dump(scene, open(sys.argv[2], "w"))
 PY
     c="$(content_with_main pic "$work/pic.json")"
     d="$(fresh_data pic)"
-    run "picture $pic: replay" 2 "$bin" replay --content "$c" --data-dir "$d" "$start_main" &&
-        says "picture $pic: replay" "main.json"
-    run "picture $pic: lint" 2 "$bin" lint --content "$c" main && says "picture $pic: lint" "main.json"
+    # SDL's own libraries are not the game's leaks (as for the other window tests).
+    run "picture $pic: play" 0 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+        ASAN_OPTIONS=detect_leaks=0 "$bin" --content "$c" --data-dir "$d" --scene main --frames 3 &&
+        says "picture $pic: play" "Cannot load picture $pic: the path" &&
+        says "picture $pic: play" "content folder"
+    case "$pic" in
+        *.png)
+            run "picture $pic: lint" 1 "$bin" lint --content "$c" main &&
+                says "picture $pic: lint" "asset file: the path \"$pic\"" ;;
+    esac
 done
 
 # 5: bad numbers for the replay tool are script errors with the file and line.
