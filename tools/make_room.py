@@ -989,9 +989,22 @@ TITLE_TEXT = {
 EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)]
 
 
+def settings_object():
+    """The progress store. It lives for the whole run, so the line that tells the player their
+    progress is not being saved (a full or read-only disk, a save of a newer build) hangs under
+    it and shows over every scene."""
+    settings = {"name": "Settings", "components": [{"type": "Settings", "catalogueExtension": EXTENSION}]}
+    if need("the progress-not-saved notice", "SaveNotice"):
+        notice = label("SaveNotice", "Progress is not being saved", "進行状況が保存されていません",
+                       [0, 8.9], 36, (1, 0.69, 0.69, 1), order=450)
+        notice["active"] = False
+        settings["components"].append({"type": "SaveNotice", "notice": "/Settings/SaveNotice"})
+        settings["children"] = [notice]
+    return settings
+
+
 def title_scene():
-    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]},
-            {"name": "Settings", "components": [{"type": "Settings", "catalogueExtension": EXTENSION}]},
+    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, settings_object(),
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
     if need("the sharing object of the title", "SNSManager_"):
         objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})

@@ -98,21 +98,28 @@ int main(int argc, char** argv) {
         if (mapContent.empty()) mapContent = app::DefaultContentDir(argv[0]);
         return app::RunMap(mapContent, mapScene, mapSvg);
     }
-    if (*rep) {
-        fill(replay.game);
-        if (!resume.empty()) {
-            auto colon = resume.find(':');
-            replay.resumeScript = std::stoul(resume.substr(0, colon));
-            replay.resumeLine = std::stoul(resume.substr(colon + 1));
-            replay.started = !resumeScene.empty();
-            replay.startScene = resumeScene;
+    try {
+        if (*rep) {
+            fill(replay.game);
+            if (!resume.empty()) {
+                if (!app::ParseResume(resume, replay.resumeScript, replay.resumeLine)) {
+                    std::cerr << "mothlight: --resume needs SCRIPT:LINE (two whole numbers), not "
+                              << resume << "\n";
+                    return 2;
+                }
+                replay.started = !resumeScene.empty();
+                replay.startScene = resumeScene;
+            }
+            return app::RunReplay(replay, argv[0]);
         }
-        return app::RunReplay(replay, argv[0]);
+        fill(play);
+        if (play.ads.empty()) play.ads = "house";
+        if (offline) play.network = false;
+        if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height);
+        window.game = play;
+        return app::Play(window);
+    } catch (const app::DataFolderInUse& e) {
+        std::cerr << "mothlight: " << e.what() << "\n";
+        return 2;
     }
-    fill(play);
-    if (play.ads.empty()) play.ads = "house";
-    if (offline) play.network = false;
-    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height);
-    window.game = play;
-    return app::Play(window);
 }

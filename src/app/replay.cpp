@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
@@ -77,15 +80,16 @@ bool ParseInt(const std::string& s, int64_t& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && out >= 0;
-    } catch (...) {
-        return false;
-    }
+// A plain decimal number of seconds, finite and not negative ("inf", "nan", hex and signs are
+// not numbers of seconds here).
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
 }
+
+// The longest run a script may ask for at once, in frames (about 46 hours of game time).
+constexpr int64_t kMaxFrames = 10000000;
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
@@ -116,6 +120,11 @@ class Runner : public ReplayContext {
                 return 2;
             }
         }
+        if (opts_.resumeScript > 0 && opts_.resumeScript >= scripts.size()) {
+            std::cerr << "replay: --resume names script " << opts_.resumeScript << " of "
+                      << scripts.size() << "\n";
+            return 2;
+        }
         if (opts_.started) Boot(opts_.startScene);
         for (size_t s = opts_.resumeScript; s < scripts.size(); ++s) {
             auto& [file, lines] = scripts[s];
@@ -135,6 +144,9 @@ class Runner : public ReplayContext {
                 } catch (const eng::SceneError& e) {
                     std::cerr << file << ":" << line.number << ": content error: " << e.what()
                               << "\n";
+                    return 2;
+                } catch (const DataFolderInUse& e) {
+                    std::cerr << file << ":" << line.number << ": " << e.what() << "\n";
                     return 2;
                 }
             }
@@ -233,12 +245,15 @@ class Runner : public ReplayContext {
         } else if (cmd == "wait") {
             Need(w, 1, 1, "wait SECONDS");
             double s = 0;
-            if (!ParseDouble(w[1], s)) throw ScriptError("wait: not a number of seconds: " + w[1]);
+            if (!ParseSeconds(w[1], s)) throw ScriptError("wait: not a number of seconds: " + w[1]);
+            if (s * 60.0 > static_cast<double>(kMaxFrames))
+                throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
+                                  " seconds: " + w[1]);
             Game().Wait(s);
         } else if (cmd == "frames") {
             Need(w, 1, 1, "frames N");
             int64_t n = 0;
-            if (!ParseInt(w[1], n) || n < 0 || n > 10000000)
+            if (!ParseInt(w[1], n) || n < 0 || n > kMaxFrames)
                 throw ScriptError("frames: not a frame count: " + w[1]);
             Game().Frames(static_cast<int>(n));
         } else if (cmd == "key") {
@@ -391,6 +406,18 @@ const ReplayCommand* FindReplayCommand(const std::string& name) {
     for (auto& c : Commands())
         if (c.name == name) return &c;
     return nullptr;
+}
+
+bool ParseResume(const std::string& value, size_t& script, size_t& line) {
+    auto colon = value.find(':');
+    if (colon == std::string::npos) return false;
+    auto whole = [](std::string_view text, size_t& out) {
+        if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && p == text.data() + text.size();
+    };
+    std::string_view v(value);
+    return whole(v.substr(0, colon), script) && whole(v.substr(colon + 1), line);
 }
 
 int RunReplay(ReplayOptions options, const char* argv0) {

@@ -19,6 +19,9 @@ struct ReplayOptions {
     std::string startScene = "title";
 };
 
+// Reads the internal "--resume SCRIPT:LINE" value; false unless it is two whole decimal numbers.
+bool ParseResume(const std::string& value, size_t& script, size_t& line);
+
 // Plays the scripts; gives the exit code: 0 when every check held, 1 at the first failed
 // check, 2 for a script or content error. Messages go to standard error.
 int RunReplay(ReplayOptions options, const char* argv0);

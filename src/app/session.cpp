@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/platform/log.h"
 #include "game/core/config.h"
@@ -40,6 +41,11 @@ eng::PlatformId ParsePlatform(const std::string& name, bool& ok) {
     return eng::PlatformId::Desktop;
 }
 
+DataFolderInUse::DataFolderInUse(const std::filesystem::path& folder)
+    : std::runtime_error("the data folder " + folder.string() +
+                         " is in use by another game; close that game first, or give this one "
+                         "a folder of its own with --data-dir") {}
+
 Session::Session(Options options, Devices devices) : options_(std::move(options)) {
     platform_.language = options_.lang.empty() ? eng::LanguageFromEnvironment()
                                                : (options_.lang == "ja" ? "ja" : "en");
@@ -49,6 +55,13 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
     ads_ = MakeAdsProvider(options_.ads.empty() ? "scripted" : options_.ads, options_.adsScript);
     if (!ads_) throw std::invalid_argument("unknown advertising provider \"" + options_.ads + "\"");
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
+    // Two games on one folder would overwrite each other's saves.
+    lock_ = std::make_unique<eng::FolderLock>(options_.dataDir);
+    if (lock_->state() == eng::FolderLock::State::InUse) throw DataFolderInUse(options_.dataDir);
+    if (lock_->state() == eng::FolderLock::State::Unavailable)
+        eng::LogWarning("Data folder: could not lock " + options_.dataDir.string() + " (" +
+                        std::error_code(lock_->error(), std::generic_category()).message() +
+                        "); a second game on it would not be noticed");
     prefs_ = std::make_unique<eng::PrefStore>(options_.dataDir,
                                               options_.fileOps.value_or(eng::FileOps::Posix()));
     eng::Platform* platform = devices.platform ? devices.platform : &platform_;
@@ -71,6 +84,7 @@ Session::~Session() {
     ads_.reset();
     web_.reset();
     prefs_.reset();
+    lock_.reset();
 }
 
 void Session::Start(const std::string& scene) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/ads/scripted_ads.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/net/web_client.h"
+#include "engine/prefs/folder_lock.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/world.h"
 
@@ -32,6 +34,11 @@ struct Options {
     std::string server;  // base address of the maker's web server; empty: the built-in one
 };
 
+// The data folder is held by another game; nothing has been written to it.
+struct DataFolderInUse : std::runtime_error {
+    explicit DataFolderInUse(const std::filesystem::path& folder);
+};
+
 // A real device to play on instead of the recording headless one (the desktop window).
 struct Devices {
     eng::Platform* platform = nullptr;
@@ -52,6 +59,7 @@ class Session {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
 
+    // Throws DataFolderInUse while another game holds options.dataDir.
     explicit Session(Options options, Devices devices = {});
     ~Session();
 
@@ -89,6 +97,8 @@ class Session {
     Options options_;
     eng::HeadlessPlatform platform_;
     std::unique_ptr<eng::HeadlessMixer> mixer_;
+    // Taken before the store reads or tidies anything, given up after its last save.
+    std::unique_ptr<eng::FolderLock> lock_;
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::AdsSdk> ads_;
     std::unique_ptr<eng::WebClient> web_;

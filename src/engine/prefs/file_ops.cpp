@@ -31,8 +31,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 int ReadWholeFile(const std::string& path, size_t maxBytes, std::string& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe put where a file should be would otherwise wait for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = errno;
+        ::close(fd);
+        errno = S_ISREG(info.st_mode) ? code : EINVAL;
+        return -1;
+    }
     char chunk[64 * 1024];
     while (out.size() <= maxBytes) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);

@@ -21,7 +21,8 @@ struct FileOps {
     std::function<int(const std::string& from, const std::string& to)> renameNoReplace;
     std::function<int(const std::string& path)> unlink;
     // Reads at most maxBytes + 1 bytes, so an oversized file is seen as such without reading it
-    // all.
+    // all. Anything but a regular file (a pipe, a device, a folder, directly or through a
+    // symlink) fails with EINVAL without being waited on.
     std::function<int(const std::string& path, size_t maxBytes, std::string& out)> readFile;
     // Creates the folder and its parents; succeeds if it already exists.
     std::function<int(const std::string& path)> makeDirs;

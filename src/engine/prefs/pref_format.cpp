@@ -191,6 +191,22 @@ std::string EncodePrefFile(uint64_t generation, const PrefMap& entries) {
     return out;
 }
 
+std::optional<uint32_t> PrefFileVersion(std::string_view bytes) {
+    if (bytes.size() < 8 + kTrailerBytes) return std::nullopt;
+    // Only a whole file speaks for its version; damage in the header must not pass for one.
+    const std::string_view body = bytes.substr(0, bytes.size() - kTrailerBytes);
+    uint32_t stored = 0;
+    for (size_t i = 0; i < kTrailerBytes; ++i)
+        stored |= uint32_t{static_cast<uint8_t>(bytes[body.size() + i])} << (8 * i);
+    if (stored != Crc32(body)) return std::nullopt;
+    Reader reader(bytes.substr(0, 8));
+    uint32_t magic = 0, version = 0;
+    reader.Uint(magic);
+    reader.Uint(version);
+    if (!reader.Ok() || magic != kMagic) return std::nullopt;
+    return version;
+}
+
 bool DecodePrefFile(std::string_view bytes, PrefFile& out, std::string& error) {
     out = PrefFile{};
     if (bytes.size() > kMaxPrefFileBytes) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,11 @@ struct PrefFile {
     uint64_t generation = 0;
     PrefMap entries;
 };
+
+// The version of a whole file (its magic right and its trailing checksum holding, which every
+// version keeps); nothing otherwise. A version above kPrefFormatVersion is a file of a newer
+// build of the game.
+std::optional<uint32_t> PrefFileVersion(std::string_view bytes);
 
 // On failure returns false and says why in `error`; `out` then holds nothing useful.
 bool DecodePrefFile(std::string_view bytes, PrefFile& out, std::string& error);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "engine/platform/log.h"
@@ -23,7 +24,7 @@ std::string ErrorText(int code) {
 }
 
 struct LoadedFile {
-    enum class Status { Missing, Unreadable, Invalid, Valid };
+    enum class Status { Missing, Unreadable, Invalid, Newer, Valid };
     Status status = Status::Missing;
     PrefFile file;
     std::string reason;
@@ -57,20 +58,33 @@ void PrefStore::Load() {
         LogError("Preferences: could not create the folder " + folder_.string() + " (" +
                  ErrorText(code) + "); keeping preferences in memory and retrying saves");
     }
-    // A leftover temp file is a save that never completed; it holds nothing worth keeping.
-    ops_.unlink(PathOf(kTmpName));
-
     auto read = [this](const char* name) {
         LoadedFile loaded;
         std::string bytes;
         if (ops_.readFile(PathOf(name), kMaxPrefFileBytes, bytes) != 0) {
             const int code = errno;
             if (code == ENOENT) return loaded;
+            if (code == EINVAL) {
+                // A pipe, a device or a folder: nothing of a save is in it.
+                loaded.status = LoadedFile::Status::Invalid;
+                loaded.reason = "not a regular file";
+                pendingSetAside_.push_back({name, "damaged", loaded.reason});
+                return loaded;
+            }
             loaded.status = LoadedFile::Status::Unreadable;
             loaded.reason = ErrorText(code);
             LogError(std::string("Preferences: could not read ") + name + " (" + loaded.reason +
                      "); it is kept and will not be overwritten");
             pendingSetAside_.push_back({name, "unreadable", loaded.reason});
+            return loaded;
+        }
+        if (auto version = PrefFileVersion(bytes); version && *version > kPrefFormatVersion) {
+            loaded.status = LoadedFile::Status::Newer;
+            LogError(std::string("Preferences: ") + name + " in " + folder_.string() +
+                     " was saved by a newer version of the game (format " +
+                     std::to_string(*version) + "; this one reads format " +
+                     std::to_string(kPrefFormatVersion) +
+                     "); it is left as it is and this game plays without saving");
             return loaded;
         }
         if (!DecodePrefFile(bytes, loaded.file, loaded.reason)) {
@@ -83,6 +97,14 @@ void PrefStore::Load() {
     };
     LoadedFile dat = read(kDatName);
     LoadedFile bak = read(kBakName);
+    // A newer build's save must survive this build untouched: nothing in the folder is written,
+    // moved or removed, and the game runs on what it could read, in memory.
+    savingDisabled_ =
+        dat.status == LoadedFile::Status::Newer || bak.status == LoadedFile::Status::Newer;
+    if (savingDisabled_) pendingSetAside_.clear();
+
+    // A leftover temp file is a save that never completed; it holds nothing worth keeping.
+    if (!savingDisabled_) ops_.unlink(PathOf(kTmpName));
 
     // Moving bad files aside before anything is written keeps their bytes for whoever looks.
     std::vector<SetAsideFile> stillPending;
@@ -106,7 +128,8 @@ void PrefStore::Load() {
         highestGeneration_ = bak.file.generation;
 
     if (chosen == nullptr) {
-        if (dat.status != LoadedFile::Status::Missing || bak.status != LoadedFile::Status::Missing)
+        if (!savingDisabled_ && (dat.status != LoadedFile::Status::Missing ||
+                                 bak.status != LoadedFile::Status::Missing))
             LogWarning("Preferences: no valid preferences in " + folder_.string() +
                        "; starting from defaults");
         return;
@@ -212,6 +235,7 @@ std::vector<std::string> PrefStore::Keys() const {
 }
 
 void PrefStore::EndFrame() {
+    if (savingDisabled_) return;
     const uint64_t edit = editCount_.load();
     const bool changed = edit != handedEdit_;
     const auto now = Clock::now();
@@ -232,6 +256,7 @@ void PrefStore::EndFrame() {
 }
 
 bool PrefStore::FlushNow() {
+    if (savingDisabled_) return AllSaved();
     std::unique_lock lock(mutex_);
     writerIdle_.wait(lock, [this] { return !busy_; });
     // The state saved here is at least as new as anything still waiting.
@@ -262,6 +287,10 @@ bool PrefStore::AllSaved() const {
     return savedEdit_.load() == editCount_.load();
 }
 
+bool PrefStore::SavingDisabled() const {
+    return savingDisabled_;
+}
+
 uint64_t PrefStore::Generation() const {
     return savedGeneration_.load();
 }
@@ -284,7 +313,15 @@ void PrefStore::WriterLoop() {
 
 bool PrefStore::Save(const PrefMap& entries, uint64_t edit) {
     // Even a failed attempt may have reached the disk, so every attempt takes a new generation.
-    const uint64_t generation = ++highestGeneration_;
+    // At the top of the range it stays there: the load prefers prefs.dat on a tie, and after a
+    // save prefs.dat is the newest, so a wrap to 0 would let the older backup win.
+    if (highestGeneration_ < std::numeric_limits<uint64_t>::max()) {
+        ++highestGeneration_;
+    } else if (!loggedTopGeneration_) {
+        loggedTopGeneration_ = true;
+        LogWarning("Preferences: the save generation is at its largest value and stays there");
+    }
+    const uint64_t generation = highestGeneration_;
     SaveError error;
     if (WriteFiles(entries, generation, error)) {
         savedEdit_.store(edit);

@@ -26,7 +26,8 @@ namespace eng {
 // from any thread.
 class PrefStore {
   public:
-    // Loads the newer valid file of prefs.dat and prefs.bak. Never throws on bad or missing files.
+    // Loads the newer valid file of prefs.dat and prefs.bak. Never throws on bad or missing files,
+    // and never blocks on one that is not a regular file (it is set aside as damaged).
     explicit PrefStore(std::filesystem::path folder, FileOps ops = FileOps::Posix());
     // Saves anything unsaved, synchronously, then stops the writer.
     ~PrefStore();
@@ -61,6 +62,9 @@ class PrefStore {
     // Saves that failed in a row; a good save resets it.
     int ConsecutiveFailures() const;
     bool AllSaved() const;
+    // True when a file of the folder was saved by a newer build of the game: it is never
+    // overwritten, so nothing is saved at all and every change stays in memory.
+    bool SavingDisabled() const;
     // Generation of the newest state known to be on disk (loaded or saved); 0 if none.
     uint64_t Generation() const;
     const std::filesystem::path& Folder() const { return folder_; }
@@ -104,7 +108,10 @@ class PrefStore {
     std::vector<SetAsideFile> pendingSetAside_;
     uint64_t highestGeneration_ = 0;
     bool datIsNewest_ = false;
+    bool loggedTopGeneration_ = false;
     int loggedErrorCode_ = 0;
+    // Set once by Load, before the writer starts.
+    bool savingDisabled_ = false;
 
     std::atomic<uint64_t> savedEdit_{0};
     std::atomic<uint64_t> savedGeneration_{0};

@@ -10,7 +10,8 @@ namespace game {
 void SaveNotice::Update() {
     eng::GameObject* n = notice.get();
     if (!n || !world().hasPrefs()) return;
-    bool show = world().prefs().ConsecutiveFailures() >= failuresToShow;
+    const eng::PrefStore& prefs = world().prefs();
+    bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
     if (n->activeSelf() == show) return;
     n->SetActive(show);
     if (show)

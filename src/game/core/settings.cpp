@@ -1,5 +1,7 @@
 #include "game/core/settings.h"
 
+#include <set>
+
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
@@ -43,6 +45,11 @@ ENG_STATIC_RESET(Settings) {
 void Settings::Awake() {
     if (!KeepOneInstance(*this, instance)) return;
     eng::LogInfo("Settings Awake.");
+    // A repeated key must not stop the load: the player's saved game would then be overwritten
+    // by the defaults at the next save.
+    for (const std::string& key : RepeatedExtensionKeys(catalogueExtension))
+        eng::LogError("Settings on " + gameObject().Path() + ": catalogueExtension repeats \"" +
+                      key + "\"; the first value given for it is kept");
     extension = catalogueExtension;
     SetURL();
     Init();
@@ -161,9 +168,29 @@ void Settings::Init() {
     InitSub("Gear_Num", 0);
     InitSub("Flag_Num", 0, 4);
     InitSub("Flag_isCleared", 0);
+    // Repeats were reported when the extension was taken; the first value stands.
     for (const auto& e : extension)
-        InitSub(e.key, e.v);
+        data->emplace(e.key, e.v);
     data_Default = data;
+}
+
+std::vector<std::string> Settings::RepeatedExtensionKeys(const std::vector<clsRequirement>& list) {
+    // The catalogue as Init builds it, without disturbing the live store.
+    auto liveData = std::move(data);
+    auto liveDefault = std::move(data_Default);
+    auto liveExtension = std::move(extension);
+    extension.clear();
+    Init();
+    std::set<std::string> seen;
+    for (const auto& entry : *data)
+        seen.insert(entry.first);
+    data = std::move(liveData);
+    data_Default = std::move(liveDefault);
+    extension = std::move(liveExtension);
+    std::vector<std::string> repeated;
+    for (const auto& e : list)
+        if (!seen.insert(e.key).second) repeated.push_back(e.key);
+    return repeated;
 }
 
 std::vector<std::string> Settings::GetKeys() {

@@ -77,6 +77,8 @@ class Settings : public eng::Component {
     static void InitSub(const std::string& key, int32_t v);
     static void InitSub(const std::string& key, int32_t v, int32_t l);
     static std::vector<std::string> GetKeys();
+    // Keys of an extension list that repeat a catalogue key or an earlier entry, in list order.
+    static std::vector<std::string> RepeatedExtensionKeys(const std::vector<clsRequirement>& list);
     // Restores the class-wide state of a fresh process.
     static void ResetStatics();
 };

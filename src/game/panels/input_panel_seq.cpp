@@ -53,6 +53,11 @@ void InputPanelSeq::ButtonTapped(int32_t no) {
         eng::LogError(Who() + ": ButtonTapped " + std::to_string(no) + " names no button");
         return;
     }
+    // An empty answer would match the first press.
+    if (ans.empty()) {
+        eng::LogError(Who() + ": the answer list ans is empty, so the panel cannot be solved");
+        return;
+    }
     SoundManager::PlaySound(soundSwitch);
     world().SendMessage(buttons[static_cast<size_t>(no)].button.get(), "ButtonPress");
     if (SendMessageOnButtonTapped)

@@ -68,6 +68,11 @@ void InputPanelTsumami::ButtonTapped(int32_t no) {
         Open();
         return;
     }
+    // An empty answer would match the first turn.
+    if (ans.empty()) {
+        eng::LogError(Who() + ": the answer list ans is empty, so the panel cannot be solved");
+        return;
+    }
     DisableButtons();
     if (!ansBuffer.empty() && ansBuffer.size() >= ans.size()) ansBuffer.erase(ansBuffer.begin());
     if (ansBuffer.size() < ans.size()) ansBuffer.push_back(no);

@@ -27,7 +27,11 @@ void ScrewManager::SetActiveScrews() {
 
 void ScrewManager::OnScrewTapped(eng::GameObject* screw) {
     if (Settings::Get(_name + "_isAllDetached") == 1) {
-        if (auto* open = OpenButton.get()) world().SendMessage(open, "OnTapRelease");
+        if (auto* open = OpenButton.get())
+            world().SendMessage(open, "OnTapRelease");
+        else
+            eng::LogError("ScrewManager " + _name + " on " + gameObject().Path() +
+                          ": OpenButton is not set, so nothing opens");
     }
     eng::GameObject* tool = driver.get();
     if (!tool) {

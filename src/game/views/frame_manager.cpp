@@ -105,15 +105,18 @@ void Door::Awake() {
 }
 
 void Door::OnTapRelease() {
-    eng::GameObject* target = nullptr;
-    if (Settings::Get(_key) != 0) {
-        SoundManager::PlaySound(soundMove);
-        target = targetObject_Cleared.get();
-    } else {
-        target = targetObject_NotCleared.get();
+    const bool cleared = Settings::Get(_key) != 0;
+    eng::GameObject* target = cleared ? targetObject_Cleared.get() : targetObject_NotCleared.get();
+    // Closing the view without a view to open would leave the player facing an empty screen.
+    if (!target) {
+        eng::LogError("Door on " + gameObject().Path() + ": " +
+                      (cleared ? "targetObject_Cleared" : "targetObject_NotCleared") +
+                      " is not set; the player stays in the view");
+        return;
     }
+    if (cleared) SoundManager::PlaySound(soundMove);
     if (auto* p = gameObject().parent()) p->SetActive(false);
-    Activate(target, "target view", *this);
+    target->SetActive(true);
 }
 
 void FrameMoverAuto::OnEnable() {

@@ -1,5 +1,6 @@
 #include "game/views/push_button.h"
 
+#include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "game/views/frame_manager.h"
 
@@ -38,13 +39,25 @@ void FrameMover_WithPushSprite::Awake() {
 }
 
 void FrameMover_WithPushSprite::OnTapRelease() {
-    if (!isPress) ButtonPress();
+    if (isPress) return;
+    // Without a view to open the move would only close this one: the player stays.
+    if (!nextFrame.get()) return NoNextFrame();
+    ButtonPress();
 }
 
 eng::Sequence FrameMover_WithPushSprite::ButtonUp() {
     co_await eng::Wait(kPressedTime);
     InitButton();
+    if (!nextFrame.get()) {
+        NoNextFrame();
+        co_return;
+    }
     MoveToView(soundMove, parent.get(), nextFrame.get());
+}
+
+void FrameMover_WithPushSprite::NoNextFrame() const {
+    eng::LogError("FrameMover_WithPushSprite on " + gameObject().Path() +
+                  ": nextFrame is not set; the player stays in the view");
 }
 
 }  // namespace game

@@ -36,6 +36,9 @@ class FrameMover_WithPushSprite : public PushButton {
     void Awake() override;
     void OnTapRelease() override;
     eng::Sequence ButtonUp() override;
+
+  private:
+    void NoNextFrame() const;
 };
 
 }  // namespace game

@@ -50,6 +50,36 @@ TEST_F(Lint, ReportsEachKindOfProblem) {
     EXPECT_EQ(out.find("wall.svg"), std::string::npos) << out;
 }
 
+// The title scene carries the notice that tells a player their progress is not being saved.
+TEST_F(Lint, TheTitleNeedsTheNotSavedNotice) {
+    const std::string sounds = R"({"name": "SoundManager", "components": [{"type": "SoundManager"}],
+       "children": [{"name": "Button", "components": [{"type": "AudioSource"}]}]})";
+    struct Case {
+        std::string notice;
+        const char* problem;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"", "the title scene has no SaveNotice"},
+        {R"(, {"name": "N", "components": [{"type": "SaveNotice"}]})", "/N: notice is not set"},
+        {R"(, {"name": "N", "components": [{"type": "SaveNotice", "notice": "/N/Line"}],
+              "children": [{"name": "Line", "active": false}]})",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "scenes" / "title.json")
+            << R"({"objects": [)" << sounds << c.notice << "]}";
+        testing::internal::CaptureStdout();
+        const int code = app::RunLint(dir, {"title"});
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.problem) {
+            EXPECT_EQ(code, 1) << out;
+            EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\n" << out;
+        } else {
+            EXPECT_EQ(code, 0) << out;
+        }
+    }
+}
+
 TEST_F(Lint, ASceneThatDoesNotLoadIsExitTwo) {
     int code = 0;
     testing::internal::CaptureStderr();

@@ -46,6 +46,45 @@ TEST(Replay, ExitCodesAndMessages) {
     }
 }
 
+// Numbers the tool cannot take as they stand are script errors, never a crash or a silent no-op.
+TEST(Replay, BadNumbersAreScriptErrors) {
+    struct Case {
+        const char* script;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"start main\nwait inf\n", "", "test.replay:2: wait: not a number of seconds"},
+        {"start main\nwait 1e10\n", "", "test.replay:2: wait: more than"},
+        {"start main\nwait nan\n", "", "test.replay:2: wait: not a number of seconds"},
+        {"start main\nwait -1\n", "", "test.replay:2: wait: not a number of seconds"},
+        {"start main\nwait 1e400\n", "", "test.replay:2: wait: not a number of seconds"},
+        {"start main\nwait 0x10\n", "", "test.replay:2: wait: not a number of seconds"},
+        {"start main\nframes 1e3\n", "", "test.replay:2: frames: not a frame count"},
+        {"start main\n", "--resume x", "--resume"},
+        {"start main\n", "--resume 0", "--resume"},
+        {"start main\n", "--resume 0:abc", "--resume"},
+        {"start main\n", "--resume -1:1", "--resume"},
+        {"start main\n", "--resume 99999999999999999999999:1", "--resume"},
+        {"start main\n", "--resume 3:1", "--resume"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(testsupport::RunReplayText("core", c.script, out, {}, c.args), 2)
+            << c.script << c.args << "\n"
+            << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.script << c.args << "\n" << out;
+    }
+    // The largest wait a script may ask for is taken, and a resumed run goes on where it says.
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("core", "start main\nwait 0.5\nexpect view N\n", out), 0)
+        << out;
+    EXPECT_EQ(testsupport::RunReplayText("core", "start main\nexpect view E\nexpect view N\n", out,
+                                         {}, "--resume 0:2 --resume-scene main"),
+              0)
+        << out;
+}
+
 TEST(Replay, ABrokenSceneWritesNothing) {
     auto content = testsupport::MakeTempDir();
     std::filesystem::copy(testsupport::Fixture("core"), content,

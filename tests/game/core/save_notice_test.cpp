@@ -1,11 +1,16 @@
 // After three failed saves in a row a small notice says progress is not being kept; the next
-// good save hides it, and the game runs on throughout.
+// good save hides it, and the game runs on throughout. A save of a newer format shows it too.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <thread>
 
+#include "engine/prefs/pref_format.h"
 #include "engine/prefs/pref_store.h"
 #include "game/core/settings.h"
 #include "support/harness.h"
@@ -49,6 +54,40 @@ TEST_F(SaveNoticeTest, ShowsAfterThreeFailuresAndHidesAfterAGoodSave) {
     EXPECT_FALSE(Active("/Singleton/SaveNotice"));
     Restart("title");
     EXPECT_EQ(game::Settings::Get("Wheel_Num"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A save written by a newer build of the game is left as it is: this game plays without saving
+// and says so on screen from the first frame.
+TEST_F(SaveNoticeTest, ShowsFromTheStartWhenTheSaveIsOfANewerFormat) {
+    std::string bytes = eng::EncodePrefFile(40, {{"Wheel_Num", int32_t{3}}});
+    const uint32_t version = eng::kPrefFormatVersion + 1;
+    for (size_t i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>(version >> (8 * i));
+    const size_t body = bytes.size() - 4;
+    const uint32_t crc = eng::Crc32(std::string_view(bytes).substr(0, body));
+    for (size_t i = 0; i < 4; ++i)
+        bytes[body + i] = static_cast<char>(crc >> (8 * i));
+    std::ofstream(dataDir_ / "prefs.dat", std::ios::binary) << bytes;
+
+    Boot("core", "title");
+    S().Frames(2);
+    EXPECT_TRUE(Active("/Singleton/SaveNotice"));
+    EXPECT_TRUE(LogHas("progress is not being saved"));
+    game::Settings::Set("Wheel_Num", 5);
+    game::Settings::Save();
+    S().Frames(2);
+    EXPECT_FALSE(S().Flush());
+    EXPECT_TRUE(Active("/Singleton/SaveNotice"));
+    std::ifstream in(dataDir_ / "prefs.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dataDir_))
+        ++files;
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace

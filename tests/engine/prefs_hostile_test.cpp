@@ -1,0 +1,240 @@
+// What a hostile or unlucky data folder holds: a pipe or a device where prefs.dat should be, a
+// save of a newer format, a generation at the top of its range. The store never blocks, never
+// overwrites what it cannot read, and never lets an older state win.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/log.h"
+#include "engine/prefs/pref_format.h"
+#include "engine/prefs/pref_store.h"
+#include "support/temp_folder.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempFolder;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every entry of the folder with its kind and, for regular files, its bytes.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_symlink())
+            out[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            out[name] = ReadBytes(e.path());
+        else
+            out[name] = "(special)";
+    }
+    return out;
+}
+
+// A well-formed file of format `version`, as a later build of the game would write it.
+std::string FileOfVersion(uint32_t version, uint64_t generation, const PrefMap& entries) {
+    std::string bytes = EncodePrefFile(generation, entries);
+    for (size_t i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>(version >> (8 * i));
+    const size_t body = bytes.size() - 4;
+    const uint32_t crc = Crc32(std::string_view(bytes).substr(0, body));
+    for (size_t i = 0; i < 4; ++i)
+        bytes[body + i] = static_cast<char>(crc >> (8 * i));
+    return bytes;
+}
+
+// Builds a store on another thread; a store that blocks is let go by opening the pipe's other
+// end, so the test fails instead of hanging.
+std::unique_ptr<PrefStore> OpenWithin(const fs::path& folder, const fs::path& pipe, bool& blocked) {
+    auto opened =
+        std::async(std::launch::async, [folder] { return std::make_unique<PrefStore>(folder); });
+    blocked = opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    if (blocked) {
+        int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    return opened.get();
+}
+
+TEST(PrefHostile, APipeOrDeviceAtEitherNameIsSetAsideWithoutBlocking) {
+    struct Case {
+        const char* what;
+        const char* name;        // prefs.dat or prefs.bak
+        bool throughSymlink;     // the name is a symlink to the pipe
+        bool device;             // a symlink to /dev/zero instead of a pipe
+        const char* loadedFrom;  // the valid file that remains, or nullptr
+    };
+    const Case cases[] = {
+        {"a pipe at prefs.dat", "prefs.dat", false, false, nullptr},
+        {"a symlink to a pipe at prefs.dat", "prefs.dat", true, false, nullptr},
+        {"a pipe at prefs.dat with a good backup", "prefs.dat", false, false, "bak"},
+        {"a pipe at prefs.bak", "prefs.bak", false, false, "dat"},
+        {"a symlink to /dev/zero at prefs.dat", "prefs.dat", true, true, "bak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TempFolder elsewhere;
+        const fs::path pipe = (c.throughSymlink ? elsewhere.Path() : folder.Path()) / "fifo";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const fs::path at = folder.Path() / c.name;
+        if (c.device)
+            fs::create_symlink("/dev/zero", at);
+        else if (c.throughSymlink)
+            fs::create_symlink(pipe, at);
+        else
+            fs::rename(pipe, at);
+        const fs::path pipeNow = c.throughSymlink ? pipe : at;
+        if (c.loadedFrom != nullptr) {
+            const std::string other =
+                std::string(c.loadedFrom) == "bak" ? "prefs.bak" : "prefs.dat";
+            WriteBytes(folder.Path() / other,
+                       EncodePrefFile(4, {{"from", std::string(c.loadedFrom)}}));
+        }
+        const size_t mark = Log::Get().Count();
+        bool blocked = false;
+        auto store = OpenWithin(folder.Path(), pipeNow, blocked);
+        EXPECT_FALSE(blocked) << "opening the store waited on " << c.name;
+        bool named = false;
+        for (auto& line : Log::Get().LinesFrom(mark))
+            if (line.level != LogLevel::Info &&
+                line.text.find(std::string(c.name) + " is damaged (not a regular file)") !=
+                    std::string::npos)
+                named = true;
+        EXPECT_TRUE(named) << "no warning names " << c.name << " as not a regular file";
+        if (c.loadedFrom)
+            EXPECT_EQ(store->FindString("from"), c.loadedFrom);
+        else
+            EXPECT_TRUE(store->Keys().empty());
+
+        // The odd file is moved aside (its target untouched) and saving works as usual.
+        store->SetInt("saved", 1);
+        EXPECT_TRUE(store->FlushNow());
+        store.reset();
+        struct stat info {};
+        EXPECT_EQ(::lstat(at.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name << " is not a regular file after a save";
+        bool kept = false;
+        for (auto& [name, bytes] : Listing(folder.Path()))
+            if (name.rfind(std::string(c.name) + ".damaged-", 0) == 0) kept = true;
+        EXPECT_TRUE(kept) << "the odd " << c.name << " was not kept under a name of its own";
+        if (c.throughSymlink && !c.device) {
+            EXPECT_EQ(::lstat(pipe.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        }
+        EXPECT_EQ(PrefStore(folder.Path()).GetInt("saved", 0), 1);
+    }
+}
+
+TEST(PrefHostile, ANewerFormatIsNeverOverwrittenAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        bool newerDat, newerBak;
+        bool olderBak;  // prefs.bak holds a state of this format
+    };
+    const Case cases[] = {
+        {"a newer prefs.dat", true, false, false},
+        {"a newer prefs.dat and an older backup", true, false, true},
+        {"a newer prefs.bak", false, true, false},
+        {"both newer", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (c.newerDat)
+            WriteBytes(folder / "prefs.dat",
+                       FileOfVersion(kPrefFormatVersion + 1, 9, {{"level", int32_t{12}}}));
+        if (c.newerBak)
+            WriteBytes(folder / "prefs.bak",
+                       FileOfVersion(kPrefFormatVersion + 1, 8, {{"level", int32_t{11}}}));
+        if (c.olderBak)
+            WriteBytes(folder / "prefs.bak", EncodePrefFile(3, {{"level", int32_t{2}}}));
+        if (!c.newerDat)
+            WriteBytes(folder / "prefs.dat", EncodePrefFile(5, {{"level", int32_t{3}}}));
+        const auto before = Listing(folder.Path());
+
+        const size_t mark = Log::Get().Count();
+        {
+            PrefStore store(folder.Path());
+            store.SetInt("level", 1);
+            store.SetString("Items", "Key,,,,,");
+            store.EndFrame();
+            EXPECT_FALSE(store.FlushNow());
+            store.DeleteAll();
+            EXPECT_FALSE(store.FlushNow());
+            EXPECT_FALSE(store.AllSaved());
+            EXPECT_TRUE(store.SavingDisabled());
+        }
+        EXPECT_EQ(Listing(folder.Path()), before) << "the folder changed";
+        bool said = false;
+        for (auto& line : Log::Get().LinesFrom(mark))
+            if (line.level == LogLevel::Error &&
+                line.text.find("newer version of the game") != std::string::npos)
+                said = true;
+        EXPECT_TRUE(said) << "no error line says the file is of a newer version";
+    }
+}
+
+// Only a whole file speaks for its version: damage that happens to start like a newer file is
+// damage, set aside as usual.
+TEST(PrefHostile, ADamagedFileIsNotTakenForANewerFormat) {
+    TempFolder folder;
+    std::string bytes = FileOfVersion(kPrefFormatVersion + 1, 9, {{"level", int32_t{12}}});
+    bytes[bytes.size() - 1] ^= 0x01;
+    WriteBytes(folder / "prefs.dat", bytes);
+    WriteBytes(folder / "prefs.bak", "MLPF not a save");
+    {
+        PrefStore store(folder.Path());
+        EXPECT_FALSE(store.SavingDisabled());
+        store.SetInt("level", 1);
+        EXPECT_TRUE(store.FlushNow());
+    }
+    size_t damaged = 0;
+    for (auto& [name, kept] : Listing(folder.Path()))
+        damaged += name.find(".damaged-") != std::string::npos;
+    EXPECT_EQ(damaged, 2u);
+    EXPECT_EQ(PrefStore(folder.Path()).GetInt("level", 0), 1);
+}
+
+TEST(PrefHostile, TheLastGenerationDoesNotWrapSoTheNewestStateStillWins) {
+    constexpr uint64_t kTop = std::numeric_limits<uint64_t>::max();
+    for (uint64_t start : {kTop - 1, kTop}) {
+        SCOPED_TRACE(start);
+        TempFolder folder;
+        WriteBytes(folder / "prefs.dat", EncodePrefFile(start, {{"step", int32_t{0}}}));
+        for (int32_t step = 1; step <= 3; ++step) {
+            PrefStore store(folder.Path());
+            EXPECT_EQ(store.GetInt("step", -1), step - 1);
+            store.SetInt("step", step);
+            ASSERT_TRUE(store.FlushNow());
+            EXPECT_GE(store.Generation(), start);
+        }
+        EXPECT_EQ(PrefStore(folder.Path()).GetInt("step", -1), 3);
+    }
+}
+
+}  // namespace
+}  // namespace eng
