@@ -162,7 +162,8 @@ class Runner : public ReplayContext {
         opts_.startScene = scene;
     }
     void Tapped(const std::string& err) {
-        if (!err.empty()) throw CheckFailed("cannot tap: " + err);
+        if (!err.empty())
+            throw CheckFailed("expected the click to reach its object, found: " + err);
     }
 
     int Restart(size_t script, size_t line) {
@@ -231,6 +232,13 @@ class Runner : public ReplayContext {
         } else if (cmd == "release") {
             Need(w, 1, 1, "release PATH");
             Tapped(Game().Release(w[1]));
+        } else if (cmd == "click") {
+            Need(w, 2, 2, "click X Y");
+            double x = 0, y = 0;
+            if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y))
+                throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
+                                  w[2]);
+            Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
         } else if (cmd == "wait") {
             Need(w, 1, 1, "wait SECONDS");
             double s = 0;
