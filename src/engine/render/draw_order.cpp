@@ -48,7 +48,7 @@ Vec2 ScreenSize(const World& w) {
 }
 
 // Cameras from the one drawn last to the one drawn first; `any` tells whether the scene has
-// a camera at all.
+// a camera of its own.
 std::vector<const Camera*> CamerasTopFirst(const World& w, bool& any) {
     std::vector<const Camera*> cams;
     w.ForEachActive([&](GameObject& o) {
@@ -57,7 +57,8 @@ std::vector<const Camera*> CamerasTopFirst(const World& w, bool& any) {
                 cam && cam->enabled() && !c->removed())
                 cams.push_back(cam);
     });
-    any = !cams.empty();
+    // The banner's own camera leaves a scene without a camera of its own as it is.
+    any = std::any_of(cams.begin(), cams.end(), [](const Camera* c) { return !c->bannerStrip; });
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::reverse(cams.begin(), cams.end());
@@ -81,45 +82,55 @@ std::vector<PickCandidate> CollidersAt(const World& world, Vec2 p) {
     std::vector<GameObject*> objs;
     world.ForEachActive([&](GameObject& o) { objs.push_back(&o); });
     size_t n = objs.size();
-    std::vector<std::optional<DrawKey>> own(n), below(n), before(n);
-    std::vector<uint64_t> first(n);
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    // Per object: the topmost of its own pictures, the topmost and the first in its subtree.
+    std::vector<std::optional<DrawKey>> own(n), below(n), first(n);
+    std::vector<uint64_t> start(n);
+    std::vector<size_t> parent(n, kNone);
     std::vector<size_t> open;
-    std::optional<DrawKey> last;
     uint64_t seq = 0;
     auto close = [&] {
         size_t j = open.back();
         open.pop_back();
-        if (!open.empty()) {
-            Raise(below[open.back()], own[j]);
-            Raise(below[open.back()], below[j]);
-        }
+        if (open.empty()) return;
+        size_t up = open.back();
+        Raise(below[up], own[j]);
+        Raise(below[up], below[j]);
+        if (!first[up] || (first[j] && first[j]->sequence < first[up]->sequence))
+            first[up] = first[j];
     };
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objs[i];
         while (!open.empty() && objs[open.back()] != o->parent())
             close();
-        if (open.empty()) last.reset();  // what a root draws is its own
-        before[i] = last;
-        first[i] = seq + 1;
+        if (!open.empty()) parent[i] = open.back();
+        start[i] = seq + 1;
         for (auto& c : o->components()) {
             ++seq;
             if (!DrawsVisibly(*c)) continue;
             DrawKey k{*SortingOrderOf(*c), seq};
             Raise(own[i], k);
-            last = k;
+            if (!first[i]) first[i] = k;
         }
         open.push_back(i);
     }
     while (!open.empty())
         close();
 
+    // A hot-spot lies on what its view or panel draws first (its background, or the panel's
+    // own picture), at its own place in the hierarchy among what is drawn at that order.
+    auto hotSpotOrder = [&](size_t i) {
+        for (size_t a = parent[i]; a != kNone; a = parent[a]) {
+            if (own[a]) return own[a]->order;
+            if (first[a] && first[a]->sequence < start[i]) return first[a]->order;
+        }
+        return 0;
+    };
     std::vector<PickCandidate> out;
     for (size_t i = 0; i < n; ++i) {
         const Collider* col = EnabledCollider(*objs[i]);
         if (!col || !col->Contains(p)) continue;
-        DrawKey k = own[i]     ? *own[i]
-                    : below[i] ? *below[i]
-                               : DrawKey{before[i] ? before[i]->order : 0, first[i]};
+        DrawKey k = own[i] ? *own[i] : below[i] ? *below[i] : DrawKey{hotSpotOrder(i), start[i]};
         out.push_back({objs[i], k});
     }
     std::stable_sort(out.begin(), out.end(),

@@ -31,11 +31,13 @@ bool DrawsVisibly(const Component& c);
 // One rule decides what a click hits: what the player sees on top under the pointer.
 // - An object with a collider that draws something itself stands where its topmost picture or
 //   text stands in the drawing order.
-// - One that draws nothing itself but whose children do (an item whose picture is its child)
-//   stands where the topmost of those stands.
-// - A hot-spot, a collider with nothing drawn, stands where it stands in the hierarchy: just
-//   over whatever its root object draws before it, so a page-turn area that follows a page in
-//   its panel lies over the page, and under whatever follows it.
+// - One that draws nothing itself but whose children do (an item whose picture is its child,
+//   an area with its label) stands where the topmost of those stands.
+// - A hot-spot, a collider with nothing drawn, is part of what its view or panel draws first
+//   (the view's background picture, or the panel's own picture): it takes that sorting order
+//   and stands at its own place in the hierarchy among what is drawn at that order. So a
+//   page-turn area lies over the hint screen's picture, and a hot-spot on a plate lies under
+//   the screws drawn on the plate when it comes before them.
 // Something that draws nothing visible (an empty or fully transparent picture) counts as
 // drawing nothing. Gives the objects whose enabled colliders hold the world point, the one
 // that gets the click first.
