@@ -240,7 +240,9 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
         v.clearSolid = cam->clearSolid;
         views_.push_back(v);
     }
-    if (cameras.empty() && width > 0 && height > 0) {
+    bool sceneCamera = std::any_of(cameras.begin(), cameras.end(),
+                                   [](const Camera* c) { return !c->bannerStrip; });
+    if (!sceneCamera && width > 0 && height > 0) {
         // A scene without a camera shows the design picture, letterboxed to its shape.
         Rect r = ScreenLayout::DesignArea(width, height);
         View v{};
