@@ -98,6 +98,7 @@ class Runner : public ReplayContext {
         return *session_;
     }
     bool HasGame() const override { return session_ != nullptr; }
+    uint64_t GameSerial() const override { return gameSerial_; }
     Options& GameOptions() override { return opts_.game; }
 
     int Run() {
@@ -152,11 +153,15 @@ class Runner : public ReplayContext {
     }
     void Boot(const std::string& scene) {
         session_.reset();
+        // The new game's log lines count from before it exists: the preference store reports
+        // a damaged file while it is made. Its sounds, links and shares are its own.
+        logCursor_ = eng::Log::Get().Count();
+        soundCursor_ = 0;
+        ++gameSerial_;
         session_ = std::make_unique<Session>(opts_.game);
         session_->world().messageObserver = [this](eng::GameObject& o, eng::MessageId id) {
             messages_.push_back({o.name(), o.Path(), eng::MessageName(id)});
         };
-        logCursor_ = eng::Log::Get().Count();
         session_->Start(scene);
         opts_.started = true;
         opts_.startScene = scene;
@@ -379,6 +384,7 @@ class Runner : public ReplayContext {
     std::string file_;
     size_t line_ = 0;
     size_t checks_ = 0;
+    uint64_t gameSerial_ = 0;
     size_t logCursor_ = 0, problemCursor_ = 0, soundCursor_ = 0, messageCursor_ = 0;
     std::vector<Seen> messages_;
 };

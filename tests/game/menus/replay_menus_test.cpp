@@ -96,6 +96,19 @@ expect scene main
     EXPECT_EQ(rc, 0) << out;
 }
 
+TEST_F(MenusReplay, ASecondStartSeesItsOwnLinksAndShares) {
+    std::string out;
+    std::string game = R"(
+tap /Title/Share
+expect share " APP [Room Escape The Amber Mill]  Enjoy play together!! #RoomEscape @quillfen " "https://mothlight.example.jp/ien"
+tap /Title/MoreApp
+expect url "https://play.google.com/store/apps/dev?id=mothlight"
+)";
+    int rc = menustest::RunReplayWithServer("menus", "start\n" + game + "start\n" + game,
+                                            server_->base(), out);
+    EXPECT_EQ(rc, 0) << out;
+}
+
 TEST_F(MenusReplay, FailedChecksNameWhatWasFound) {
     struct Case {
         const char* script;
