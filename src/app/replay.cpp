@@ -335,6 +335,13 @@ class Runner : public ReplayContext {
             std::string last = lines.empty() ? "no line" : Quote(lines.back().text);
             Fail("a log line containing " + Quote(w[2]),
                  std::to_string(lines.size()) + " new lines, the last " + last);
+        } else if (what == "covered") {
+            Need(w, 2, 3, "expect covered PATH [COVERER]");
+            eng::Vec2 px;
+            std::string why = g.TapPixel(w[2], px);
+            std::string want = w[2] + " covered" + (w.size() > 3 ? " by " + w[3] : "");
+            if (why.empty()) Fail(want, "a click reaches it");
+            if (w.size() > 3 && why.find("goes to " + w[3]) == std::string::npos) Fail(want, why);
         } else if (what == "no-problems") {
             Need(w, 1, 1, "expect no-problems");
             auto lines = eng::Log::Get().LinesFrom(problemCursor_);
