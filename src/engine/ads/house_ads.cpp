@@ -196,8 +196,9 @@ class HouseFullScreen : public Base {
         World& w = World::Require();
         GameObject& root = Screen(w, name);
         solid_ = Solid(name);
-        // The backdrop takes every tap so nothing under the ad reacts.
-        Panel(w, &root, "Backdrop", {}, {HouseAds::kScreenWidth, HouseAds::kScreenHeight},
+        // The backdrop takes every tap so nothing under the ad reacts; it reaches past the
+        // design picture to the edges of a screen of any shape.
+        Panel(w, &root, "Backdrop", {}, {HouseAds::kScreenWidth * 3, HouseAds::kScreenHeight * 3},
               kBackdrop, HouseAds::kSortingOrder, solid_, [] {});
         GameObject& close =
             Panel(w, &root, "Close",
