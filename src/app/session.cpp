@@ -164,15 +164,6 @@ std::string Session::Click(float x, float y) {
     return {};
 }
 
-std::string Session::TapDirect(const std::string& path) {
-    eng::GameObject* o = nullptr;
-    if (auto err = CheckTappable(path, o); !err.empty()) return err;
-    world_->TapPress(*o);
-    world_->TapRelease(*o);
-    Frames(1);
-    return {};
-}
-
 void Session::BackKey() {
     world_->ReportBackKey();
     Frames(1);

@@ -73,9 +73,6 @@ class Session {
     std::string Click(float x, float y);
     // The screen pixel a click on the object goes to, or why there is none.
     std::string TapPixel(const std::string& path, eng::Vec2& pixel) const;
-    // Press and release handed to the object itself, around the picking: only for unit tests
-    // of a component's own tap handling.
-    std::string TapDirect(const std::string& path);
     void BackKey();
     // Names of the active views under the view manager.
     std::vector<std::string> ActiveViews() const;
