@@ -69,9 +69,10 @@ mkdir -p "$work/saved"
 "$bin" replay --content "$content" --server "$server" --data-dir "$work/saved" \
     "$work/saved.replay" >"$work/saved.log" 2>&1 ||
     { echo "game_figures: could not make a saved game"; tail -5 "$work/saved.log"; exit 1; }
-printf 'start\npoint /Title/Continue\n' >"$work/point.replay"
+# With the window's house ads: their banner's strip moves the game's picture up.
+printf 'start\nframes 5\npoint /Title/Continue\n' >"$work/point.replay"
 rm -rf "$work/probe-data" && cp -r "$work/saved" "$work/probe-data"
-continue_at=$("$bin" replay --content "$content" --data-dir "$work/probe-data" \
+continue_at=$("$bin" replay --ads house --content "$content" --data-dir "$work/probe-data" \
     "$work/point.replay" 2>/dev/null | awk '$1 == "point" {print $3 ":" $4}')
 [ -n "$continue_at" ] || { echo "game_figures: no /Title/Continue on the title screen"; exit 1; }
 

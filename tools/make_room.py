@@ -493,14 +493,15 @@ def views_south():
     out.append(view("Books", back("S")))
     out.append(view("Boat", back("S")))
     out.append(redirect("Car", ("CarOpen", [("Shassis_isDetached", 1)]), ("CarClosed", [])))
-    closed = [back("S")]
-    if need("the chassis screws", "ScrewManager", "Screw"):
-        closed.append(screws("CarClosed", "Screw", 2, False, "Plate"))
-    closed.append({"name": "Plate", "position": at("CarClosed", "Plate"), "components": [
+    # The plate is part of the view's picture, under the screws drawn on it: its hot-spot
+    # comes before them.
+    closed = [back("S"), {"name": "Plate", "position": at("CarClosed", "Plate"), "components": [
         collider("CarClosed", "Plate"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Screw_isAllDetached", "v": 1}],
          "nextFrame": V("CarOpen"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked"),
-         "ChangeValueWithFrameMove": True, "variable": "Shassis_isDetached", "_value": 1}]})
+         "ChangeValueWithFrameMove": True, "variable": "Shassis_isDetached", "_value": 1}]}]
+    if need("the chassis screws", "ScrewManager", "Screw"):
+        closed.append(screws("CarClosed", "Screw", 2, False, "Plate"))
     out.append(view("CarClosed", *closed))
     car = [back("S"), pickup("CarOpen", "Battery", "Battery"),
            {"name": "Holder", "position": at("CarOpen", "Holder"), "components": [
@@ -553,6 +554,14 @@ def views_south():
         collider("Closet", "BackPanel"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
          "nextFrame": V("Niche"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
+    # Once blown open, the back wall stays open: across a restart it leads to the blown wall.
+    closet.append({"name": "BlownWallGate", "components": [
+        {"type": "ShowObject", "obj": f"{V('Closet')}/ToBlownWall",
+         "preRequestment": [{"key": "BlownWall_isOpened", "v": 1}]}]})
+    closet.append({"name": "ToBlownWall", "active": False, "position": at("Closet", "BackPanel"),
+                   "components": [collider("Closet", "BackPanel"),
+                                  {"type": "FrameMover", "nextFrame": V("BlownWall"),
+                                   "soundMove": snd("Move")}]})
     out.append(view("Closet", *closet))
     out.append(view("Woodbox1Panel", back("Closet"),
                     image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
@@ -567,7 +576,9 @@ def views_south():
     out.append(view("BombPanel", back("Closet"), bomb_panel(),
                     {"name": "Timer", "position": at("BombPanel", "Timer"), "components": [
                         text("", 100, (0.6, 1, 0.6, 1), 30)]}))
-    out.append(view("BlownWall", back("Closet"), golden_moth("BlownWall")))
+    out.append(view("BlownWall", back("Closet"), golden_moth("BlownWall"),
+                    {"name": "Remember", "components": [
+                        {"type": "SetVariable", "_variable": "BlownWall_isOpened", "_value": 1}]}))
     out.append(view("Niche", back("Closet"), golden_moth("Niche")))
     return out
 
@@ -646,13 +657,12 @@ def views_west():
              "requirement": [{"key": "issGun", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
-    planks = [back("W")]
-    if need("the four nails", "ScrewManager", "Screw"):
-        planks.append(screws("Planks", "Nail", 4, True, "Plank"))
-    planks.append({"name": "Plank", "position": at("Planks", "Plank"), "components": [
+    planks = [back("W"), {"name": "Plank", "position": at("Planks", "Plank"), "components": [
         collider("Planks", "Plank"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Nail_isAllDetached", "v": 1}],
-         "nextFrame": V("PicPicPanel"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
+         "nextFrame": V("PicPicPanel"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]}]
+    if need("the four nails", "ScrewManager", "Screw"):
+        planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
     out.append(view("PicPicPanel", back("W"),
                     image_panel("PicPicPanel", "PicPic",
@@ -785,7 +795,7 @@ def statue_view():
             {"name": "Bomb", "active": False, "position": [0, floor_y + 60], "components": [
                 sprite("props/explosion.svg", 700, 700, 80)]},
             moai2]}]
-    return {"name": "ed", "children": [{"name": "MoaiWalk", "children": kids}]}
+    return {"name": "ed", "children": [{"name": "MoaiWalk", "active": False, "children": kids}]}
 
 
 def inventory():
@@ -862,11 +872,11 @@ def hint_manager():
         "children": [
             box("AdMessageBox", "Watch a short video to unlock this hint?",
                 "動画を見てヒントを見ますか？", [
-                    button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm),
-                    button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm)]),
+                    button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm, order=396),
+                    button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm, order=396)]),
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
                 "ネットワークにつながっていません。ヒントを見るにはインターネットに接続してください。", [
-                    button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm)]),
+                    button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm, order=396)]),
             {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
                 {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400)],
              "children": [
@@ -892,7 +902,13 @@ def main_scene():
     objs.append(hint_manager())
     objs.append({"name": "GameManager", "components": [
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
-    groups = {"name": "Main", "children": views_north() + views_east() + views_south() + views_west()}
+    views = views_north() + views_east() + views_south() + views_west()
+    # Only the start view is active in the file: loading activates whatever is active before
+    # the view manager opens the saved view, and a view's panels would start and save.
+    for v in views:
+        if v.get("params", {}).get("name", v.get("name")) != "N":
+            v["active"] = False
+    groups = {"name": "Main", "children": views}
     objs.append({"name": "FrameManager", "components": [{"type": "FrameManager"}],
                  "children": [groups, statue_view()]})
     objs.append({"name": "BombTimer", "components": [
@@ -930,19 +946,20 @@ def label(name, en, ja, pos, size_=64, color=(0.96, 0.93, 0.85, 1), order=160, b
     return {"name": name, "position": pos, "components": comps}
 
 
-def button(name, en, ja, pos, width=6, call=None, target=None):
+def button(name, en, ja, pos, width=6, call=None, target=None, order=150):
     """An on-screen button with a label per language. Without `call` it sends "On" + name +
-    "Click" to its parent, the screen's controller."""
+    "Click" to its parent, the screen's controller. `order` must lie above whatever the
+    button stands on."""
     handler = {"type": "TapHandlerGUI", "txEn": "En", "txJa": "Ja"}
     if call:
         handler.update({"kind": "Option", "callObject": target, "callFunction": call})
     return {"name": name, "position": pos, "components": [
         {"type": "BoxCollider2D", "size": [width, 1.4]},
         {"type": "SpriteRenderer", "sprite": "art/ui/button.svg" if width > 3 else "art/ui/button_small.svg",
-         "size": [width, 1.4], "sortingOrder": 150}, handler],
+         "size": [width, 1.4], "sortingOrder": order}, handler],
         "children": [
-            {"name": "En", "components": [text(en, 56, order=160)]},
-            {"name": "Ja", "components": [text(ja, 52, order=160)]}]}
+            {"name": "En", "components": [text(en, 56, order=order + 10)]},
+            {"name": "Ja", "components": [text(ja, 52, order=order + 10)]}]}
 
 
 def backdrop(picture):
@@ -985,8 +1002,9 @@ TITLE_TEXT = {
 }
 
 
-# Keys the room's components need beyond the catalogue: the bomb's three dial settings.
-EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)]
+# Keys the room's components need beyond the catalogue: the bomb's three dial settings, and
+# the closet's back wall once the bomb has blown it open.
+EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0}]
 
 
 def settings_object():

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the room's pictures in docs/screenshots/ (room-*.png) with the game itself. Headless replays prepare a
 # saved game; the game then opens it in a window (SDL's offscreen driver, or Xvfb when a shot
-# needs taps, given with xdotool and captured with xwd).
+# needs taps, given with xdotool and captured with xwd). The hint's boxes and pages and the
+# house ads (hint-*.png, ad-*.png, in both languages) are drawn by a replay's `screenshot`.
 # Usage: tools/make_screenshots.sh [MOTHLIGHT_BINARY]   (needs xvfb-run, xdotool, xwd)
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,7 +35,8 @@ shot() {
 }
 
 # tapped NAME LANG DATA "OPTIONS" "X,Y[,SECONDS]"...: the window after taps at design pixels
-# (1080 x 1920), each followed by a pause (default 0.6 s).
+# (1080 x 1920), each followed by a pause (default 0.6 s). The design picture lies above the
+# house banner's strip, as large as fits, centred.
 tapped() {
     local name="$1" lang="$2" data="$3" opts="$4"
     shift 4
@@ -46,7 +48,11 @@ for _ in \$(seq 100); do grep -q "First frame drawn" "$work/game.log" 2>/dev/nul
 sleep 0.5
 for tap in $*; do
     IFS=, read -r x y pause <<<"\$tap"
-    xdotool mousemove \$((x / 2)) \$((y / 2)) click 1
+    read -r wx wy < <(awk -v x="\$x" -v y="\$y" -v W=$W -v H=$H 'BEGIN {
+        s = W / 10.8; if (H / 20.8 < s) s = H / 20.8; gh = H - 1.6 * s
+        k = W / 10.8; if (gh / 19.2 < k) k = gh / 19.2
+        printf "%d %d", (W - 10.8 * k) / 2 + x / 100 * k, (gh - 19.2 * k) / 2 + y / 100 * k }')
+    xdotool mousemove "\$wx" "\$wy" click 1
     sleep "\${pause:-0.6}"
 done
 xwd -root -silent >"$work/shot.xwd"
@@ -77,7 +83,33 @@ PY
     echo "screenshot: $name"
 }
 
+# replayed LANG LINES...: a headless replay with the house ads; its `screenshot` lines write
+# pictures of the boxes and ads (at the window's size) into docs/screenshots.
+replayed() {
+    local lang="$1"
+    shift
+    mkdir -p "$work/replayed_$lang"
+    printf '%s\n' "$@" >"$work/replayed.replay"
+    "$bin" replay --ads house --lang "$lang" --content "$content" --data-dir "$work/replayed_$lang" \
+        "$work/replayed.replay" >/dev/null
+    echo "screenshots: replayed in $lang"
+}
+
 M=/FrameManager/Main
+# The hint's boxes and pages and the house ads, as the player meets them.
+for lang in en ja; do
+    replayed "$lang" "start main" "frames 5" \
+        "net offline" "tap /GUI/Hint" "screenshot $out/hint-no-network_$lang.png ${W}x$H" \
+        "tap /HintManager/NoNetwork/Close" "net online" \
+        "tap /GUI/Hint" "screenshot $out/hint-question_$lang.png ${W}x$H" \
+        "tap /HintManager/AdMessageBox/Yes" "wait 2" "screenshot $out/ad-rewarded_$lang.png ${W}x$H" \
+        "wait 3.1" "screenshot $out/ad-rewarded-done_$lang.png ${W}x$H" "tap /HouseAdRewarded/Close" \
+        "frames 2" "screenshot $out/hint-page1_$lang.png ${W}x$H" \
+        "tap /HintManager/HintDetail/TapToNext" "screenshot $out/hint-page2_$lang.png ${W}x$H" \
+        "tap /HintManager/HintDetail/TapToClose" "tap /GUI/Back" "wait 0.3" \
+        "screenshot $out/ad-interstitial_$lang.png ${W}x$H"
+done
+
 for lang in en ja; do
     shot "title_$lang" "$lang" "$work/title_$lang" --offline
 done

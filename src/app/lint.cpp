@@ -128,6 +128,19 @@ void CoreChecks(const Built& b, LintReport& report) {
                            "view name \"" + v + "\" is used " + std::to_string(n) + " times");
     if (!views.empty() && !views.count("N"))
         report.Problem(sc.name, "the room has no view \"N\" for a new game");
+    // Entering the room activates every view active in the file before the view manager
+    // closes them: their panels would start (the bomb's countdown) and save on closing.
+    for (auto* r : sc.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (!HasComponent(o, "FrameManager")) return;
+            for (auto& g : o.children())
+                for (auto& v : g->children())
+                    if (v->activeSelf() && v->name() != "N")
+                        report.Problem(sc.name, "view \"" + v->name() +
+                                                    "\" is active in the file: only the start "
+                                                    "view \"N\" may be; entering the room "
+                                                    "would activate it");
+        });
 
     // Sound names the code plays must exist under the sound object.
     for (auto* r : sc.roots)

@@ -103,6 +103,7 @@ class Runner : public ReplayContext {
         return *session_;
     }
     bool HasGame() const override { return session_ != nullptr; }
+    uint64_t GameSerial() const override { return gameSerial_; }
     Options& GameOptions() override { return opts_.game; }
 
     int Run() {
@@ -163,17 +164,22 @@ class Runner : public ReplayContext {
     }
     void Boot(const std::string& scene) {
         session_.reset();
+        // The new game's log lines count from before it exists: the preference store reports
+        // a damaged file while it is made. Its sounds, links and shares are its own.
+        logCursor_ = eng::Log::Get().Count();
+        soundCursor_ = 0;
+        ++gameSerial_;
         session_ = std::make_unique<Session>(opts_.game);
         session_->world().messageObserver = [this](eng::GameObject& o, eng::MessageId id) {
             messages_.push_back({o.name(), o.Path(), eng::MessageName(id)});
         };
-        logCursor_ = eng::Log::Get().Count();
         session_->Start(scene);
         opts_.started = true;
         opts_.startScene = scene;
     }
     void Tapped(const std::string& err) {
-        if (!err.empty()) throw CheckFailed("cannot tap: " + err);
+        if (!err.empty())
+            throw CheckFailed("expected the click to reach its object, found: " + err);
     }
 
     int Restart(size_t script, size_t line) {
@@ -242,6 +248,13 @@ class Runner : public ReplayContext {
         } else if (cmd == "release") {
             Need(w, 1, 1, "release PATH");
             Tapped(Game().Release(w[1]));
+        } else if (cmd == "click") {
+            Need(w, 2, 2, "click X Y");
+            double x = 0, y = 0;
+            if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y))
+                throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
+                                  w[2]);
+            Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
         } else if (cmd == "wait") {
             Need(w, 1, 1, "wait SECONDS");
             double s = 0;
@@ -336,6 +349,13 @@ class Runner : public ReplayContext {
             std::string last = lines.empty() ? "no line" : Quote(lines.back().text);
             Fail("a log line containing " + Quote(w[2]),
                  std::to_string(lines.size()) + " new lines, the last " + last);
+        } else if (what == "covered") {
+            Need(w, 2, 3, "expect covered PATH [COVERER]");
+            eng::Vec2 px;
+            std::string why = g.TapPixel(w[2], px);
+            std::string want = w[2] + " covered" + (w.size() > 3 ? " by " + w[3] : "");
+            if (why.empty()) Fail(want, "a click reaches it");
+            if (w.size() > 3 && why.find("goes to " + w[3]) == std::string::npos) Fail(want, why);
         } else if (what == "no-problems") {
             Need(w, 1, 1, "expect no-problems");
             auto lines = eng::Log::Get().LinesFrom(problemCursor_);
@@ -385,6 +405,7 @@ class Runner : public ReplayContext {
     std::string file_;
     size_t line_ = 0;
     size_t checks_ = 0;
+    uint64_t gameSerial_ = 0;
     size_t logCursor_ = 0, problemCursor_ = 0, soundCursor_ = 0, messageCursor_ = 0;
     std::vector<Seen> messages_;
 };

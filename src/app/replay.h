@@ -49,6 +49,8 @@ class ReplayContext {
     virtual ~ReplayContext() = default;
     virtual Session& Game() = 0;
     virtual bool HasGame() const = 0;
+    // Counts the games started: each `start` begins a new one.
+    virtual uint64_t GameSerial() const = 0;
     virtual Options& GameOptions() = 0;
     [[noreturn]] static void Fail(const std::string& expected, const std::string& found) {
         throw ReplayCheckFailed("expected " + expected + ", found " + found);

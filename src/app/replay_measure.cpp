@@ -13,6 +13,7 @@
 #include "engine/input/collider.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/sprite.h"
 
 namespace app {
@@ -93,34 +94,25 @@ class FrameWindow {
          world.AddEndOfFrameHook([fw, &world] { fw->Frame(world); });
      }});
 
-// The camera that draws last covers the object on screen.
-const eng::Camera* TopCamera(const eng::World& world) {
-    const eng::Camera* top = nullptr;
-    world.ForEachActive([&](eng::GameObject& o) {
-        for (auto* cam : o.GetComponents<eng::Camera>())
-            if (cam->enabled() && (!top || cam->depth >= top->depth)) top = cam;
-    });
-    return top;
-}
-
+// Where a click on the object lands, in fractions of the screen: the tap point the replay's
+// own taps use (an object without a collider: its position).
 [[maybe_unused]] const bool kPoint = RegisterReplayCommand(
     {"point", 1, 1, "point PATH", [](ReplayContext& ctx, const auto& args) {
          Session& game = ctx.Game();
          eng::GameObject* o = game.Resolve(args[0]);
          if (!o) ReplayContext::Fail("an object at " + args[0], "no object");
-         const eng::Camera* cam = TopCamera(game.world());
-         if (!cam) ReplayContext::Fail("a camera drawing " + args[0], "no active camera");
-         eng::Vec3 p = o->WorldPosition();
-         if (auto* col = o->GetComponent<eng::Collider>()) {
-             eng::Vec3 scale = o->WorldScale();
-             p.x += col->offset.x * scale.x;
-             p.y += col->offset.y * scale.y;
+         eng::Vec2 px;
+         if (o->GetComponent<eng::Collider>()) {
+             if (std::string why = game.TapPixel(args[0], px); !why.empty())
+                 ReplayContext::Fail("a point where a click reaches " + args[0], why);
+         } else {
+             eng::Vec3 p = o->WorldPosition();
+             auto at = eng::WorldToScreenPoint(game.world(), {p.x, p.y});
+             if (!at) ReplayContext::Fail(args[0] + " on the screen", "off every camera's view");
+             px = *at;
          }
-         eng::Vec3 c = cam->gameObject().WorldPosition();
-         float height = cam->orthographicSize * 2, width = height * cam->aspect();
-         float vx = (p.x - c.x) / width + 0.5f, vy = (p.y - c.y) / height + 0.5f;
-         float fx = cam->rect.x + vx * cam->rect.width;
-         float fy = 1.0f - (cam->rect.y + vy * cam->rect.height);
+         float fx = px.x / static_cast<float>(game.world().platform().ScreenWidth());
+         float fy = px.y / static_cast<float>(game.world().platform().ScreenHeight());
          std::printf("point %s %.4f %.4f\n", args[0].c_str(), static_cast<double>(fx),
                      static_cast<double>(fy));
          std::fflush(stdout);

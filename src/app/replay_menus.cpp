@@ -9,16 +9,17 @@ namespace app {
 
 namespace {
 
-// The cursors of "since the previous" checks, per running game.
+// The cursors of "since the previous" checks, per game started (a new game may be made at
+// the address of the one before).
 struct Cursors {
-    const Session* game = nullptr;
+    uint64_t game = 0;
     size_t url = 0;
     size_t share = 0;
 };
 
-Cursors& CursorsFor(Session& g) {
+Cursors& CursorsFor(ReplayContext& ctx) {
     static Cursors c;
-    if (c.game != &g) c = Cursors{&g, 0, 0};
+    if (c.game != ctx.GameSerial()) c = Cursors{ctx.GameSerial(), 0, 0};
     return c;
 }
 
@@ -70,7 +71,7 @@ const bool registered = [] {
                            [](ReplayContext& ctx, const std::vector<std::string>& a) {
                                Session& g = ctx.Game();
                                auto& urls = g.platform().openedUrls;
-                               Cursors& c = CursorsFor(g);
+                               Cursors& c = CursorsFor(ctx);
                                for (size_t i = c.url; i < urls.size(); ++i)
                                    if (urls[i] == a[0]) {
                                        c.url = i + 1;
@@ -86,7 +87,7 @@ const bool registered = [] {
          [](ReplayContext& ctx, const std::vector<std::string>& a) {
              Session& g = ctx.Game();
              auto& shares = g.platform().shares;
-             Cursors& c = CursorsFor(g);
+             Cursors& c = CursorsFor(ctx);
              for (size_t i = c.share; i < shares.size(); ++i)
                  if (shares[i].text == a[0] && (a.size() < 2 || shares[i].url == a[1])) {
                      c.share = i + 1;

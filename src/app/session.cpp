@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/platform/log.h"
+#include "engine/render/draw_order.h"
 #include "game/core/config.h"
 
 namespace app {
@@ -119,27 +120,60 @@ std::string Session::CheckTappable(const std::string& path, eng::GameObject*& ou
     return {};
 }
 
-std::string Session::Press(const std::string& path) {
+std::string Session::TapPixel(const std::string& path, eng::Vec2& pixel) const {
     eng::GameObject* o = nullptr;
     if (auto err = CheckTappable(path, o); !err.empty()) return err;
-    world_->TapPress(*o);
+    eng::TapPoint at = eng::FindTapPoint(*world_, *o);
+    if (!at.pixel) return path + " " + at.why;
+    pixel = *at.pixel;
+    return {};
+}
+
+void Session::PointerAt(bool down, eng::Vec2 pixel) {
+    // Off every camera's view the press reaches nothing and the release lands nowhere.
+    std::optional<eng::Vec2> p = eng::ScreenToWorldPoint(*world_, pixel);
+    if (down) {
+        if (p)
+            world_->PointerDown(*p);
+        else
+            world_->PointerDown({1e9f, 1e9f});
+    } else {
+        world_->PointerUp(p.value_or(eng::Vec2{1e9f, 1e9f}));
+    }
+}
+
+std::string Session::Press(const std::string& path) {
+    eng::Vec2 px;
+    if (auto err = TapPixel(path, px); !err.empty()) return err;
+    PointerAt(true, px);
     Frames(1);
     return {};
 }
 
 std::string Session::Release(const std::string& path) {
-    eng::GameObject* o = Resolve(path);
-    if (!o) return "no object at " + path;
-    world_->TapRelease(*o);
+    eng::Vec2 px;
+    if (auto err = TapPixel(path, px); !err.empty()) return err;
+    PointerAt(false, px);
     Frames(1);
     return {};
 }
 
 std::string Session::Tap(const std::string& path) {
-    eng::GameObject* o = nullptr;
-    if (auto err = CheckTappable(path, o); !err.empty()) return err;
-    world_->TapPress(*o);
-    world_->TapRelease(*o);
+    eng::Vec2 px;
+    if (auto err = TapPixel(path, px); !err.empty()) return err;
+    PointerAt(true, px);
+    PointerAt(false, px);
+    Frames(1);
+    return {};
+}
+
+std::string Session::Click(float x, float y) {
+    if (x < 0 || y < 0 || x > 1080 || y > 1920)
+        return "the point (" + std::to_string(x) + ", " + std::to_string(y) +
+               ") is outside the 1080 x 1920 picture";
+    eng::Vec2 px = eng::DesignToScreen(*world_, {x, y});
+    PointerAt(true, px);
+    PointerAt(false, px);
     Frames(1);
     return {};
 }

@@ -69,10 +69,18 @@ class Session {
     void Wait(double seconds);
     // Finds an object by absolute path, or by name among the active ones.
     eng::GameObject* Resolve(const std::string& pathOrName) const;
-    // Empty on success, otherwise why the tap could not be made.
+    // A click as the window gets one: the pointer goes down and up at the object's tap point
+    // (inside its collider, where the click reaches it, as near its centre as can be) through
+    // the same picking the window uses, then one frame runs. Empty on success, otherwise why
+    // the click cannot reach the object: what gets it instead, or that it is off the screen.
     std::string Tap(const std::string& path);
+    // The two halves of a click at the object's tap point, each followed by one frame.
     std::string Press(const std::string& path);
     std::string Release(const std::string& path);
+    // A click at a design pixel (the 1080 x 1920 picture, y downwards), then one frame.
+    std::string Click(float x, float y);
+    // The screen pixel a click on the object goes to, or why there is none.
+    std::string TapPixel(const std::string& path, eng::Vec2& pixel) const;
     void BackKey();
     // Names of the active views under the view manager.
     std::vector<std::string> ActiveViews() const;
@@ -94,6 +102,7 @@ class Session {
 
   private:
     std::string CheckTappable(const std::string& path, eng::GameObject*& out) const;
+    void PointerAt(bool down, eng::Vec2 pixel);
     Options options_;
     eng::HeadlessPlatform platform_;
     std::unique_ptr<eng::HeadlessMixer> mixer_;

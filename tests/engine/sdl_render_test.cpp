@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/picture.h"
 #include "support/harness.h"
 
@@ -114,6 +116,43 @@ TEST_F(SdlDrawing, CamerasSortingOrderAndHierarchyDecideWhatIsSeen) {
     };
     for (auto& p : probes)
         EXPECT_EQ(At(s, p.x, p.y), p.want) << p.what;
+}
+
+// Picking and drawing follow one order: over a grid of points, the object a click picks is
+// the one whose colour the screen shows there (a hot-spot shows its panel's picture), and
+// what the screen shows is never refused a click by something unseen.
+TEST_F(SdlDrawing, AClickPicksWhatIsDrawnOnTop) {
+    Resize(540, 960);
+    S().world().LoadSceneNow("picking");
+    S().Frames(1);
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    const std::map<std::string, Rgb> colour = {
+        {"Low", red}, {"High", green}, {"Panel", blue}, {"Spot", blue}, {"Knob", green}};
+    eng::World& w = S().world();
+    std::map<std::string, int> picked;
+    for (float y = -9.375f; y < 9.6f; y += 0.25f)
+        for (float x = -5.3f; x < 5.4f; x += 0.25f) {
+            auto px = eng::WorldToScreenPoint(w, {x, y});
+            ASSERT_TRUE(px.has_value());
+            Rgb seen = At(s, static_cast<int>(px->x), static_cast<int>(px->y));
+            eng::GameObject* o = w.PickAt({x, y});
+            if (!o) {
+                EXPECT_EQ(seen, (Rgb{32, 32, 32})) << "nothing picked at " << x << ", " << y;
+                continue;
+            }
+            ++picked[o->name()];
+            ASSERT_TRUE(colour.count(o->name())) << o->name();
+            EXPECT_EQ(seen, colour.at(o->name())) << o->name() << " at " << x << ", " << y;
+        }
+    // Each case was met: the overlap, the hot-spot, the covered knob and the unseen ghost.
+    EXPECT_GT(picked["Low"], 0);
+    EXPECT_GT(picked["High"], 0);
+    EXPECT_GT(picked["Spot"], 0);
+    EXPECT_GT(picked["Panel"], 0);
+    EXPECT_EQ(picked["Knob"], 0);
+    EXPECT_EQ(picked["Ghost"], 0);
 }
 
 TEST_F(SdlDrawing, ADownloadedPictureIsDrawnFromMemory) {

@@ -5,6 +5,8 @@
 #include "engine/input/collider.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/picture.h"
+#include "engine/render/screen_layout.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 
@@ -26,21 +28,22 @@ constexpr Color kButtonColor{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kDark{0.1f, 0.1f, 0.1f, 1};
 
-AdError NoNetwork() {
-    return AdError{2, "Network error: no network connection to load the ad.", "house"};
-}
-
-bool Online() {
-    World* w = World::Current();
-    return w && w->hasPlatform() && w->platform().NetworkReachable();
+// A white picture that a screen's rectangles tint to their colours. Each screen has its own,
+// since a new picture of the same owner replaces the old one.
+std::string Solid(std::string_view owner) {
+    Picture white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    return MakeSprite(white, {0, 0, 1, 1}, {0.5f, 0.5f}, owner).value_or("");
 }
 
 // A rectangle of colour, tappable when `tap` is set.
 GameObject& Panel(World& w, GameObject* parent, std::string name, Vec3 pos, Vec2 size, Color color,
-                  int order, std::function<void()> tap = {}) {
+                  int order, const std::string& solid, std::function<void()> tap = {}) {
     GameObject& o = w.CreateObject(std::move(name), parent);
     o.transform.localPosition = pos;
     auto& img = o.AddComponent<Image>();
+    img.sprite = solid;
     img.color = color;
     img.size = size;
     img.sortingOrder = order;
@@ -94,41 +97,56 @@ class HouseBanner : public BannerView {
     void LoadAd(const AdRequest&) override {
         if (destroyed_) return;
         sdk_.Queue([this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired() || destroyed_ || obj_.get() || !Online()) return;
+            if (alive.expired() || destroyed_ || obj_.get()) return;
             Build(World::Require());
         });
     }
     void Show() override {
         visible_ = true;
-        if (GameObject* o = obj_.get()) o->SetActive(true);
+        if (GameObject* o = obj_.get()) {
+            o->SetActive(true);
+            ScreenLayout::ReserveBottomStrip(height_);
+        }
     }
     void Hide() override {
         visible_ = false;
         if (GameObject* o = obj_.get()) o->SetActive(false);
+        ScreenLayout::ReserveBottomStrip(0);
     }
     void Destroy() override {
         destroyed_ = true;
+        if (obj_.get()) ScreenLayout::ReserveBottomStrip(0);
         DestroyObject(obj_);
     }
 
   private:
+    // The banner lies far from every scene's pictures and is drawn by a camera of its own in
+    // the strip the screen keeps for it, so it never covers a button of the game.
     void Build(World& w) {
-        float half = HouseAds::kScreenHeight / 2 - height_ / 2;
-        float y =
-            position_ == AdPosition::Bottom ? -half : (position_ == AdPosition::Top ? half : 0);
         GameObject& root = Screen(w, "HouseAdBanner");
-        root.transform.localPosition = {0, y, 0};
+        root.transform.localPosition = {0, HouseAds::kBannerWorldY, 0};
+        GameObject& eye = w.CreateObject("Camera", &root);
+        eye.transform.localPosition = {0, 0, -10};
+        auto& cam = eye.AddComponent<Camera>();
+        cam.bannerStrip = true;
+        cam.orthographicSize = height_ / 2;
+        cam.depth = 1000;
+        cam.backgroundColor = kBannerColor;
         std::string link = sdk_.content().link;
-        GameObject& body = Panel(w, &root, "Body", {}, {HouseAds::kScreenWidth, height_},
-                                 kBannerColor, HouseAds::kSortingOrder, [link] {
-                                     World& cur = World::Require();
-                                     if (!link.empty() && cur.hasPlatform())
-                                         cur.platform().OpenURL(link);
-                                 });
+        // Wider than any screen, so the whole strip takes the click.
+        GameObject& body =
+            Panel(w, &root, "Body", {}, {HouseAds::kScreenWidth * 6, height_}, kBannerColor,
+                  HouseAds::kSortingOrder, Solid("house-banner"), [link] {
+                      World& cur = World::Require();
+                      if (!link.empty() && cur.hasPlatform()) cur.platform().OpenURL(link);
+                  });
         Label(w, body, "Label", {}, sdk_.Texts().banner, 40, kWhite, HouseAds::kSortingOrder + 1,
               {HouseAds::kScreenWidth - 0.4f, height_ - 0.2f});
         obj_ = &root;
-        if (!visible_) root.SetActive(false);
+        if (visible_)
+            ScreenLayout::ReserveBottomStrip(height_);
+        else
+            root.SetActive(false);
     }
 
     HouseAds& sdk_;
@@ -177,13 +195,15 @@ class HouseFullScreen : public Base {
         }
         World& w = World::Require();
         GameObject& root = Screen(w, name);
-        // The backdrop takes every tap so nothing under the ad reacts.
-        Panel(w, &root, "Backdrop", {}, {HouseAds::kScreenWidth, HouseAds::kScreenHeight},
-              kBackdrop, HouseAds::kSortingOrder, [] {});
+        solid_ = Solid(name);
+        // The backdrop takes every tap so nothing under the ad reacts; it reaches past the
+        // design picture to the edges of a screen of any shape.
+        Panel(w, &root, "Backdrop", {}, {HouseAds::kScreenWidth * 3, HouseAds::kScreenHeight * 3},
+              kBackdrop, HouseAds::kSortingOrder, solid_, [] {});
         GameObject& close =
             Panel(w, &root, "Close",
                   {HouseAds::kScreenWidth / 2 - 0.7f, HouseAds::kScreenHeight / 2 - 0.7f, 0},
-                  {1.0f, 1.0f}, kWhite, HouseAds::kSortingOrder + 2, [this] { Close(); });
+                  {1.0f, 1.0f}, kWhite, HouseAds::kSortingOrder + 2, solid_, [this] { Close(); });
         Label(w, close, "Label", {}, "×", 64, kDark, HouseAds::kSortingOrder + 3, {1.0f, 1.0f});
         screen_ = &root;
         return &root;
@@ -207,6 +227,7 @@ class HouseFullScreen : public Base {
     bool shown_ = false;
     bool destroyed_ = false;
     ObjRef screen_;
+    std::string solid_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -223,7 +244,7 @@ class HouseInterstitial : public HouseFullScreen<InterstitialAd> {
         Label(w, *root, "Body", {0, 1, 0}, tx.interstitialBody, 48, kWhite, order, {9.6f, 2});
         std::string link = sdk_.content().link;
         GameObject& open =
-            Panel(w, root, "Open", {0, -2.5f, 0}, {6, 1.4f}, kButtonColor, order, [link] {
+            Panel(w, root, "Open", {0, -2.5f, 0}, {6, 1.4f}, kButtonColor, order, solid_, [link] {
                 World& cur = World::Require();
                 if (!link.empty() && cur.hasPlatform()) cur.platform().OpenURL(link);
             });
@@ -289,8 +310,8 @@ std::shared_ptr<BannerView> HouseAds::CreateBanner(const std::string&, AdSize si
 
 void HouseAds::LoadInterstitial(const std::string&, const AdRequest&, InterstitialLoaded done) {
     int serial = ++serial_;
+    // The house ads are drawn by the game itself, so they load without a network.
     Post([this, done, serial] {
-        if (!Online()) return done(nullptr, NoNetwork());
         done(std::make_shared<HouseInterstitial>(*this, serial), std::nullopt);
     });
 }
@@ -298,7 +319,6 @@ void HouseAds::LoadInterstitial(const std::string&, const AdRequest&, Interstiti
 void HouseAds::LoadRewarded(const std::string&, const AdRequest&, RewardedLoaded done) {
     int serial = ++serial_;
     Post([this, done, serial] {
-        if (!Online()) return done(nullptr, NoNetwork());
         done(std::make_shared<HouseRewarded>(*this, serial), std::nullopt);
     });
 }

@@ -52,15 +52,18 @@ class AdScreenControl : public Component {
 };
 
 // The desktop provider: ads for the maker's other apps, drawn as scene objects of the running
-// world (so they show on every backend and headless). A banner at the bottom, a full-screen
-// interstitial with a close button, and a rewarded "video" that counts down and then grants
-// its reward, unless closed early. Loads fail while the platform reports no network.
+// world (so they show on every backend and headless). A banner in a strip of its own at the
+// bottom of the screen, a full-screen interstitial with a close button, and a rewarded
+// "video" that counts down and then grants its reward, unless closed early. They are local,
+// so they load and show without a network.
 class HouseAds : public AdsSdk {
   public:
     // The design screen the ads are laid out on, in world units.
     static constexpr float kScreenWidth = 10.8f;
     static constexpr float kScreenHeight = 19.2f;
     static constexpr float kBannerHeight = 1.6f;
+    // Where the banner lies in the world, out of sight of every scene's camera.
+    static constexpr float kBannerWorldY = -10000;
     static constexpr int kSortingOrder = 30000;
 
     explicit HouseAds(HouseAdsContent content = {}) : content_(std::move(content)) {}

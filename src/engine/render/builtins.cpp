@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/input/collider.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/screen_layout.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 
@@ -19,15 +22,36 @@ Rect Collider::WorldRect() const {
     return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
+Rect Camera::ScreenRect() const {
+    World* w = World::Current();
+    int sw = 1080, sh = 1920;
+    if (w && w->hasPlatform()) {
+        sw = w->platform().ScreenWidth();
+        sh = w->platform().ScreenHeight();
+    }
+    if (bannerStrip) return ScreenLayout::StripArea(sw, sh);
+    Rect area = ScreenLayout::GameArea(sw, sh);
+    auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    float x0 = clamp01(rect.x), x1 = clamp01(rect.x + rect.width);
+    float y0 = clamp01(rect.y), y1 = clamp01(rect.y + rect.height);
+    return {area.x + x0 * area.width, area.y + y0 * area.height, (x1 - x0) * area.width,
+            (y1 - y0) * area.height};
+}
+
 float Camera::aspect() const {
     if (aspectSet_) return aspect_;
     World* w = World::Current();
     if (w && w->hasPlatform()) {
-        float sw = static_cast<float>(w->platform().ScreenWidth()) * rect.width;
-        float sh = static_cast<float>(w->platform().ScreenHeight()) * rect.height;
+        Rect r = ScreenRect();
+        float sw = static_cast<float>(w->platform().ScreenWidth()) * r.width;
+        float sh = static_cast<float>(w->platform().ScreenHeight()) * r.height;
         if (sh > 0) return sw / sh;
     }
     return 9.0f / 16.0f;
+}
+
+bool Camera::Draws() const {
+    return cullingMask != 0 && orthographicSize > 0 && aspect() > 0;
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
@@ -40,11 +64,23 @@ Vec2 Camera::ScreenToWorld(float px, float py) const {
     World& w = world();
     float sw = static_cast<float>(w.platform().ScreenWidth());
     float sh = static_cast<float>(w.platform().ScreenHeight());
+    Rect r = ScreenRect();
     // Screen y grows downwards; viewport y grows upwards.
-    float vx = (px / sw - rect.x) / rect.width;
-    float vy = ((1.0f - py / sh) - rect.y) / rect.height;
+    float vx = (px / sw - r.x) / r.width;
+    float vy = ((1.0f - py / sh) - r.y) / r.height;
     Vec3 p = ViewportToWorldPoint({vx, vy, 0});
     return {p.x, p.y};
+}
+
+Vec2 Camera::WorldToScreen(Vec2 p) const {
+    World& w = world();
+    float sw = static_cast<float>(w.platform().ScreenWidth());
+    float sh = static_cast<float>(w.platform().ScreenHeight());
+    Rect r = ScreenRect();
+    float h = orthographicSize * 2, wd = h * aspect();
+    Vec3 pos = gameObject().WorldPosition();
+    float vx = (p.x - pos.x) / wd + 0.5f, vy = (p.y - pos.y) / h + 0.5f;
+    return {(r.x + vx * r.width) * sw, (1.0f - (r.y + vy * r.height)) * sh};
 }
 
 }  // namespace eng

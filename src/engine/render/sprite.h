@@ -40,7 +40,8 @@ class Text : public Component {
 };
 
 // An orthographic camera: `orthographicSize` is half the view height in world units;
-// `rect` the viewport in fractions of the screen (lower-left x, y, width, height).
+// `rect` the viewport in fractions of the game's area of the screen (lower-left x, y, width,
+// height; see ScreenLayout). A camera marked `bannerStrip` draws in the banner's strip instead.
 class Camera : public Component {
   public:
     float orthographicSize = 9.6f;
@@ -52,6 +53,7 @@ class Camera : public Component {
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+    bool bannerStrip = false;
     // The width-to-height ratio; follows the viewport unless set by hand.
     float aspect() const;
     void SetAspect(float a) {
@@ -62,6 +64,12 @@ class Camera : public Component {
     // Viewport point (0..1, 0..1) to world, at the given distance in front of the camera.
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec2 ScreenToWorld(float px, float py) const;
+    // Screen pixel (y downwards) at which a world point shows.
+    Vec2 WorldToScreen(Vec2 p) const;
+    // The viewport in fractions of the whole screen, as it is drawn.
+    Rect ScreenRect() const;
+    // True when the camera draws pictures at all (not a camera that only paints its colour).
+    bool Draws() const;
 
   private:
     float aspect_ = 1;

@@ -66,6 +66,8 @@ class Component {
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
+    // Removed from its object at run time (it stays allocated until the end of the frame).
+    bool removed() const { return removed_; }
 
     // Runs the sequence at once up to its first pause, then on the world's clock.
     void StartSequence(Sequence seq);

@@ -10,6 +10,7 @@
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/sprite.h"
 
 namespace eng {
@@ -542,35 +543,8 @@ void World::TapRelease(GameObject& obj) {
 }
 
 GameObject* World::PickAt(Vec2 p) const {
-    GameObject* best = nullptr;
-    int bestOrder = 0;
-    ForEachActive([&](GameObject& o) {
-        for (auto& c : o.components_) {
-            auto* col = dynamic_cast<Collider*>(c.get());
-            if (!col || !col->enabled() || c->removed_ || !col->Contains(p)) continue;
-            // The same order as drawing: the object's highest sorting order among its pictures
-            // and texts (an on-screen image lies above the room's sprites).
-            int order = 0;
-            bool drawn = false;
-            auto consider = [&](int o2) {
-                order = drawn ? std::max(order, o2) : o2;
-                drawn = true;
-            };
-            if (auto* sr = o.GetComponent<SpriteRenderer>()) consider(sr->sortingOrder);
-            if (auto* im = o.GetComponent<Image>()) consider(im->sortingOrder);
-            if (auto* tx = o.GetComponent<Text>())
-                consider(tx->sortingOrder);
-            else if (auto* img = o.GetComponent<Image>())
-                order = img->sortingOrder;
-            // Later in hierarchy order is drawn later, so ties go to the later object.
-            if (!best || order >= bestOrder) {
-                best = &o;
-                bestOrder = order;
-            }
-            break;
-        }
-    });
-    return best;
+    auto hits = CollidersAt(*this, p);
+    return hits.empty() ? nullptr : hits.front().object;
 }
 
 void World::PointerDown(Vec2 p) {

@@ -15,6 +15,9 @@ inline constexpr const char* kAppsUrlJaAmazon =
 inline constexpr const char* kAppsUrlEnAmazon =
     "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3Amothlight";
 inline constexpr const char* kReviewUrl = "market://details?id=com.mothlight.lantern";
+// The store's web page of the app: the review link where no store app handles market links.
+inline constexpr const char* kReviewWebUrl =
+    "https://play.google.com/store/apps/details?id=com.mothlight.lantern";
 inline constexpr const char* kPartnerUrl = "https://vexlo.example.net/";
 
 // The maker's web server: escape-count script and more-apps banner pictures.

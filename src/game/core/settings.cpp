@@ -58,6 +58,9 @@ void Settings::Awake() {
 
 void Settings::SetURL() {
     bool ja = world().platform().Language() == "ja";
+    // Only a phone has a store app for market links; the desktop opens the store's web page.
+    reviewURL = world().platform().Id() == eng::PlatformId::Android ? config::kReviewUrl
+                                                                    : config::kReviewWebUrl;
     if (isAmazon) {
         appsURL_en = appsURL_en_amazon;
         appsURL_ja = appsURL_ja_amazon;

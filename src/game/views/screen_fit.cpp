@@ -5,6 +5,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/screen_layout.h"
 #include "engine/scene/world.h"
 
 namespace game {
@@ -19,6 +20,14 @@ float ScreenWidth() {
 
 float ScreenHeight() {
     return static_cast<float>(eng::World::Require().platform().ScreenHeight());
+}
+
+// The part of the screen the game's cameras lay their viewports in, in pixels: the whole
+// screen, less the banner's strip while a banner is shown.
+eng::Vec2 AreaSize() {
+    eng::Platform& p = eng::World::Require().platform();
+    eng::Rect a = eng::ScreenLayout::GameArea(p.ScreenWidth(), p.ScreenHeight());
+    return {a.width * ScreenWidth(), a.height * ScreenHeight()};
 }
 
 eng::Camera& OwnCamera(const eng::Component& self) {
@@ -71,7 +80,8 @@ void AspectCamera::CreateBackgroundCamera() {
 
 void AspectCamera::UpdateScreenRate() {
     float t = aspect.y / aspect.x;
-    float s = ScreenHeight() / ScreenWidth();
+    eng::Vec2 area = AreaSize();
+    float s = area.y / area.x;
     eng::Rect r;
     if (t > s)
         r = {(1 - s / t) / 2, 0, s / t, 1};
@@ -99,7 +109,8 @@ void CameraUtility::Awake() {
 }
 
 eng::Rect CameraUtility::calc_aspect(float width, float height) {
-    float r = (ScreenWidth() / ScreenHeight()) / (width / height);
+    eng::Vec2 area = AreaSize();
+    float r = (area.x / area.y) / (width / height);
     if (r < 1) return {0, (1 - r) / 2, 1, r};
     return {(1 - 1 / r) / 2, 0, 1 / r, 1};
 }

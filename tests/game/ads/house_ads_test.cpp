@@ -1,9 +1,12 @@
-// The desktop's house ads drawn as scene objects (banner, interstitial, counting-down rewarded
-// video, in both languages) and the offline provider whose every load fails.
+// The desktop's house ads drawn as scene objects (banner in its own strip, interstitial,
+// counting-down rewarded video, in both languages, without a network) and the offline
+// provider whose every load fails.
 #include <gtest/gtest.h>
 
 #include "engine/ads/house_ads.h"
 #include "engine/ads/offline_ads.h"
+#include "engine/render/draw_order.h"
+#include "engine/render/screen_layout.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "game/ads/ad_manager.h"
@@ -41,15 +44,24 @@ TEST_F(HouseAdsTest, BannerSitsAtTheBottomInThePlayersLanguageAndLeadsToTheApps)
         BootWith("house", c.lang);
         EXPECT_TRUE(Active("/HouseAdBanner/Body"));
         EXPECT_EQ(TextAt("/HouseAdBanner/Body/Label"), c.text);
-        eng::GameObject* banner = S().world().FindPath("/HouseAdBanner");
-        float bottom = banner->WorldPosition().y - eng::HouseAds::kBannerHeight / 2;
-        EXPECT_FLOAT_EQ(bottom, -eng::HouseAds::kScreenHeight / 2);
+        // The banner has a strip of its own below the game: a click at the bottom of the
+        // screen reaches it, a click just above reaches the game's picture.
+        const float strip = 1920.0f * eng::ScreenLayout::StripArea(1080, 1920).height;
+        EXPECT_GT(strip, 100.0f);
+        eng::Vec2 px;
+        ASSERT_EQ(S().TapPixel("/HouseAdBanner/Body", px), "");
+        EXPECT_GT(px.y, 1920.0f - strip);
+        auto above = eng::ScreenToWorldPoint(S().world(), {540, 1920.0f - strip - 2});
+        ASSERT_TRUE(above.has_value());
+        EXPECT_LT(std::abs(above->y + eng::HouseAds::kScreenHeight / 2), 0.1f);
         Tap("/HouseAdBanner/Body");
         EXPECT_EQ(S().platform().openedUrls, std::vector<std::string>{game::config::kAppsUrl});
         Manager().HideBannerAd();
         EXPECT_FALSE(Active("/HouseAdBanner"));
+        EXPECT_EQ(eng::ScreenLayout::BottomStrip(), 0.0f);  // the game has the whole screen
         Manager().ShowBannerAd();
         EXPECT_TRUE(Active("/HouseAdBanner"));
+        EXPECT_EQ(eng::ScreenLayout::BottomStrip(), eng::HouseAds::kBannerHeight);
     }
 }
 
@@ -102,16 +114,13 @@ TEST_F(HouseAdsTest, RewardedVideoCountsDownFiveSecondsOrClosesEarlyWithoutTheRe
     }
 }
 
-TEST_F(HouseAdsTest, LoadsFailWithoutNetworkOrWithTheOfflineProvider) {
+TEST_F(HouseAdsTest, HouseAdsAreLocalAndLoadWithoutNetworkButTheOfflineProviderFails) {
     options_.network = false;
     BootWith("house");
-    EXPECT_TRUE(
-        LogHas("Rewarded ad failed to load an ad with error : Code: 2, Message: Network "
-               "error: no network connection to load the ad., Domain: house"));
-    EXPECT_EQ(S().world().FindPath("/HouseAdBanner"), nullptr);
-    S().platform().network = true;
-    S().Wait(15.1);
+    EXPECT_FALSE(LogHas("failed to load"));
+    EXPECT_TRUE(Active("/HouseAdBanner/Body"));
     EXPECT_TRUE(Manager().IsLoadedReward1());
+    EXPECT_TRUE(Manager().interstitialAd && Manager().interstitialAd->CanShowAd());
 
     options_.network = true;
     ClearData();

@@ -2,6 +2,8 @@
 // the walkthrough's reach lead on through the statue and the trapdoor to the ending.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +196,79 @@ TEST_F(RoomTest, TheBombDefusedOpensTheNicheAndSetOffBlowsTheWallOpen) {
     EXPECT_EQ(Views(), std::vector<std::string>{"BlownWall"});
     EXPECT_TRUE(Active(kMain + "BlownWall/GoldenMoth"));
     EXPECT_EQ(Problems(), std::vector<std::string>{});
+
+    // The blown wall stays open across a restart: the closet's back leads to it again.
+    TapIn("BlownWall", "Back");
+    Restart();
+    EXPECT_EQ(Settings::Get("BlownWall_isOpened"), 1);
+    Open("Closet");
+    TapIn("Closet", "ToBlownWall");
+    EXPECT_EQ(Views(), std::vector<std::string>{"BlownWall"});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// Entering the room opens the saved view alone: no other view's panels start or save, so the
+// bomb's countdown waits for the bomb's view and nothing is saved before the player acts.
+TEST_F(RoomTest, EnteringTheRoomStartsNoCountdownAndSavesNothing) {
+    size_t saves = 0, starts = 0;
+    for (auto& l : Logged()) {
+        saves += l.text == "Settings Save." ? 1 : 0;
+        starts += l.text == "Bomg StartTimer" ? 1 : 0;
+    }
+    EXPECT_EQ(saves, 0u);
+    EXPECT_EQ(starts, 0u);
+    S().Wait(240);
+    EXPECT_FALSE(Active("/BombTimer/WhiteOut"));
+    EXPECT_TRUE(S().world().FindPath("/BombTimer")->GetComponent<game::BombTimer>()->paused);
+    EXPECT_EQ(Views(), std::vector<std::string>{"N"});
+}
+
+// The hint screen's boxes, the house ads and the ending's buttons, each reached by clicks in
+// both languages with the desktop's house ads.
+TEST(RoomReplay, HintBoxesHouseAdsAndTheEndingAnswerClicks) {
+    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_clicks.replay");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    for (const char* lang : {"en", "ja"}) {
+        std::string out;
+        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
+                                             std::string("--ads house --lang ") + lang),
+                  0)
+            << lang << "\n"
+            << out;
+    }
+}
+
+// A player who lingers four minutes in three views on the way to the closet meets an unlit
+// bomb: its countdown begins when its view opens. Played by clicks from a new game.
+TEST(RoomReplay, TheBombWaitsForItsViewHoweverLongThePlayerLingers) {
+    std::ifstream in(std::string(MOTHLIGHT_SOURCE_DIR) + "/content/walkthrough.replay");
+    std::string line, script;
+    int lingered = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("server", 0) == 0) continue;
+        script += line + "\n";
+        // Eighty seconds each in the first view, a wall and a panel.
+        if (lingered < 3 && (line == "expect view N" || line == "expect view E" ||
+                             line == "expect view CanPanel")) {
+            script += "wait 80\nexpect inactive /BombTimer/WhiteOut\n";
+            ++lingered;
+        }
+        if (line == "expect view Closet") break;
+    }
+    ASSERT_EQ(lingered, 3);
+    script +=
+        "expect inactive /BombTimer/WhiteOut\n"
+        "expect display /FrameManager/Main/BombPanel/Timer \"\"\n"
+        "tap /FrameManager/Main/Closet/ToBomb\n"
+        "expect view BombPanel\n"
+        "expect log \"Bomg StartTimer\"\n"
+        "expect display /FrameManager/Main/BombPanel/Timer \"2:59\"\n"
+        "wait 30\n"
+        "expect display /FrameManager/Main/BombPanel/Timer \"2:29\"\n"
+        "expect inactive /BombTimer/WhiteOut\n";
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("../../content", script, out), 0) << out;
 }
 
 }  // namespace

@@ -85,6 +85,66 @@ TEST(Replay, BadNumbersAreScriptErrors) {
         << out;
 }
 
+// A tap is a click at a point of the screen through the window's picking: it reaches what is
+// seen on top there, and a covered or unseen object fails with what would get the click.
+TEST(Replay, TapsAreClicksThatReachWhatIsSeenOnTop) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tap /Box/Over\nexpect log \"MessageSink Over got OnTapRelease\"\n", 0, "checks passed"},
+        {"tap /Box/Under\n", 1,
+         "test.replay:2: expected the click to reach its object, found: /Box/Under is covered: "
+         "a click on it goes to /Box"},
+        // A hot-spot lies over the picture of the box it belongs to.
+        {"tap /Box/Turn\nexpect log \"MessageSink Turn got OnTapRelease\"\n", 0, "checks passed"},
+        // The vase covers the door's centre; the click goes to a part of the door left free.
+        {"tap /Room/Door\nexpect log \"MessageSink Door got OnTapRelease\"\ntap /Room/Vase\n"
+         "expect log \"MessageSink Vase got OnTapRelease\"\n",
+         0, "checks passed"},
+        {"tap /Room/Far\n", 1, "/Room/Far is off the screen"},
+        // An invisible picture over a button takes nothing: the button is what is seen.
+        {"tap /Title\nexpect log \"MessageSink Title got OnTapRelease\"\n", 0, "checks passed"},
+        {"click 540 1810\nexpect log \"MessageSink Title got OnTapRelease\"\n", 0, "checks passed"},
+        {"click 540 960\nexpect log \"MessageSink Box got OnTapRelease\"\n", 0, "checks passed"},
+        {"click 540 2000\n", 1, "outside the 1080 x 1920 picture"},
+        {"click left 3\n", 2, "click: not a point"},
+        {"press /Box/Over\nrelease /Box/Over\nexpect log \"MessageSink Over got OnTapRelease\"\n",
+         0, "checks passed"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        std::string script = std::string("start clicks\n") + c.script;
+        EXPECT_EQ(testsupport::RunReplayText("core", script, out), c.code) << c.script << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.script << out;
+    }
+}
+
+// Each start is a new game: the checks of "since the previous" see its own lines and sounds,
+// also those written while it starts.
+TEST(Replay, EachStartIsSeenAfreshByTheChecks) {
+    auto data = testsupport::MakeTempDir();
+    std::string out;
+    ASSERT_EQ(
+        testsupport::RunReplayText("core", "start main\ntap /FrameManager/Main/N/ToE\n", out, data),
+        0)
+        << out;
+    // A damaged preference file is reported while the next game is being made.
+    for (auto& e : std::filesystem::directory_iterator(data))
+        if (e.is_regular_file()) std::ofstream(e.path(), std::ios::trunc) << "not a save";
+    EXPECT_EQ(
+        testsupport::RunReplayText(
+            "core",
+            "start main\nexpect log \"damaged\"\ntap /FrameManager/Main/N/ToE\n"
+            "expect sound Move\nstart main\ntap /FrameManager/Main/E/ToN\nexpect sound Move\n",
+            out, data),
+        0)
+        << out;
+    std::filesystem::remove_all(data);
+}
+
 TEST(Replay, ABrokenSceneWritesNothing) {
     auto content = testsupport::MakeTempDir();
     std::filesystem::copy(testsupport::Fixture("core"), content,

@@ -171,16 +171,29 @@ TEST_F(Ending, MissingReceiversSkipOnlyTheirMessage) {
 }
 
 TEST_F(Ending, LinksOpenTheAppListAndTheReviewPage) {
-    Boot("menus", "ed");
-    Settle();
-    ShowGUI();
-    auto* ed = S().Resolve("/EdManager");
-    S().world().SendMessage(ed, "OnMoreAppClick");
-    S().world().SendMessage(ed, "OnReviewClick");
-    EXPECT_EQ(S().platform().openedUrls,
-              (std::vector<std::string>{"https://play.google.com/store/apps/dev?id=mothlight",
-                                        "market://details?id=com.mothlight.lantern"}));
-    EXPECT_EQ(Sounds(), (std::vector<std::string>{"Button", "Button"}));
+    // A market link opens only where a store app takes it; elsewhere the review is the
+    // store's web page.
+    struct Case {
+        std::string platform, review;
+    } cases[] = {
+        {"android", "market://details?id=com.mothlight.lantern"},
+        {"desktop", "https://play.google.com/store/apps/details?id=com.mothlight.lantern"},
+        {"ios", "https://play.google.com/store/apps/details?id=com.mothlight.lantern"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        ClearData();
+        Boot("menus", "ed", "en", c.platform);
+        Settle();
+        ShowGUI();
+        auto* ed = S().Resolve("/EdManager");
+        S().world().SendMessage(ed, "OnMoreAppClick");
+        S().world().SendMessage(ed, "OnReviewClick");
+        EXPECT_EQ(S().platform().openedUrls,
+                  (std::vector<std::string>{"https://play.google.com/store/apps/dev?id=mothlight",
+                                            c.review}));
+        EXPECT_EQ(Sounds(), (std::vector<std::string>{"Button", "Button"}));
+    }
 }
 
 }  // namespace

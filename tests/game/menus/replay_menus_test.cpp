@@ -56,7 +56,7 @@ expect text /Ed/No "あなたは57番目の脱出成功者です"
 tap /Ed/Share
 expect share "アプリ【脱出ゲーム 琥珀の水車小屋】　謎の部屋から57番目に無事脱出しました！ #脱出ゲーム @quillfen " "https://mothlight.example.jp/i/"
 tap /Ed/Review
-expect url "market://details?id=com.mothlight.lantern"
+expect url "https://play.google.com/store/apps/details?id=com.mothlight.lantern"
 tap /Ed/BackToTitle
 expect active /Nowloading
 expect message AdManager ShowInterstitial
@@ -92,6 +92,19 @@ expect active /Nowloading
 wait 0.2
 expect scene main
 )",
+                                            server_->base(), out);
+    EXPECT_EQ(rc, 0) << out;
+}
+
+TEST_F(MenusReplay, ASecondStartSeesItsOwnLinksAndShares) {
+    std::string out;
+    std::string game = R"(
+tap /Title/Share
+expect share " APP [Room Escape The Amber Mill]  Enjoy play together!! #RoomEscape @quillfen " "https://mothlight.example.jp/ien"
+tap /Title/MoreApp
+expect url "https://play.google.com/store/apps/dev?id=mothlight"
+)";
+    int rc = menustest::RunReplayWithServer("menus", "start\n" + game + "start\n" + game,
                                             server_->base(), out);
     EXPECT_EQ(rc, 0) << out;
 }

@@ -1,6 +1,7 @@
 // Camera fitting to screens of every shape, the shared bar camera, and the Japanese localisers.
 #include <gtest/gtest.h>
 
+#include "engine/render/screen_layout.h"
 #include "engine/scene/world.h"
 #include "game/views/screen_fit.h"
 #include "support/harness.h"
@@ -81,6 +82,18 @@ TEST_F(ScreenFit, AspectCameraRefitsWhenTheScreenChangesShape) {
     cam.SetAspect(2.0f);  // a hand-set aspect is dropped again by the refit
     S().Frames(1);
     EXPECT_NEAR(cam.aspect(), 9.0f / 16.0f, 1e-4);
+}
+
+TEST_F(ScreenFit, AspectCameraKeepsItsShapeAboveTheBannersStrip) {
+    Camera& cam = AspectOn(1080, 1920, {9, 16});
+    eng::ScreenLayout::ReserveBottomStrip(1.6f);
+    S().Frames(1);
+    Rect r = cam.ScreenRect();
+    EXPECT_NEAR(r.width * 1080 / (r.height * 1920), 9.0f / 16.0f, 1e-3);
+    Rect strip = eng::ScreenLayout::StripArea(1080, 1920);
+    EXPECT_GT(strip.height, 0.05f);
+    EXPECT_GE(r.y, strip.y + strip.height - 1e-4f);  // nothing of the game under the banner
+    EXPECT_NEAR(r.y + r.height, 1.0f, 1e-4);
 }
 
 TEST_F(ScreenFit, OneBarCameraPerSceneDrawsNothingBehindEveryCamera) {

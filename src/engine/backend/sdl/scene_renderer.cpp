@@ -11,7 +11,9 @@
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/picture.h"
+#include "engine/render/screen_layout.h"
 
 namespace eng::sdl {
 
@@ -202,8 +204,10 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
             }
         }
     });
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& a, const Item& b) { return a.order < b.order; });
+    // The drawing order is the one picking uses (draw_order.h).
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return DrawKey{a.order, a.sequence} < DrawKey{b.order, b.sequence};
+    });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
@@ -217,7 +221,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
     };
     for (const Camera* cam : cameras) {
         View v{};
-        v.pixels = toPixels(cam->rect);
+        v.pixels = toPixels(cam->ScreenRect());
         if (v.pixels.w <= 0 || v.pixels.h <= 0) continue;
         Vec3 p = cam->gameObject().WorldPosition();
         v.centre = {p.x, p.y};
@@ -230,10 +234,11 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
         v.clearSolid = cam->clearSolid;
         views_.push_back(v);
     }
-    if (cameras.empty() && width > 0 && height > 0) {
+    bool sceneCamera = std::any_of(cameras.begin(), cameras.end(),
+                                   [](const Camera* c) { return !c->bannerStrip; });
+    if (!sceneCamera && width > 0 && height > 0) {
         // A scene without a camera shows the design picture, letterboxed to its shape.
-        float t = 16.0f / 9.0f, s = static_cast<float>(height) / static_cast<float>(width);
-        Rect r = t > s ? Rect{(1 - s / t) / 2, 0, s / t, 1} : Rect{0, (1 - t / s) / 2, 1, t / s};
+        Rect r = ScreenLayout::DesignArea(width, height);
         View v{};
         v.pixels = toPixels(r);
         v.sy = static_cast<float>(v.pixels.h) / 19.2f;
