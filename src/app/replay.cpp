@@ -80,9 +80,9 @@ bool ParseInt(const std::string& s, int64_t& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-// A plain decimal number of seconds, finite and not negative ("inf", "nan", hex and signs are
-// not numbers of seconds here).
-bool ParseSeconds(const std::string& s, double& out) {
+// A plain decimal number, finite and not negative, as seconds and design pixels are written
+// ("inf", "nan", hex and signs are not numbers here).
+bool ParseDecimal(const std::string& s, double& out) {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
@@ -251,14 +251,14 @@ class Runner : public ReplayContext {
         } else if (cmd == "click") {
             Need(w, 2, 2, "click X Y");
             double x = 0, y = 0;
-            if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y))
+            if (!ParseDecimal(w[1], x) || !ParseDecimal(w[2], y))
                 throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
                                   w[2]);
             Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
         } else if (cmd == "wait") {
             Need(w, 1, 1, "wait SECONDS");
             double s = 0;
-            if (!ParseSeconds(w[1], s)) throw ScriptError("wait: not a number of seconds: " + w[1]);
+            if (!ParseDecimal(w[1], s)) throw ScriptError("wait: not a number of seconds: " + w[1]);
             if (s * 60.0 > static_cast<double>(kMaxFrames))
                 throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
                                   " seconds: " + w[1]);
