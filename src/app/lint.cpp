@@ -6,11 +6,13 @@
 #include <set>
 #include <tuple>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/sprite.h"
 #include "game/core/settings.h"
 
 namespace app {
@@ -156,18 +158,33 @@ void CoreChecks(const Built& b, LintReport& report) {
         });
 
     // Every asset file named anywhere exists.
-    std::vector<std::string> strings;
+    std::vector<std::string> strings, files;
     CollectStrings(b.json, strings);
     std::set<std::string> seenTemplates;
     CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
+    // The files that pictures, sounds and clips name, whatever their names look like.
+    for (auto* r : sc.roots)
+        Walk(*r, [&](eng::GameObject& o) {
+            if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) files.push_back(sr->sprite);
+            if (auto* im = o.GetComponent<eng::Image>()) files.push_back(im->sprite);
+            if (auto* au = o.GetComponent<eng::AudioSource>()) files.push_back(au->clip);
+            if (auto* an = o.GetComponent<eng::Animator>())
+                for (auto& st : an->states)
+                    files.push_back(st.clip);
+        });
     std::set<std::string> missing, outside;
-    for (auto& s : strings) {
-        // A template's "$param" and "${param}" values are checked where they are filled in.
-        if (!IsAssetPath(s) || s.find('$') != std::string::npos) continue;
+    auto check = [&](const std::string& s) {
         if (std::string problem = eng::ContentNameProblem(s); !problem.empty())
             outside.insert(problem);
         else if (!std::filesystem::is_regular_file(sc.contentDir / s))
             missing.insert(s);
+    };
+    for (auto& f : files)
+        if (!f.empty()) check(f);
+    for (auto& s : strings) {
+        // A template's "$param" and "${param}" values are checked where they are filled in.
+        if (!IsAssetPath(s) || s.find('$') != std::string::npos) continue;
+        check(s);
     }
     for (auto& o : outside)
         report.Problem(sc.name, "asset file: " + o);

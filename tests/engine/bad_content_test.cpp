@@ -255,6 +255,10 @@ TEST_F(BadContent, NamesInTheContentStayInsideTheContentFolder) {
     EXPECT_NE(output.find("asset file: the path \"../outside.png\" leaves the content folder"),
               std::string::npos)
         << output;
+    // Lint knows a picture by the field that names it, not by how its name ends.
+    EXPECT_NE(output.find("asset file: the path \"/dev/zero\" is not inside the content folder"),
+              std::string::npos)
+        << output;
 
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
