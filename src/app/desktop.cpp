@@ -77,10 +77,24 @@ class Desktop {
                          "play without a window with --headless.\n";
             return 2;
         }
-        if (!OpenWindow()) return 2;
-
         std::string lang = o_.game.lang.empty() ? eng::LanguageFromEnvironment()
                                                 : (o_.game.lang == "ja" ? "ja" : "en");
+        // A second game on the folder is refused before its window opens, and told so where a
+        // player started from a menu sees it, not only on the terminal.
+        auto lock = std::make_unique<eng::FolderLock>(o_.game.dataDir);
+        if (lock->state() == eng::FolderLock::State::InUse) {
+            std::string text = DataFolderInUse(o_.game.dataDir).what();
+            std::cerr << "mothlight: " << text << "\n";
+            if (lang == "ja")
+                text =
+                    "このゲームのデータフォルダは、もう一つのゲームが使っています。"
+                    "そちらを閉じてから、もう一度始めてください。\n\n" +
+                    text;
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mothlight", text.c_str(), nullptr);
+            return 2;
+        }
+        if (!OpenWindow()) return 2;
+
         platform_ = std::make_unique<eng::sdl::SdlPlatform>(lang, !o_.game.network);
         platform_->SetWindow(window_, renderer_);
         mixer_ = std::make_unique<eng::sdl::SdlMixer>(o_.game.contentDir);
@@ -90,7 +104,8 @@ class Desktop {
         scene_ =
             std::make_unique<eng::sdl::SceneRenderer>(renderer_, o_.game.contentDir, text_.get());
         try {
-            session_ = std::make_unique<Session>(o_.game, Devices{platform_.get(), mixer_.get()});
+            session_ = std::make_unique<Session>(
+                o_.game, Devices{platform_.get(), mixer_.get(), std::move(lock)});
             session_->Start(o_.scene.empty() ? "title" : o_.scene);
         } catch (const eng::SceneError& e) {
             std::cerr << "mothlight: " << e.what() << "\n";

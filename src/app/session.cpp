@@ -57,7 +57,8 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
     if (!ads_) throw std::invalid_argument("unknown advertising provider \"" + options_.ads + "\"");
     mixer_ = std::make_unique<eng::HeadlessMixer>(options_.contentDir.string());
     // Two games on one folder would overwrite each other's saves.
-    lock_ = std::make_unique<eng::FolderLock>(options_.dataDir);
+    lock_ = devices.lock ? std::move(devices.lock)
+                         : std::make_unique<eng::FolderLock>(options_.dataDir);
     if (lock_->state() == eng::FolderLock::State::InUse) throw DataFolderInUse(options_.dataDir);
     if (lock_->state() == eng::FolderLock::State::Unavailable)
         eng::LogWarning("Data folder: could not lock " + options_.dataDir.string() + " (" +

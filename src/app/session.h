@@ -43,6 +43,9 @@ struct DataFolderInUse : std::runtime_error {
 struct Devices {
     eng::Platform* platform = nullptr;
     eng::Mixer* mixer = nullptr;
+    // The data folder's lock when the caller took it first (the window game does, so that a
+    // second game is refused before a window opens).
+    std::unique_ptr<eng::FolderLock> lock;
 };
 
 // The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an

@@ -197,6 +197,11 @@ run "a second replay" 2 "$bin" replay --content "$core" --data-dir "$d" "$tap" &
     says "a second replay" "is in use by another game" && says "a second replay" "$d"
 run "a second game" 2 "$bin" --headless --content "$core" --data-dir "$d" --scene main --frames 3 &&
     says "a second game" "is in use by another game"
+# The window game is refused before its window opens (no DISPLAY: no dialog to wait on).
+run "a second window game" 2 env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$bin" --content "$core" --data-dir "$d" --scene main --frames 3 &&
+    says "a second window game" "is in use by another game" &&
+    { ! grep -q "^.*Window [0-9]*x[0-9]*" "$out" || fail "a second window game opened its window"; }
 run "a second game through a symlink" 2 "$bin" replay --content "$core" --data-dir "$work/shared-link" "$tap" &&
     says "a second game through a symlink" "is in use by another game"
 [ "$(listing)" = "$before" ] || fail "a refused game changed the data folder"
