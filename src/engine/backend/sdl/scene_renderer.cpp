@@ -101,23 +101,23 @@ SDL_Surface* RuntimePictureSurface(const std::string& name) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir,
-                             TextRasterizer* text)
+                             TextRasterizer* text, size_t cacheBytes)
     : runtimePictures(RuntimePictureSurface),
       renderer_(renderer),
       contentDir_(std::move(contentDir)),
-      text_(text) {}
+      text_(text),
+      cacheBytes_(cacheBytes) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-size_t SceneRenderer::CachedBytes() const {
-    size_t n = 0;
-    for (auto& [key, t] : textures_)
-        n += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
-    return n;
+namespace {
+size_t TextureBytes(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+}  // namespace
 
 std::vector<std::string> SceneRenderer::CachedNames() const {
     std::vector<std::string> out;
@@ -303,15 +303,8 @@ void SceneRenderer::Draw() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     DrawNotice();
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.used) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
+    MakeRoom(0);
+    ++draws_;
     drawnSignature_ = signature_;
 }
 
@@ -361,8 +354,18 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
     if (!failed_.count(name)) {
         int rw = 0, rh = 0;
         if (IsSvg(name) && !memory) {
-            rw = std::clamp(static_cast<int>(std::lround(pw)), 1, kMaxRaster);
-            rh = std::clamp(static_cast<int>(std::lround(ph)), 1, kMaxRaster);
+            // A picture drawn larger than the whole target is mostly off it: it is rasterised
+            // with as many pixels as the target has and stretched, rather than at a size that
+            // could take tens of megabytes for one frame.
+            float rwf = std::round(pw), rhf = std::round(ph);
+            float target = static_cast<float>(width_) * static_cast<float>(height_);
+            if (target > 0 && rwf * rhf > target) {
+                float k = std::sqrt(target / (rwf * rhf));
+                rwf = std::floor(rwf * k);
+                rhf = std::floor(rhf * k);
+            }
+            rw = std::clamp(static_cast<int>(rwf), 1, kMaxRaster);
+            rh = std::clamp(static_cast<int>(rhf), 1, kMaxRaster);
         }
         t = PictureTexture(name, rw, rh);
     }
@@ -459,15 +462,39 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
     return size;
 }
 
+SceneRenderer::Texture* SceneRenderer::Hit(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    it->second.drawn = draws_;
+    return &it->second;
+}
+
+void SceneRenderer::MakeRoom(size_t incoming) {
+    while (cachedBytes_ + incoming > cacheBytes_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.drawn < draws_ &&
+                (oldest == textures_.end() || it->second.drawn < oldest->second.drawn))
+                oldest = it;
+        if (oldest == textures_.end()) return;  // all in use by this frame
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        cachedBytes_ -= TextureBytes(oldest->second.width, oldest->second.height);
+        textures_.erase(oldest);
+    }
+}
+
 SceneRenderer::Texture* SceneRenderer::Keep(const std::string& key, SDL_Surface* surface) {
+    size_t bytes = TextureBytes(surface->w, surface->h);
+    MakeRoom(bytes);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     Texture t;
     t.texture = tex;
     t.width = surface->w;
     t.height = surface->h;
-    t.used = true;
+    t.drawn = draws_;
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
+    cachedBytes_ += bytes;
     return &(textures_[key] = t);
 }
 
@@ -475,10 +502,7 @@ SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, i
                                                       int height) {
     std::string key = "picture " + name;
     if (width > 0) key += " " + std::to_string(width) + "x" + std::to_string(height);
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.used = true;
-        return &it->second;
-    }
+    if (Texture* t = Hit(key)) return t;
     if (failed_.count(name)) return nullptr;
     SDL_Surface* s = nullptr;
     if (name.rfind(kMemoryPrefix, 0) == 0) {
@@ -513,10 +537,7 @@ SceneRenderer::Texture* SceneRenderer::TextTexture(const std::string& text, int 
                                                    int boxWidth, TextAlign align) {
     std::string key = "text " + std::to_string(pixelSize) + " " + std::to_string(boxWidth) + " " +
                       std::to_string(static_cast<int>(align)) + " " + text;
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.used = true;
-        return &it->second;
-    }
+    if (Texture* t = Hit(key)) return t;
     SDL_Surface* s = text_->Render(text, pixelSize, boxWidth, align);
     return s ? Keep(key, s) : nullptr;
 }
