@@ -116,6 +116,25 @@ TEST_F(SdlDrawing, CamerasSortingOrderAndHierarchyDecideWhatIsSeen) {
         EXPECT_EQ(At(s, p.x, p.y), p.want) << p.what;
 }
 
+// Opaque pictures drawn upright are copied, not blended; faded or turned ones still blend.
+TEST_F(SdlDrawing, AnOpaquePictureFadedOrTurnedStillLetsTheBackgroundThrough) {
+    auto* photo = S().world().FindPath("/Photo");
+    photo->GetComponent<eng::SpriteRenderer>()->color = {1, 1, 1, 0.5f};
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    Rgb half = At(s, Px(0), Py(2));
+    EXPECT_NEAR(half.r, (255 + 32) / 2, 3);
+    EXPECT_NEAR(half.b, 32 / 2, 3);
+
+    photo->GetComponent<eng::SpriteRenderer>()->color = {1, 1, 1, 1};
+    photo->transform.localEulerAngles.z = 45;
+    s = Shot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At(s, Px(0), Py(2)), (Rgb{255, 255, 0}));
+    // The 2 x 1 unit photo turned by 45 degrees leaves its old corners to the background.
+    EXPECT_EQ(At(s, Px(-0.95f), Py(2.45f)), (Rgb{32, 32, 32}));
+}
+
 TEST_F(SdlDrawing, ADownloadedPictureIsDrawnFromMemory) {
     eng::Picture pic;
     pic.width = 20;

@@ -117,6 +117,19 @@ namespace {
 size_t TextureBytes(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+
+bool Opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                            static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::vector<std::string> SceneRenderer::CachedNames() const {
@@ -375,13 +388,28 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    // An opaque picture drawn upright covers what lies below whatever the blending, and a
+    // plain copy is several times cheaper than a blend in the software renderer.
+    bool cover = t->opaque && it.color.a >= 1 && it.angle == 0;
+    SDL_SetTextureBlendMode(t->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
                            Channel(it.color.b));
     SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
     int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // The software renderer's turning copy goes through scratch pictures; an upright picture
+    // needs none.
+    if (it.angle == 0 && flip == 0) {
+        // Rasterised at the drawn size: copied pixel for pixel, as a scaled copy in the
+        // software renderer stretches through a scratch picture of the drawn size each frame.
+        if (std::abs(dst.w - static_cast<float>(t->width)) < 1 &&
+            std::abs(dst.h - static_cast<float>(t->height)) < 1)
+            dst = {std::round(cx - static_cast<float>(t->width) / 2),
+                   std::round(cy - static_cast<float>(t->height) / 2), static_cast<float>(t->width),
+                   static_cast<float>(t->height)};
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    } else
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle),
+                          nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SceneRenderer::DrawText(const View& v, const Item& it) {
@@ -405,8 +433,11 @@ void SceneRenderer::DrawText(const View& v, const Item& it) {
     SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
                            Channel(it.color.b));
     SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), &pivot,
-                      SDL_FLIP_NONE);
+    if (it.angle == 0)
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle),
+                          &pivot, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::DrawNotice() {
@@ -492,6 +523,7 @@ SceneRenderer::Texture* SceneRenderer::Keep(const std::string& key, SDL_Surface*
     t.width = surface->w;
     t.height = surface->h;
     t.drawn = draws_;
+    t.opaque = Opaque(surface);
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     cachedBytes_ += bytes;

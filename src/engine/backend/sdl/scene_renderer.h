@@ -85,7 +85,8 @@ class SceneRenderer {
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        uint64_t drawn = 0;  // the last Draw that used it
+        uint64_t drawn = 0;   // the last Draw that used it
+        bool opaque = false;  // no pixel lets anything show through
     };
 
     void DrawItem(const View& v, const Item& it);
