@@ -18,8 +18,10 @@
 namespace eng::sdl {
 
 // Bytes of rasterised pictures and texts a renderer keeps for frames to come, beyond those the
-// frame being drawn needs: views seen lately come back without rasterising them again.
-inline constexpr size_t kPictureCacheBytes = 8u << 20;
+// frame being drawn needs: views seen lately come back without rasterising them again. About
+// two full-window pictures of the default 607x1080 window: going round every view of the room
+// again and again then stays within 1.2 times what one view takes (docs/performance.md).
+inline constexpr size_t kPictureCacheBytes = 6u << 20;
 
 // Draws what a world's cameras see onto an SDL renderer: cameras by depth, each clearing its
 // viewport; sprites, images and texts by sorting order, then hierarchy order. Pictures are
