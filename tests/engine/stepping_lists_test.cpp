@@ -16,28 +16,28 @@ namespace {
 
 std::vector<std::string> g_log;
 
-class Stepper : public eng::Component {
+class ListStepper : public eng::Component {
   public:
     int id = 0;
-    std::function<void(Stepper&)> onUpdate;
+    std::function<void(ListStepper&)> onUpdate;
     void Update() override {
         g_log.push_back("U" + std::to_string(id));
         if (onUpdate) onUpdate(*this);
     }
     void FixedUpdate() override { g_log.push_back("F" + std::to_string(id)); }
 };
-class FrameOnly : public eng::Component {
+class ListFrameOnly : public eng::Component {
   public:
     int id = 0;
     void Update() override { g_log.push_back("U" + std::to_string(id)); }
 };
-class NoSteps : public eng::Component {};
+class ListNoSteps : public eng::Component {};
 
 }  // namespace
 
-ENG_COMPONENT(Stepper) {}
-ENG_COMPONENT(FrameOnly) {}
-ENG_COMPONENT(NoSteps) {}
+ENG_COMPONENT(ListStepper) {}
+ENG_COMPONENT(ListFrameOnly) {}
+ENG_COMPONENT(ListNoSteps) {}
 
 namespace {
 
@@ -55,8 +55,8 @@ class SteppingLists : public ::testing::Test {
         s.mixer = &mixer;
         world = std::make_unique<eng::World>(s);
     }
-    Stepper& Add(eng::GameObject& o) {
-        auto& c = o.AddComponent<Stepper>();
+    ListStepper& Add(eng::GameObject& o) {
+        auto& c = o.AddComponent<ListStepper>();
         c.id = ++next;
         return c;
     }
@@ -75,9 +75,9 @@ class SteppingLists : public ::testing::Test {
         world->ForEachActive([&](eng::GameObject& o) {
             for (auto& c : o.components())
                 if (c->IsActiveAndEnabled()) {
-                    if (auto* s = dynamic_cast<Stepper*>(c.get()))
+                    if (auto* s = dynamic_cast<ListStepper*>(c.get()))
                         out.push_back("U" + std::to_string(s->id));
-                    else if (auto* f = dynamic_cast<FrameOnly*>(c.get()))
+                    else if (auto* f = dynamic_cast<ListFrameOnly*>(c.get()))
                         out.push_back("U" + std::to_string(f->id));
                 }
         });
@@ -125,17 +125,17 @@ TEST_F(SteppingLists, ChangesDuringTheFrameTakeEffectAsTheyDidWhenTheFrameWalked
     Add(c);
     world->Step(1.0 / 60);
     // A stepper that deactivates a later object: that one does not step in this frame.
-    first.onUpdate = [&](Stepper&) { b.SetActive(false); };
+    first.onUpdate = [&](ListStepper&) { b.SetActive(false); };
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1", "U3"}));
     // One that activates an object: it joins from the next frame on.
-    first.onUpdate = [&](Stepper&) { b.SetActive(true); };
+    first.onUpdate = [&](ListStepper&) { b.SetActive(true); };
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1", "U3"}));
     first.onUpdate = nullptr;
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1", "U2", "U3"}));
     // One that removes a later component or destroys its object.
-    first.onUpdate = [&](Stepper&) { c.RemoveComponent(*c.GetComponent<Stepper>()); };
+    first.onUpdate = [&](ListStepper&) { c.RemoveComponent(*c.GetComponent<ListStepper>()); };
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1", "U2"}));
-    first.onUpdate = [&](Stepper&) { world->Destroy(b); };
+    first.onUpdate = [&](ListStepper&) { world->Destroy(b); };
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1"}));
     first.onUpdate = nullptr;
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U1"}));
@@ -144,8 +144,8 @@ TEST_F(SteppingLists, ChangesDuringTheFrameTakeEffectAsTheyDidWhenTheFrameWalked
 TEST_F(SteppingLists, PhysicsStepsUseTheirOwnList) {
     auto& a = world->CreateObject("A");
     Add(a);
-    a.AddComponent<FrameOnly>().id = 9;
-    a.AddComponent<NoSteps>();
+    a.AddComponent<ListFrameOnly>().id = 9;
+    a.AddComponent<ListNoSteps>();
     g_log.clear();
     world->Step(0.02);
     EXPECT_EQ(g_log, (std::vector<std::string>{"F1", "U1", "U9"}));
@@ -163,7 +163,7 @@ TEST_F(SteppingLists, ScenesLoadedOneAfterTheOtherStepOnlyTheLiveScene) {
     for (const char* name : {"one", "two"}) {
         std::ofstream(dir / "scenes" / (std::string(name) + ".json"))
             << R"({"objects": [{"name": "R", "children": [{"name": "X", "components": )"
-            << R"([{"type": "FrameOnly"}, {"type": "NoSteps"}, {"type": "FrameOnly"}]}]}]})";
+            << R"([{"type": "ListFrameOnly"}, {"type": "ListNoSteps"}, {"type": "ListFrameOnly"}]}]}]})";
     }
     world->LoadSceneNow("one");
     world->Step(1.0 / 60);
@@ -204,10 +204,10 @@ TEST_F(SteppingLists, RandomChangesStepWhatAWalkOfTheTreeFinds) {
                     o->SetActive(!o->activeSelf());
                     break;
                 case 4:
-                    if (auto* s = o->GetComponent<Stepper>()) s->SetEnabled(!s->enabled());
+                    if (auto* s = o->GetComponent<ListStepper>()) s->SetEnabled(!s->enabled());
                     break;
                 case 5:
-                    if (auto* s = o->GetComponent<Stepper>()) o->RemoveComponent(*s);
+                    if (auto* s = o->GetComponent<ListStepper>()) o->RemoveComponent(*s);
                     break;
                 case 6:
                     if (rng() % 4 == 0) world->Destroy(*o);
@@ -221,8 +221,8 @@ TEST_F(SteppingLists, RandomChangesStepWhatAWalkOfTheTreeFinds) {
                     break;
                 }
                 case 8:
-                    o->AddComponent<NoSteps>();
-                    o->AddComponent<FrameOnly>().id = ++next;
+                    o->AddComponent<ListNoSteps>();
+                    o->AddComponent<ListFrameOnly>().id = ++next;
                     break;
             }
         }
