@@ -18,7 +18,8 @@ fi
 for b in "$build"/bench/*_bench; do
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"
-    "$b" --benchmark_min_time=0.2 2>&1 | tee -a "$out" || status=1
+    # The reporters colour their tables; the escapes must not stick to the FIGURE lines.
+    "$b" --benchmark_min_time=0.2 2>&1 | sed "s/\x1b\[[0-9;]*m//g" | tee -a "$out" || status=1
 done
 for t in tools/*_figures.sh; do
     [ -x "$t" ] || continue
