@@ -100,8 +100,9 @@ if [ -n "$doc" ]; then
         echo
         echo "## How the figures are measured"
         echo
-        echo "- Benchmarks (bench/): Google Benchmark programs in a Release build; the frame figures"
-        echo "  time World::Step at 60 Hz over a headless scene, median of 5 repetitions."
+        echo "- Benchmarks (bench/): Google Benchmark programs in a Release build. engine_bench and"
+        echo "  frame_bench give the median of 5 repetitions; the frame figures time World::Step at"
+        echo "  60 Hz over a headless scene."
         echo "- Whole-game figures (tools/game_figures.sh, tools/peer_figures.sh): each program runs"
         echo "  on a private Xvfb screen of 1920x1200 (tools/xvfb_screen.sh), restarted black before"
         echo "  every launch, with the dummy SDL audio driver. tools/frame_probe.py starts the program"
