@@ -197,9 +197,11 @@ for d in $drivers; do
     how=$(label "$d")
     [ "$d" = opengl ] && gl=" [$(cat "$work/gl.$d" 2>/dev/null)]" || gl=
     first=$(value "$work/first.$d")
+    # The targets hold for the default driver; the OpenGL figures are there to compare.
+    if [ "$d" = software ]; then target="within 300 ms"; how_t=within; else target="reported"; how_t=none; fi
     if [ -n "$first" ]; then
         figure "launch to first title frame, $size window, $how$gl, median of 5" "$first" ms \
-            "within 300 ms" 300 within first_frame
+            "$target" 300 "$how_t" first_frame
     else
         missing "launch to first title frame, $how" "within 300 ms" "no run drew a frame" first_frame
     fi
