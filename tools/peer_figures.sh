@@ -53,12 +53,12 @@ echo "PEER | first_frame | $first ms | launch to the first drawn frame (ScummVM'
 
 # The intro does not open the menu at once; a few Escapes bring it to a cutscene that does.
 # When the menu still does not hold the screen, the run is tried again.
-for try in 1 2 3; do
+for try in 1 2 3 4 5; do
     fresh_screen || exit 1
     run_peer first sleep:3 key:Escape sleep:3 key:Escape sleep:3 key:Escape sleep:3 key:ctrl+F5 \
-        still:2:10 cpu:10 && [ "$(probe_value cpu_still "$work/probe")" = yes ] && break
+        still:2:20 cpu:10 && [ "$(probe_value cpu_still "$work/probe")" = yes ] && break
     echo "peer: try $try: $(probe_value error "$work/probe")"
-    [ "$try" = 3 ] && { echo "peer: the menu never held a still screen; no CPU or memory figure"; exit 1; }
+    [ "$try" = 5 ] && { echo "peer: the menu never held a still screen; no CPU or memory figure"; exit 1; }
 done
 cpu=$(probe_value cpu_percent "$work/probe")
 peak=$(probe_value peak_rss_kb "$work/probe")
