@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/backend/headless/headless.h"
 #include "engine/prefs/pref_store.h"
@@ -122,10 +124,11 @@ class Collect : public benchmark::ConsoleReporter {
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
-            ns[r.benchmark_name()] =
-                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
-                                           : r.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                    : 1.0);
+            if (r.aggregate_name == "median")
+                ns[r.run_name.str()] =
+                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
+                                               : r.time_unit == benchmark::kMillisecond ? 1e6
+                                                                                        : 1.0);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -133,7 +136,13 @@ class Collect : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Other work on the machine disturbs single runs: each figure is the median of five.
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5",
+                only = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {reps.data(), only.data()});
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     Collect rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     double msg = rep.ns["BM_NamedMessageToOneHandler"], virt = rep.ns["BM_DirectVirtualCall"];

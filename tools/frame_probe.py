@@ -19,7 +19,8 @@ Steps run in order after the launch:
   exit:T            wait up to T s for the program to end on its own
   shot:FILE         write what the screen shows as a PNG (to check what was measured)
 At the end: peak_rss_kb, the resident high-water mark (VmHWM of /proc/PID/status while
-the program runs, the kernel's max RSS of the reaped process otherwise).
+the program runs, the kernel's max RSS of the reaped process otherwise), and gl_driver, the
+OpenGL driver the program had loaded when last seen (from /proc/PID/maps; "none" for none).
 Results are printed as key=value lines; a failed step prints error=... and exits 1.
 """
 import mmap
@@ -127,6 +128,18 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime of every thread
 
 
+def gl_driver(pid):
+    """The Mesa driver files mapped into the process, or "none"."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            names = {line.split()[-1].rsplit("/", 1)[-1] for line in f if "/" in line}
+    except OSError:
+        return None
+    found = sorted(n for n in names if n.endswith("_dri.so") or n.startswith("libgallium") or
+                   n.startswith("libGLX_mesa"))
+    return "+".join(found) if found else "none"
+
+
 def hwm_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -154,6 +167,12 @@ def main():
 def run_steps(screen, steps, proc, t0):
     hz = os.sysconf("SC_CLK_TCK")
     alive = proc.alive
+    gl = "unknown"
+
+    def look():
+        nonlocal gl
+        if alive():
+            gl = gl_driver(proc.pid) or gl
 
     for step in steps:
         kind, _, rest = step.partition(":")
@@ -165,6 +184,7 @@ def run_steps(screen, steps, proc, t0):
                     fail("nothing drawn within 30 s", proc)
                 time.sleep(0.0005)
             print(f"first_frame_ms={(time.monotonic() - t0) * 1000:.1f}", flush=True)
+            look()
         elif kind == "sleep":
             time.sleep(float(rest))
         elif kind == "key":
@@ -217,24 +237,31 @@ def run_steps(screen, steps, proc, t0):
                 time.sleep(0.1)
                 still = still and screen.digest() == d0
             c1, after = cpu_ticks(proc.pid), time.monotonic()
+            look()
             print(f"cpu_percent={(c1 - c0) / hz / (after - before) * 100:.2f}", flush=True)
             print(f"cpu_still={'yes' if still else 'no'}", flush=True)
         elif kind == "shot":
             screen.png(rest)
         elif kind == "exit":
             deadline = time.monotonic() + float(rest)
+            seen = 0.0
             while alive() and time.monotonic() < deadline:
+                if time.monotonic() - seen > 0.5:
+                    look()
+                    seen = time.monotonic()
                 time.sleep(0.01)
             if alive():
                 fail(f"the program did not end within {rest} s", proc)
             print(f"exit_status={proc.returncode}", flush=True)
         else:
             fail(f"unknown step {step}", proc)
+    look()
     if alive():
         peak = hwm_kb(proc.pid)
     else:
         peak = proc.maxrss_kb
     print(f"peak_rss_kb={peak}", flush=True)
+    print(f"gl_driver={gl}", flush=True)
 
 
 if __name__ == "__main__":

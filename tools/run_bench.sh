@@ -1,86 +1,149 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build and every tools/*_figures.sh, collects their
 # "FIGURE |" lines (and the peer's "PEER |" lines) in a table, and writes it with the peer
-# ratios to docs/performance.md (DOC=FILE writes elsewhere, DOC= writes nothing).
+# ratios, all from this one run, to docs/performance.md (DOC=FILE writes elsewhere, DOC= writes
+# nothing).
 set -uo pipefail
 build=${1:-build-bench}
 doc=${DOC-docs/performance.md}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
+started=$(date +%s)
+# The commit measured; a run on uncommitted changes (other than this document) says so.
+commit=$(git rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git status --porcelain --untracked-files=no -- . ':!docs/performance.md' 2>/dev/null)" ]; then
+    commit="$commit with uncommitted changes"
+fi
 for b in "$build"/bench/*_bench; do
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"
-    "$b" --benchmark_min_time=0.2 2>&1 | tee -a "$out" || status=1
+    # The reporters colour their tables; the escapes must not stick to the FIGURE lines.
+    "$b" --benchmark_min_time=0.2 2>&1 | sed "s/\x1b\[[0-9;]*m//g" | tee -a "$out" || status=1
 done
 for t in tools/*_figures.sh; do
     [ -x "$t" ] || continue
     echo "== $(basename "$t")"
     bash "$t" "$build" 2>&1 | tee -a "$out" || status=1
 done
+minutes=$(awk -v s="$(( $(date +%s) - started ))" 'BEGIN {printf "%.1f", s / 60}')
 
 # FIGURE | name | measured | target | verdict [| peer:KEY]    PEER | KEY | value unit | what
-table=$(awk -F' [|] ' '
+tables() {
+    awk -F' [|] ' -v part="$1" '
     function trim(s) { gsub(/^ +| *[|]? *$/, "", s); return s }
     $1 == "PEER" { peer[trim($2)] = trim($3); what[trim($2)] = trim($4); next }
-    $1 == "FIGURE" { n++; for (i = 2; i <= 6; i++) f[n, i] = trim($i); nf[n] = NF }
+    $1 == "FIGURE" { n++; for (i = 2; i <= 6; i++) f[n, i] = trim($i) }
     END {
-        print "| figure | measured | target | verdict | peer | ours / peer |"
-        print "|---|---|---|---|---|---|"
+        if (part == "all") {
+            print "| figure | measured | target | verdict |"
+            print "|---|---|---|---|"
+            for (r = 1; r <= n; r++)
+                printf "| %s | %s | %s | %s |\n", f[r, 2], f[r, 3], f[r, 4], f[r, 5]
+            exit
+        }
+        print "| figure (ours) | ours | peer | peer figure | ours / peer |"
+        print "|---|---|---|---|---|"
         for (r = 1; r <= n; r++) {
             key = f[r, 6]; sub(/^peer:/, "", key)
-            p = "-"; ratio = "-"
-            if (key != "" && key != "-" && (key in peer)) {
-                p = peer[key]
+            if (key == "" || key == "-") continue
+            gl = index(f[r, 2], "OpenGL") > 0
+            if ((part == "same") != gl) continue
+            p = "not measured"; ratio = "-"; w = "-"
+            if (key in peer) {
+                p = peer[key]; w = what[key]
                 split(f[r, 3], a, " "); split(p, b, " ")
                 if (a[2] == b[2] && b[1] + 0 > 0 && a[1] ~ /^[0-9.]+$/)
                     ratio = sprintf("%.2fx", a[1] / b[1])
-            } else if (key != "" && key != "-") p = "not measured"
-            printf "| %s | %s | %s | %s | %s | %s |\n", f[r, 2], f[r, 3], f[r, 4], f[r, 5], p, ratio
+            }
+            printf "| %s | %s | %s | %s | %s |\n", f[r, 2], f[r, 3], p, w, ratio
         }
-    }' "$out")
+    }' "$out"
+}
 echo
-echo "$table"
+tables all
+echo
+tables default
+echo
+tables same
 
 if [ -n "$doc" ]; then
     peer_info=$(sed -n 's/^PEER-INFO | //p' "$out" | tail -1)
     {
         echo "# Performance"
         echo
-        echo "Written by \`make bench\` (tools/run_bench.sh) from one run on $(date -u '+%Y-%m-%d %H:%M UTC'),"
-        echo "$(nproc) cores, $(uname -sr); commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
+        echo "Written by \`make bench\` (tools/run_bench.sh) from one run on $(date -u '+%Y-%m-%d %H:%M UTC')"
+        echo "that took $minutes minutes; $(nproc) cores, $(uname -sr); commit $commit."
+        echo "Every figure and every ratio below comes from this run. Other work on the machine"
+        echo "slows single runs, so each timed figure is a median; rerun on a quiet machine to compare."
         echo
-        echo "$table"
+        echo "## Against the peer"
         echo
-        echo "## How the whole-game figures are measured"
+        echo "Peer: ${peer_info:-not measured in this run}."
         echo
-        echo "Both programs run on a private Xvfb screen (tools/xvfb_screen.sh) with a black root"
-        echo "window and the dummy SDL audio driver; tools/frame_probe.py launches them and reads the"
-        echo "screen through the framebuffer file that \`Xvfb -fbdir\` keeps mapped."
+        echo "### Each program on its default driver"
         echo
-        echo "- Launch to first frame: from the exec to the first pixel that is not black; the median"
-        echo "  of three launches, each on a new screen."
-        echo "- Title to room: a click (xdotool) on the title's continue button of a saved game, to the"
-        echo "  game's log line \"First frame of scene main drawn at\", less the 0.2 s the scene flow"
-        echo "  waits on purpose before it loads the room. The peer has no such step to compare."
-        echo "- CPU on a still view: the process's user and system time (/proc/PID/stat) over 10 s while"
-        echo "  the screen does not change, as a percent of one core. Ours: the room's saved view after"
-        echo "  continue. The peer: ScummVM's menu (Ctrl+F5) over the paused game."
-        echo "- Peak memory: the resident high-water mark (VmHWM in /proc/PID/status, or the kernel's max"
-        echo "  RSS of the reaped process). Ours: the walkthrough replay with every changed frame drawn"
-        echo "  into a window (replay command \`window\`), and the window game over title, room and still"
-        echo "  view. The peer: launch, intro and menu."
+        echo "Ours draws with SDL's software renderer, the peer with OpenGL."
+        echo
+        tables default
+        echo
+        echo "### Both on the same driver"
+        echo
+        echo "Ours with \`SDL_RENDER_DRIVER=opengl\`, the peer as above; the Mesa driver each loaded is"
+        echo "named in brackets (read from the process's memory map)."
+        echo
+        tables same
+        echo
+        echo "## All figures"
+        echo
+        tables all
+        echo
+        echo "## How the figures are measured"
+        echo
+        echo "- Benchmarks (bench/): Google Benchmark programs in a Release build. engine_bench and"
+        echo "  frame_bench give the median of 5 repetitions; the frame figures time World::Step at"
+        echo "  60 Hz over a headless scene."
+        echo "- Whole-game figures (tools/game_figures.sh, tools/peer_figures.sh): each program runs"
+        echo "  on a private Xvfb screen of 1920x1200 (tools/xvfb_screen.sh), restarted black before"
+        echo "  every launch, with the dummy SDL audio driver. tools/frame_probe.py starts the program"
+        echo "  as its own child, reads the screen through the framebuffer file \`Xvfb -fbdir\` keeps"
+        echo "  mapped, reads the program's own /proc files, and ends it. Our window is the one the"
+        echo "  game fits to that screen: 607x1080."
+        echo "- Launch to first frame: from the exec to the first pixel that is not black; median of 5"
+        echo "  launches (ours: the two drivers' launches interleaved)."
+        echo "- Title to room: a click (xdotool) on the title's continue button of a saved game, to"
+        echo "  the game's log line \"First frame of scene main drawn at\"; shown as measured and less"
+        echo "  the 0.2 s the scene flow waits on purpose before it loads the room. The peer has no"
+        echo "  such step."
+        echo "- CPU: user and system time of the program's process (/proc/PID/stat) over 10 s, as a"
+        echo "  percent of one core. Still view: ours, the room's view after continue; the peer,"
+        echo "  ScummVM's menu (Ctrl+F5) over the paused game. Blink: bench/blink, a face whose lids"
+        echo "  a looping clip shows twice in 2 s."
+        echo "- Peak memory: the kernel's max RSS of the program's process. Ours over the whole room:"
+        echo "  \`--scene main --visit-views\` opens and draws each of the room's views in turn; \"one"
+        echo "  view\" stops after the first; \"4 rounds\" goes through all of them four times (the"
+        echo "  picture cache's budget, kPictureCacheBytes in src/engine/backend/sdl/scene_renderer.h,"
+        echo "  bounds what revisits add). The window game: title, continue, the room's still view."
+        echo "  The walkthrough replay draws only the frames whose picture changed. The peer: launch,"
+        echo "  intro and menu."
         echo "- Headless playthrough: wall-clock time of \`mothlight replay content/walkthrough.replay\`"
         echo "  (simulated time, the rank query answered by tools/escape_server.py), median of five."
         echo "  ScummVM has no headless mode, so this figure has no peer."
+        echo "- tools/desktop_figures.sh measures the game at full size: a 1080x1920 window on a"
+        echo "  1280x2160 screen, software renderer, the game's own process."
         echo
-        echo "Our window is the one the game fits to the screen (nine tenths of its height, 9:16). Lines"
-        echo "from tools/desktop_figures.sh measure the desktop loop on its own terms (a full-size"
-        echo "1080x1920 window, every view of the room opened once)."
+        echo "## What the figures rest on"
         echo
-        echo "Peer: ${peer_info:-not measured in this run}."
+        echo "- A frame steps only the components that step, kept in lists as they join and leave,"
+        echo "  in hierarchy order: tests/engine/stepping_lists_test.cpp (SteppingLists.*)."
+        echo "- An animator marks a frame changed only when a value it drives changes:"
+        echo "  AnimatorTest.ALoopMarksAFrameChangedOnlyWhenADrivenValueChanges."
+        echo "- The picture cache keeps to its budget, evicts the least recently drawn, keeps what"
+        echo "  the frame shows, draws the same pixels whatever it evicted, and rasterises no picture"
+        echo "  with more pixels than the target: tests/engine/sdl_render_test.cpp (SdlCache.*)."
     } >"$doc"
     echo
     echo "wrote $doc"
 fi
+echo "make bench: $minutes minutes"
 exit $status

@@ -250,7 +250,10 @@ class Desktop {
             eng::LogInfo("Visiting " + std::to_string(views_.size()) + " views");
         }
         if (frame_ % 3 != 1) return true;
-        if (visited_ >= views_.size()) return false;
+        if (visited_ >= views_.size()) {
+            if (++rounds_ >= o_.visitRounds || views_.empty()) return false;
+            visited_ = 0;
+        }
         for (auto& v : views_)
             if (v.get() && v.get() != views_[visited_].get()) v->SetActive(false);
         if (eng::GameObject* v = views_[visited_].get()) {
@@ -346,6 +349,7 @@ class Desktop {
     std::optional<SDL_FingerID> finger_;
     std::vector<eng::ObjRef> views_;
     size_t visited_ = 0;
+    int rounds_ = 0;
     bool running_ = true, redraw_ = true, firstDrawn_ = false, input_ = false;
     int idleFrames_ = 0;
     std::string drawnScene_;

@@ -20,6 +20,8 @@ struct PlayOptions {
     // Opens every view under the view manager in turn, drawing each, then quits (to measure
     // what the views cost).
     bool visitViews = false;
+    // How many times --visit-views goes through all the views (to measure revisits).
+    int visitRounds = 1;
     // Window size in pixels; 0 fits a portrait window to the screen.
     int width = 0, height = 0;
 };

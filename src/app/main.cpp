@@ -1,6 +1,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/desktop.h"
 #include "app/lint.h"
@@ -31,6 +34,13 @@ void AddCommon(CLI::App& cmd, app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Rasterised pictures are large buffers that come and go with the views. glibc raises its
+    // mapping threshold after the first is freed, so the later ones land in the heap, and the
+    // holes they leave are not given back: the resident size grew with every view visited.
+    // A fixed threshold keeps each in a mapping of its own, returned to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     CLI::App cli{"mothlight: a room-escape game"};
     cli.require_subcommand(0, 1);
     app::Options play;
@@ -48,6 +58,9 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", window.scene, "Scene to open once the title has booted");
     cli.add_flag("--visit-views", window.visitViews,
                  "Open every view of the scene in turn, then quit (for measuring)");
+    cli.add_option("--visit-rounds", window.visitRounds,
+                   "Times --visit-views goes through all the views (default 1)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--size", size, "Window size in pixels, WxH (default: fits the screen)")
         ->check([](const std::string& v) {
             int w = 0, h = 0;

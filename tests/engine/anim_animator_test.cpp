@@ -155,6 +155,52 @@ TEST_F(AnimatorTest, MotionCarriesTheObjectTheWayItFaces) {
     EXPECT_FLOAT_EQ(obj_->transform.localPosition.y, 50);
 }
 
+// The desktop loop draws only frames marked changed: a looping clip marks one only when a value
+// it drives changes, so a blink that holds still between its keys draws a few frames, not all.
+TEST_F(AnimatorTest, ALoopMarksAFrameChangedOnlyWhenADrivenValueChanges) {
+    struct Case {
+        const char* what;
+        const char* curve;
+        int minChanged, maxChanged;  // of 240 frames (two loops of 2 s)
+    };
+    const Case cases[] = {
+        {"a blink twice in 2 s", R"({"path": "Arm", "property": "active", "keys": [
+            {"time": 0, "value": false}, {"time": 0.5, "value": true}, {"time": 0.6, "value": false},
+            {"time": 1.5, "value": true}, {"time": 1.6, "value": false}]})",
+         8, 8},
+        {"a pose held between equal keys", R"({"property": "position", "keys": [
+            {"time": 0, "value": [1, 2]}, {"time": 2, "value": [1, 2]}]})",
+         0, 0},
+        {"a slide", R"({"property": "position", "keys": [
+            {"time": 0, "value": [0, 0]}, {"time": 2, "value": [4, 0]}]})",
+         239, 240},
+        {"a walk by motion", R"({"property": "position", "mode": "motion", "keys": [
+            {"time": 0, "value": [0, 0]}, {"time": 2, "value": [4, 0]}]})",
+         239, 240},
+        {"a turn between two still halves", R"({"property": "rotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 0]},
+            {"time": 1.5, "value": [0, 0, 90]}, {"time": 2, "value": [0, 0, 90]}]})",
+         60, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("anims/loop.json",
+              std::string(R"({"loop": true, "length": 2, "curves": [)") + c.curve + "]}");
+        Make(R"({"type": "Animator", "states": [{"name": "Loop", "clip": "anims/loop.json"}]})");
+        Frames(1);  // enters the state and places everything
+        world_->TakeDirty();
+        int changed = 0;
+        for (int i = 0; i < 240; ++i) {
+            world_->Step(1.0 / 60);
+            if (world_->TakeDirty()) ++changed;
+        }
+        EXPECT_GE(changed, c.minChanged);
+        EXPECT_LE(changed, c.maxChanged);
+        world_->Destroy(*obj_);
+        world_->Step(1.0 / 60);
+    }
+}
+
 TEST_F(AnimatorTest, EventsCallTheirOperationsOnceAtTheirTimesAndRepeatWithTheLoop) {
     Write("anims/steps.json", R"({"loop": true, "length": 0.5, "events": [
         {"time": 0.25, "function": "Step", "string": "R"},

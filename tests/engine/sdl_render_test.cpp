@@ -1,6 +1,6 @@
 // The SDL backend draws a scene as its cameras see it: bars, sorting and hierarchy order, tints,
 // pictures at their drawn size (or a magenta box when they cannot be read), aligned Japanese
-// text, and a picture cache that follows what is shown.
+// text, and a picture cache held to a byte budget that evicts the least recently drawn.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -155,6 +155,25 @@ TEST_F(SdlDrawing, AClickPicksWhatIsDrawnOnTop) {
     EXPECT_EQ(picked["Ghost"], 0);
 }
 
+// Opaque pictures drawn upright are copied, not blended; faded or turned ones still blend.
+TEST_F(SdlDrawing, AnOpaquePictureFadedOrTurnedStillLetsTheBackgroundThrough) {
+    auto* photo = S().world().FindPath("/Photo");
+    photo->GetComponent<eng::SpriteRenderer>()->color = {1, 1, 1, 0.5f};
+    SDL_Surface* s = Shot();
+    ASSERT_NE(s, nullptr);
+    Rgb half = At(s, Px(0), Py(2));
+    EXPECT_NEAR(half.r, (255 + 32) / 2, 3);
+    EXPECT_NEAR(half.b, 32 / 2, 3);
+
+    photo->GetComponent<eng::SpriteRenderer>()->color = {1, 1, 1, 1};
+    photo->transform.localEulerAngles.z = 45;
+    s = Shot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At(s, Px(0), Py(2)), (Rgb{255, 255, 0}));
+    // The 2 x 1 unit photo turned by 45 degrees leaves its old corners to the background.
+    EXPECT_EQ(At(s, Px(-0.95f), Py(2.45f)), (Rgb{32, 32, 32}));
+}
+
 TEST_F(SdlDrawing, ADownloadedPictureIsDrawnFromMemory) {
     eng::Picture pic;
     pic.width = 20;
@@ -256,13 +275,38 @@ class SdlCache : public SdlDrawing {
         auto names = scene_->CachedNames();
         return std::find(names.begin(), names.end(), key) != names.end();
     }
+    // A new renderer whose cache keeps at most `bytes` beyond what a frame uses.
+    void UseBudget(size_t bytes) {
+        scene_ = std::make_unique<eng::sdl::SceneRenderer>(
+            renderer_, testsupport::Fixture("desktop"), text_.get(), bytes);
+    }
+    // The pixels of the window area the last frame was drawn on.
+    std::vector<Uint32> Pixels(int w = kW, int h = kH) {
+        SDL_RenderFlush(renderer_);
+        std::vector<Uint32> out;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                                  y * target_->pitch);
+            out.insert(out.end(), row, row + w);
+        }
+        return out;
+    }
+    void Show(const char* path, bool on) { S().world().FindPath(path)->SetActive(on); }
+    // The bytes of what the world shows now, drawn by a renderer that keeps nothing else.
+    size_t InUseBytes() {
+        eng::sdl::SceneRenderer probe(renderer_, testsupport::Fixture("desktop"), text_.get(), 0);
+        probe.Prepare(S().world(), kW, kH);
+        probe.Draw();
+        return probe.CachedBytes();
+    }
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<eng::sdl::TextRasterizer> text_;
     std::unique_ptr<eng::sdl::SceneRenderer> scene_;
 };
 
-TEST_F(SdlCache, PicturesAreRasterisedAtTheirDrawnSizeAndReleasedWhenNoLongerShown) {
+TEST_F(SdlCache, PicturesAreRasterisedAtTheirDrawnSizeAndWithoutABudgetReleasedWhenNotShown) {
+    UseBudget(0);
     Frame();
     EXPECT_TRUE(Cached("picture art/red.svg 67x67"));
     EXPECT_TRUE(Cached("picture art/yellow.png"));
@@ -280,6 +324,104 @@ TEST_F(SdlCache, PicturesAreRasterisedAtTheirDrawnSizeAndReleasedWhenNoLongerSho
     Frame(720, 1920);
     EXPECT_TRUE(Cached("picture art/red.svg 133x133"));
     EXPECT_FALSE(Cached("picture art/red.svg 67x67"));
+}
+
+TEST_F(SdlCache, TheCacheEvictsTheLeastRecentlyDrawnOnceOverItsBudget) {
+    UseBudget(SIZE_MAX);
+    Frame();
+    const size_t all = scene_->CachedBytes();
+    ASSERT_TRUE(Cached("picture art/yellow.png"));
+
+    // A budget of exactly what the full frame takes.
+    UseBudget(all);
+    Frame();
+    EXPECT_EQ(scene_->CachedBytes(), all);
+    // Pictures no longer shown stay while the budget holds them...
+    Show("/Photo", false);
+    S().Frames(1);
+    Frame();
+    Show("/Left", false);
+    S().Frames(1);
+    Frame();
+    EXPECT_TRUE(Cached("picture art/yellow.png"));
+    EXPECT_TRUE(Cached("text 27 0 0 ああ"));
+    // ...and a new one makes room by evicting the one drawn longest ago (the photo, 80 KB);
+    // the text, drawn later, and everything on screen stay.
+    Show("/Hidden", true);
+    S().Frames(1);
+    Frame();
+    EXPECT_FALSE(Cached("picture art/yellow.png"));
+    EXPECT_TRUE(Cached("text 27 0 0 ああ"));
+    EXPECT_TRUE(Cached("picture art/blue.svg 67x67"));
+    EXPECT_TRUE(Cached("picture art/red.svg 67x67"));
+    EXPECT_LE(scene_->CachedBytes(), all);
+    // Shown again: rasterised again; the text, now the oldest, goes to make room, and as this
+    // frame alone takes more than the budget, the cache holds just what it shows.
+    Show("/Photo", true);
+    S().Frames(1);
+    Frame();
+    EXPECT_TRUE(Cached("picture art/yellow.png"));
+    EXPECT_FALSE(Cached("text 27 0 0 ああ"));
+    size_t shown = InUseBytes();
+    ASSERT_GT(shown, all);
+    EXPECT_EQ(scene_->CachedBytes(), shown);
+}
+
+TEST_F(SdlCache, WhatAFrameShowsStaysCachedEvenOverTheBudget) {
+    UseBudget(1);
+    Frame();
+    EXPECT_TRUE(Cached("picture art/yellow.png"));
+    EXPECT_TRUE(Cached("picture art/red.svg 67x67"));
+    size_t all = scene_->CachedBytes();
+    Show("/Photo", false);
+    S().Frames(1);
+    Frame();
+    EXPECT_FALSE(Cached("picture art/yellow.png"));
+    EXPECT_EQ(scene_->CachedBytes(), all - 200 * 100 * 4);
+}
+
+TEST_F(SdlCache, FramesLookTheSameWhateverTheCacheKeptOrEvicted) {
+    // Reference frames from a renderer that keeps everything.
+    UseBudget(SIZE_MAX);
+    Frame();
+    auto full = Pixels();
+    Show("/Photo", false);
+    Show("/Over", false);
+    Show("/Hidden", true);
+    S().Frames(1);
+    Frame();
+    auto other = Pixels();
+    ASSERT_NE(full, other);
+    for (size_t budget : {size_t{0}, size_t{1}, size_t{40000}, size_t{200000}}) {
+        SCOPED_TRACE(budget);
+        UseBudget(budget);
+        for (int round = 0; round < 3; ++round) {
+            bool first = round % 2 == 0;
+            Show("/Photo", first);
+            Show("/Over", first);
+            Show("/Hidden", !first);
+            S().Frames(1);
+            Frame();
+            EXPECT_EQ(Pixels(), first ? full : other) << "round " << round;
+        }
+    }
+}
+
+TEST_F(SdlCache, APictureDrawnLargerThanTheTargetIsRasterisedWithNoMorePixelsThanIt) {
+    // Red at 2 x 2 units times 40 is 2667 px a side on a 360 x 960 target.
+    S().world().FindPath("/Over")->transform.localScale = {40, 40, 1};
+    S().Frames(1);
+    Frame();
+    std::string red;
+    for (auto& name : scene_->CachedNames())
+        if (name.rfind("picture art/red.svg ", 0) == 0 && name != "picture art/red.svg 67x67")
+            red = name;
+    ASSERT_FALSE(red.empty());
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(red.c_str(), "picture art/red.svg %dx%d", &w, &h), 2);
+    EXPECT_LE(w * h, kW * kH);
+    EXPECT_NEAR(w, h, 1) << "the picture keeps its shape";
+    EXPECT_EQ(At(target_, 180, 480), (Rgb{255, 0, 0})) << "and still covers the screen";
 }
 
 TEST_F(SdlCache, AnUnreadablePictureIsReportedOnceByName) {

@@ -151,6 +151,14 @@ void Animator::Advance(double dt) {
 
 void Animator::ApplyAbsolute(double t) {
     const AnimationClip& clip = loaded_[static_cast<size_t>(current_)].clip;
+    // Only a value that changes makes a new frame to draw: a clip that holds still between its
+    // keys (a blink, a pause in a loop) costs no drawing. SetActive marks its own change.
+    bool changed = false;
+    auto set = [&](Vec3& field, const Vec3& v) {
+        if (field == v) return;
+        field = v;
+        changed = true;
+    };
     for (auto& c : clip.curves) {
         if (c.mode != CurveMode::Absolute) continue;
         GameObject* o = c.path.empty() ? &gameObject() : gameObject().FindPath(c.path);
@@ -163,20 +171,20 @@ void Animator::ApplyAbsolute(double t) {
         Vec3 v = c.Sample(t + kTimeSlack);
         switch (c.property) {
             case ClipProperty::Position:
-                o->transform.localPosition = v;
+                set(o->transform.localPosition, v);
                 break;
             case ClipProperty::Rotation:
-                o->transform.localEulerAngles = v;
+                set(o->transform.localEulerAngles, v);
                 break;
             case ClipProperty::Scale:
-                o->transform.localScale = v;
+                set(o->transform.localScale, v);
                 break;
             case ClipProperty::Active:
                 if (o->activeSelf() != (v.x >= 0.5f)) o->SetActive(v.x >= 0.5f);
                 break;
         }
     }
-    world().MarkDirty();
+    if (changed) world().MarkDirty();
 }
 
 void Animator::ApplyMotion(double from, double to) {
@@ -186,6 +194,8 @@ void Animator::ApplyMotion(double from, double to) {
         GameObject* o = c.path.empty() ? &gameObject() : gameObject().FindPath(c.path);
         if (!o) continue;
         Vec3 d = c.Sample(to) - c.Sample(from);
+        if (d == Vec3{}) continue;
+        world().MarkDirty();
         if (c.property == ClipProperty::Position)
             o->transform.localPosition = o->transform.localPosition + TurnByOwnRotation(*o, d);
         else

@@ -34,10 +34,12 @@ void Component::SetEnabled(bool on) {
     World& w = owner_->world();
     if (on && !live_) {
         live_ = true;
+        w.SyncStepping(*this);
         w.GuardHook(*this, "OnEnable", [&] { OnEnable(); });
         w.LiveComponentJoined(*this);
     } else if (!on && live_) {
         live_ = false;
+        w.SyncStepping(*this);
         w.GuardHook(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
@@ -141,6 +143,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
         world_->GuardHook(*c, "Awake", [&] { c->Awake(); });
         if (!destroyed_ && activeInHierarchy() && c->enabled_ && !c->removed_) {
             c->live_ = true;
+            world_->SyncStepping(*c);
             world_->GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
             world_->LiveComponentJoined(*c);
         }
@@ -156,10 +159,12 @@ void GameObject::RemoveComponent(Component& c) {
     world_->StopSequences(c);
     if (c.live_) {
         c.live_ = false;
+        world_->SyncStepping(c);
         world_->GuardHook(c, "OnDisable", [&] { c.OnDisable(); });
     }
     if (c.awoken_) world_->GuardHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.removed_ = true;
+    world_->SyncStepping(c);
     it = std::find_if(components_.begin(), components_.end(),
                       [&](auto& p) { return p.get() == &c; });
     if (it != components_.end()) components_.erase(it);

@@ -85,6 +85,9 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;
+    // Places in the world's lists of frame and physics steppers; kUnlisted when not in one.
+    static constexpr size_t kUnlisted = static_cast<size_t>(-1);
+    size_t stepSlot_[2] = {kUnlisted, kUnlisted};
 };
 
 template <class T>

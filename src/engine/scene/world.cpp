@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/ads/ads_sdk.h"
 #include "engine/audio/mixer.h"
@@ -64,6 +65,8 @@ World::~World() {
     auto roots = roots_;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         Destroy(**it);
+    updating_.list.clear();
+    fixedUpdating_.list.clear();
     sequences_.clear();
     graveyard_.clear();
     removedComponents_.clear();
@@ -122,6 +125,7 @@ void World::ActivateTree(GameObject& obj) {
             }
             if (c->enabled_ && !c->live_ && !c->removed_) {
                 c->live_ = true;
+                SyncStepping(*c);
                 GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
                 LiveComponentJoined(*c);
             }
@@ -143,6 +147,7 @@ void World::DeactivateTree(GameObject& obj) {
         StopSequences(*c);
         if (!c->live_) continue;
         c->live_ = false;
+        SyncStepping(*c);
         GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
     }
     if (pressed_.get() == &obj) pressed_ = ObjRef();
@@ -157,6 +162,7 @@ void World::DestroyTree(GameObject& obj) {
         StopSequences(*c);
         if (c->awoken_ && !c->removed_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->removed_ = true;
+        SyncStepping(*c);
     }
     auto children = obj.children_;
     for (auto& ch : children)
@@ -183,6 +189,8 @@ void World::SetParent(GameObject& obj, GameObject* parent) {
     from.erase(std::remove(from.begin(), from.end(), keep), from.end());
     obj.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(keep);
+    // The moved subtree's steppers now come at another place in hierarchy order.
+    updating_.sorted = fixedUpdating_.sorted = false;
     bool now = obj.activeInHierarchy();
     if (!was && now)
         ActivateTree(obj);
@@ -405,18 +413,87 @@ void World::RunTweens() {
 
 // --- frame ---------------------------------------------------------------------------------
 
-void World::CollectLiveIn(const GameObject& o, bool TypeInfo::*steps,
-                          std::vector<std::shared_ptr<Component>>& out) {
-    if (!o.activeSelf_ || o.destroyed_) return;
-    for (auto& c : o.components_)
-        if (c->live_ && !c->removed_ && c->type_->*steps) out.push_back(c);
-    for (auto& ch : o.children_)
-        CollectLiveIn(*ch, steps, out);
+void World::SyncStepping(Component& c) {
+    bool want = c.live_ && !c.removed_ && c.owner_ && !c.owner_->destroyed_;
+    for (Stepping* s : {&updating_, &fixedUpdating_}) {
+        if (!(c.type_->*(s->steps))) continue;
+        size_t& slot = c.stepSlot_[s->kind];
+        bool listed = slot != Component::kUnlisted;
+        if (want && !listed) {
+            for (auto& sp : c.owner_->components_)
+                if (sp.get() == &c) {
+                    slot = s->list.size();
+                    s->list.push_back(sp);
+                    s->sorted = false;
+                    break;
+                }
+        } else if (!want && listed) {
+            s->list[slot].reset();
+            slot = Component::kUnlisted;
+            ++s->holes;
+        }
+    }
 }
 
-void World::CollectLive(bool TypeInfo::*steps, std::vector<std::shared_ptr<Component>>& out) const {
-    for (auto& r : roots_)
-        if (r->attached_) CollectLiveIn(*r, steps, out);
+void World::SortStepping(Stepping& s) {
+    // Hierarchy order is the order of these keys: the sibling index of every object from the
+    // root down, then the component's index, counted below zero so that an object's own
+    // components come before its children's.
+    std::unordered_map<const GameObject*, int64_t> index;
+    std::vector<const GameObject*> parents;
+    for (auto& c : s.list)
+        for (const GameObject* o = c->owner_; o; o = o->parent_)
+            if (index.emplace(o, -1).second) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    // One pass over each parent's children, however many of them step.
+    for (const GameObject* p : parents) {
+        const auto& children = p ? p->children_ : roots_;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (auto it = index.find(children[i].get()); it != index.end())
+                it->second = static_cast<int64_t>(i);
+    }
+    std::vector<std::pair<std::vector<int64_t>, size_t>> keys(s.list.size());
+    for (size_t i = 0; i < s.list.size(); ++i) {
+        const Component* c = s.list[i].get();
+        auto& key = keys[i].first;
+        for (const GameObject* o = c->owner_; o; o = o->parent_)
+            key.push_back(index[o]);
+        std::reverse(key.begin(), key.end());
+        const auto& comps = c->owner_->components_;
+        int64_t at = 0;
+        while (static_cast<size_t>(at) < comps.size() && comps[static_cast<size_t>(at)].get() != c)
+            ++at;
+        key.push_back(at - (int64_t{1} << 40));
+        keys[i].second = i;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::shared_ptr<Component>> list;
+    list.reserve(keys.size());
+    for (auto& [key, i] : keys) {
+        s.list[i]->stepSlot_[s.kind] = list.size();
+        list.push_back(std::move(s.list[i]));
+    }
+    s.list = std::move(list);
+    s.sorted = true;
+}
+
+void World::CollectLive(Stepping& s, std::vector<std::shared_ptr<Component>>& out) {
+    if (s.holes > 0) {
+        size_t n = 0;
+        for (auto& c : s.list)
+            if (c) {
+                c->stepSlot_[s.kind] = n;
+                s.list[n++] = std::move(c);
+            }
+        s.list.resize(n);
+        s.holes = 0;
+    }
+    if (!s.sorted) SortStepping(s);
+    for (auto& c : s.list)
+        // A listed component belongs to an object that is not destroyed, and a live one to an
+        // object active in the hierarchy.
+        if (c->live_ && !c->removed_) out.push_back(c);
 }
 
 void World::RunStarts() {
@@ -447,7 +524,7 @@ void World::Step(double dt) {
     while (physicsAcc_ + 1e-9 >= kPhysicsStep) {
         physicsAcc_ -= kPhysicsStep;
         live.clear();
-        CollectLive(&TypeInfo::fixedUpdates, live);
+        CollectLive(fixedUpdating_, live);
         for (auto& c : live)
             if (c->live_) GuardHook(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& h : physicsHooks_)
@@ -456,7 +533,7 @@ void World::Step(double dt) {
 
     RunStarts();
     live.clear();
-    CollectLive(&TypeInfo::updates, live);
+    CollectLive(updating_, live);
     for (auto& c : live)
         if (c->live_) GuardHook(*c, "Update", [&] { c->Update(); });
     RunTweens();

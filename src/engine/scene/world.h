@@ -177,10 +177,24 @@ class World {
     void RunTweens();
     void ResumeSequence(SeqState& s);
     void ReportError(std::string_view what, std::string_view text);
-    // Live components of objects active in the hierarchy whose type has that step.
-    void CollectLive(bool TypeInfo::*steps, std::vector<std::shared_ptr<Component>>& out) const;
-    static void CollectLiveIn(const GameObject& o, bool TypeInfo::*steps,
-                              std::vector<std::shared_ptr<Component>>& out);
+    // The live components whose type has a frame step (or a physics step), kept as they join
+    // and leave so that a frame costs in proportion to them, not to the objects in the scene.
+    // Joining appends; leaving empties the slot; the next collection drops empty slots and,
+    // after a join or a move in the tree, puts the list back into hierarchy order.
+    struct Stepping {
+        bool TypeInfo::*steps;
+        int kind;  // index of the component's slot in this list
+        std::vector<std::shared_ptr<Component>> list;
+        size_t holes = 0;
+        bool sorted = true;
+    };
+    // Live components of objects active in the hierarchy that have that step, in hierarchy
+    // order (an object's components, then its children's).
+    void CollectLive(Stepping& s, std::vector<std::shared_ptr<Component>>& out);
+    // Brings a component's place in the stepping lists in line with its state: listed while it
+    // is live, not removed and its object is not destroyed.
+    void SyncStepping(Component& c);
+    void SortStepping(Stepping& s);
     void LiveComponentJoined(Component& c);
     void PerformLoad(const std::string& name);
 
@@ -191,6 +205,8 @@ class World {
     std::vector<std::shared_ptr<GameObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> removedComponents_;
     std::vector<std::weak_ptr<Component>> startQueue_;
+    Stepping updating_{&TypeInfo::updates, 0, {}, 0, true};
+    Stepping fixedUpdating_{&TypeInfo::fixedUpdates, 1, {}, 0, true};
     std::vector<std::shared_ptr<SeqState>> sequences_;
     SeqState* runningSeq_ = nullptr;
     std::vector<RotateTween> tweens_;

@@ -97,23 +97,36 @@ SDL_Surface* RuntimePictureSurface(const std::string& name) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir,
-                             TextRasterizer* text)
+                             TextRasterizer* text, size_t cacheBytes)
     : runtimePictures(RuntimePictureSurface),
       renderer_(renderer),
       contentDir_(std::move(contentDir)),
-      text_(text) {}
+      text_(text),
+      cacheBytes_(cacheBytes) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-size_t SceneRenderer::CachedBytes() const {
-    size_t n = 0;
-    for (auto& [key, t] : textures_)
-        n += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
-    return n;
+namespace {
+size_t TextureBytes(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
+
+bool Opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                            static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+    }
+    return true;
+}
+}  // namespace
 
 std::vector<std::string> SceneRenderer::CachedNames() const {
     std::vector<std::string> out;
@@ -302,15 +315,8 @@ void SceneRenderer::Draw() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     DrawNotice();
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.used) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
+    MakeRoom(0);
+    ++draws_;
     drawnSignature_ = signature_;
 }
 
@@ -360,8 +366,18 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
     if (!failed_.count(name)) {
         int rw = 0, rh = 0;
         if (IsSvg(name) && !memory) {
-            rw = std::clamp(static_cast<int>(std::lround(pw)), 1, kMaxRaster);
-            rh = std::clamp(static_cast<int>(std::lround(ph)), 1, kMaxRaster);
+            // A picture drawn larger than the whole target is mostly off it: it is rasterised
+            // with as many pixels as the target has and stretched, rather than at a size that
+            // could take tens of megabytes for one frame.
+            float rwf = std::round(pw), rhf = std::round(ph);
+            float target = static_cast<float>(width_) * static_cast<float>(height_);
+            if (target > 0 && rwf * rhf > target) {
+                float k = std::sqrt(target / (rwf * rhf));
+                rwf = std::floor(rwf * k);
+                rhf = std::floor(rhf * k);
+            }
+            rw = std::clamp(static_cast<int>(rwf), 1, kMaxRaster);
+            rh = std::clamp(static_cast<int>(rhf), 1, kMaxRaster);
         }
         t = PictureTexture(name, rw, rh);
     }
@@ -371,13 +387,28 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    // An opaque picture drawn upright covers what lies below whatever the blending, and a
+    // plain copy is several times cheaper than a blend in the software renderer.
+    bool cover = t->opaque && it.color.a >= 1 && it.angle == 0;
+    SDL_SetTextureBlendMode(t->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
                            Channel(it.color.b));
     SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
     int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // The software renderer's turning copy goes through scratch pictures; an upright picture
+    // needs none.
+    if (it.angle == 0 && flip == 0) {
+        // Rasterised at the drawn size: copied pixel for pixel, as a scaled copy in the
+        // software renderer stretches through a scratch picture of the drawn size each frame.
+        if (std::abs(dst.w - static_cast<float>(t->width)) < 1 &&
+            std::abs(dst.h - static_cast<float>(t->height)) < 1)
+            dst = {std::round(cx - static_cast<float>(t->width) / 2),
+                   std::round(cy - static_cast<float>(t->height) / 2), static_cast<float>(t->width),
+                   static_cast<float>(t->height)};
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    } else
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle),
+                          nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SceneRenderer::DrawText(const View& v, const Item& it) {
@@ -401,8 +432,11 @@ void SceneRenderer::DrawText(const View& v, const Item& it) {
     SDL_SetTextureColorMod(t->texture, Channel(it.color.r), Channel(it.color.g),
                            Channel(it.color.b));
     SDL_SetTextureAlphaMod(t->texture, Channel(it.color.a));
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle), &pivot,
-                      SDL_FLIP_NONE);
+    if (it.angle == 0)
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle),
+                          &pivot, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::DrawNotice() {
@@ -458,15 +492,40 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
     return size;
 }
 
+SceneRenderer::Texture* SceneRenderer::Hit(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    it->second.drawn = draws_;
+    return &it->second;
+}
+
+void SceneRenderer::MakeRoom(size_t incoming) {
+    while (cachedBytes_ + incoming > cacheBytes_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.drawn < draws_ &&
+                (oldest == textures_.end() || it->second.drawn < oldest->second.drawn))
+                oldest = it;
+        if (oldest == textures_.end()) return;  // all in use by this frame
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        cachedBytes_ -= TextureBytes(oldest->second.width, oldest->second.height);
+        textures_.erase(oldest);
+    }
+}
+
 SceneRenderer::Texture* SceneRenderer::Keep(const std::string& key, SDL_Surface* surface) {
+    size_t bytes = TextureBytes(surface->w, surface->h);
+    MakeRoom(bytes);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     Texture t;
     t.texture = tex;
     t.width = surface->w;
     t.height = surface->h;
-    t.used = true;
+    t.drawn = draws_;
+    t.opaque = Opaque(surface);
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
+    cachedBytes_ += bytes;
     return &(textures_[key] = t);
 }
 
@@ -474,10 +533,7 @@ SceneRenderer::Texture* SceneRenderer::PictureTexture(const std::string& name, i
                                                       int height) {
     std::string key = "picture " + name;
     if (width > 0) key += " " + std::to_string(width) + "x" + std::to_string(height);
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.used = true;
-        return &it->second;
-    }
+    if (Texture* t = Hit(key)) return t;
     if (failed_.count(name)) return nullptr;
     SDL_Surface* s = nullptr;
     if (name.rfind(kMemoryPrefix, 0) == 0) {
@@ -523,10 +579,7 @@ SceneRenderer::Texture* SceneRenderer::TextTexture(const std::string& text, int 
                                                    int boxWidth, TextAlign align) {
     std::string key = "text " + std::to_string(pixelSize) + " " + std::to_string(boxWidth) + " " +
                       std::to_string(static_cast<int>(align)) + " " + text;
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.used = true;
-        return &it->second;
-    }
+    if (Texture* t = Hit(key)) return t;
     SDL_Surface* s = text_->Render(text, pixelSize, boxWidth, align);
     return s ? Keep(key, s) : nullptr;
 }

@@ -17,12 +17,21 @@
 
 namespace eng::sdl {
 
+// Bytes of rasterised pictures and texts a renderer keeps for frames to come, beyond those the
+// frame being drawn needs: views seen lately come back without rasterising them again. About
+// two full-window pictures of the default 607x1080 window: going round every view of the room
+// again and again then stays within 1.2 times what one view takes (docs/performance.md).
+inline constexpr size_t kPictureCacheBytes = 6u << 20;
+
 // Draws what a world's cameras see onto an SDL renderer: cameras by depth, each clearing its
 // viewport; sprites, images and texts by sorting order, then hierarchy order. Pictures are
-// rasterised at the size they are drawn, cached, and released once no drawn object uses them.
+// rasterised at the size they are drawn (never with more pixels than the target has), cached,
+// and evicted least recently drawn first once the cache holds more than `cacheBytes`; what the
+// frame being drawn uses stays.
 class SceneRenderer {
   public:
-    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir, TextRasterizer* text);
+    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path contentDir, TextRasterizer* text,
+                  size_t cacheBytes = kPictureCacheBytes);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -43,7 +52,8 @@ class SceneRenderer {
     std::function<SDL_Surface*(const std::string& name)> runtimePictures;
 
     size_t CachedTextures() const { return textures_.size(); }
-    size_t CachedBytes() const;
+    size_t CachedBytes() const { return cachedBytes_; }
+    size_t CacheBudget() const { return cacheBytes_; }
     std::vector<std::string> CachedNames() const;
 
   private:
@@ -77,7 +87,8 @@ class SceneRenderer {
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        bool used = false;
+        uint64_t drawn = 0;   // the last Draw that used it
+        bool opaque = false;  // no pixel lets anything show through
     };
 
     void DrawItem(const View& v, const Item& it);
@@ -89,6 +100,10 @@ class SceneRenderer {
     Texture* PictureTexture(const std::string& name, int width, int height);
     Texture* TextTexture(const std::string& text, int pixelSize, int boxWidth, TextAlign align);
     Texture* Keep(const std::string& key, SDL_Surface* surface);
+    Texture* Hit(const std::string& key);
+    // Evicts textures the current frame does not use, least recently drawn first, until
+    // `incoming` more bytes fit in the budget (or nothing more can go).
+    void MakeRoom(size_t incoming);
     void Failed(const std::string& name, const std::string& why);
 
     SDL_Renderer* renderer_;
@@ -100,6 +115,9 @@ class SceneRenderer {
     std::string notice_;
     uint64_t signature_ = 0, drawnSignature_ = 1;
     std::map<std::string, Texture> textures_;
+    size_t cacheBytes_;
+    size_t cachedBytes_ = 0;
+    uint64_t draws_ = 1;  // the Draw in progress, or the next one
     std::map<std::string, SDL_Point> naturalSizes_;
     std::set<std::string> failed_;
     std::map<const TypeInfo*, Role> roles_;
