@@ -174,6 +174,30 @@ TEST_F(SdlDrawing, AnOpaquePictureFadedOrTurnedStillLetsTheBackgroundThrough) {
     EXPECT_EQ(At(s, Px(-0.95f), Py(2.45f)), (Rgb{32, 32, 32}));
 }
 
+// A picture far larger than the view with only a corner on it (a stage backdrop seen through
+// the room's camera) draws that corner, at the same place and scale, and nothing else.
+TEST_F(SdlDrawing, AHugePictureMostlyOffTheViewDrawsItsCornerOnly) {
+    struct Case {
+        float x, y;  // the picture's centre; it is 4320 x 7680 units
+        float inX, inY, outX, outY;
+    } cases[] = {
+        {2157, 3837, 0, 0, -4, -4},      // its lower-left corner at (-3, -3)
+        {-2157, -3837, 0, 0, 4, 4},      // its upper-right corner at (3, 3)
+        {-2165, 0, -5.2f, 0, -4.5f, 0},  // only a strip at the left edge
+    };
+    auto* photo = S().world().FindPath("/Photo");
+    auto* sr = photo->GetComponent<eng::SpriteRenderer>();
+    sr->sprite = "art/red.svg";
+    sr->size = {4320, 7680};
+    for (auto& c : cases) {
+        photo->transform.localPosition = {c.x, c.y, 0};
+        SDL_Surface* s = Shot();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(At(s, Px(c.inX), Py(c.inY)), (Rgb{255, 0, 0})) << c.x << ", " << c.y;
+        EXPECT_NE(At(s, Px(c.outX), Py(c.outY)), (Rgb{255, 0, 0})) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(SdlDrawing, ADownloadedPictureIsDrawnFromMemory) {
     eng::Picture pic;
     pic.width = 20;

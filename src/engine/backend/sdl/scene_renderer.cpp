@@ -405,10 +405,38 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
             dst = {std::round(cx - static_cast<float>(t->width) / 2),
                    std::round(cy - static_cast<float>(t->height) / 2), static_cast<float>(t->width),
                    static_cast<float>(t->height)};
-        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+        SDL_Rect src{0, 0, t->width, t->height};
+        if (!ClipToView(v, *t, dst, src)) return;
+        SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
     } else
         SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(it.angle),
                           nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// SDL's software scaled copy reads outside its source when a large picture lies mostly off
+// the target (a stage backdrop seen through the room's camera crashed it), so only the source
+// pixels that can show inside the view are handed over, at the same scale.
+bool SceneRenderer::ClipToView(const View& v, const Texture& t, SDL_FRect& dst, SDL_Rect& src) {
+    float vw = static_cast<float>(v.pixels.w), vh = static_cast<float>(v.pixels.h);
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= vw && dst.y + dst.h <= vh) return true;
+    float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+    float x1 = std::min(dst.x + dst.w, vw), y1 = std::min(dst.y + dst.h, vh);
+    if (x1 <= x0 || y1 <= y0 || t.width <= 0 || t.height <= 0) return false;
+    float kx = dst.w / static_cast<float>(t.width), ky = dst.h / static_cast<float>(t.height);
+    auto first = [](float from, float k, int n) {
+        return std::clamp(static_cast<int>(std::floor(from / k)), 0, n - 1);
+    };
+    auto last = [](float to, float k, int n) {
+        return std::clamp(static_cast<int>(std::ceil(to / k)), 1, n);
+    };
+    int sx0 = first(x0 - dst.x, kx, t.width),
+        sx1 = std::max(last(x1 - dst.x, kx, t.width), sx0 + 1);
+    int sy0 = first(y0 - dst.y, ky, t.height),
+        sy1 = std::max(last(y1 - dst.y, ky, t.height), sy0 + 1);
+    src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    dst = {dst.x + static_cast<float>(sx0) * kx, dst.y + static_cast<float>(sy0) * ky,
+           static_cast<float>(sx1 - sx0) * kx, static_cast<float>(sy1 - sy0) * ky};
+    return true;
 }
 
 void SceneRenderer::DrawText(const View& v, const Item& it) {

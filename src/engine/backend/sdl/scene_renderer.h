@@ -93,6 +93,7 @@ class SceneRenderer {
 
     void DrawItem(const View& v, const Item& it);
     void DrawPicture(const View& v, const Item& it);
+    static bool ClipToView(const View& v, const Texture& t, SDL_FRect& dst, SDL_Rect& src);
     void DrawText(const View& v, const Item& it);
     void DrawNotice();
     // The natural size in pixels of a picture file, or nothing when it cannot be read.
