@@ -13,6 +13,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
+#include "medians.h"
 
 namespace {
 
@@ -119,33 +120,11 @@ void BM_LoadScene1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene1000Objects)->Unit(benchmark::kMillisecond);
 
-class Collect : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.aggregate_name == "median")
-                ns[r.run_name.str()] =
-                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
-                                               : r.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                        : 1.0);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Other work on the machine disturbs single runs: each figure is the median of five.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5",
-                only = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {reps.data(), only.data()});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collect rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    double msg = rep.ns["BM_NamedMessageToOneHandler"], virt = rep.ns["BM_DirectVirtualCall"];
+    auto medians = benchsupport::RunMedians(argc, argv);
+    double msg = medians["BM_NamedMessageToOneHandler"], virt = medians["BM_DirectVirtualCall"];
     auto line = [](const char* figure, double value, const char* unit, const char* target,
                    bool ok) {
         std::printf("FIGURE | %s | %.3g %s | %s | %s\n", figure, value, unit, target,
@@ -154,9 +133,9 @@ int main(int argc, char** argv) {
     line("named message to one handler", msg, "ns", "within 30 ns", msg <= 30);
     std::printf("FIGURE | named message / direct virtual call | %.1fx | reported | -\n",
                 virt > 0 ? msg / virt : 0);
-    double save = rep.ns["BM_SettingsSaveInMemory"] / 1e3;
+    double save = medians["BM_SettingsSaveInMemory"] / 1e3;
     line("Settings.Save in memory (132 keys + inventory)", save, "us", "within 20 us", save <= 20);
-    double load = rep.ns["BM_LoadScene1000Objects"] / 1e6;
+    double load = medians["BM_LoadScene1000Objects"] / 1e6;
     line("load a 1000-object scene", load, "ms", "within 10 ms", load <= 10);
     return 0;
 }

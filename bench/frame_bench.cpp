@@ -10,6 +10,7 @@
 #include "engine/backend/headless/headless.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
+#include "medians.h"
 
 namespace {
 
@@ -65,34 +66,13 @@ BENCHMARK(BM_Frame)
     ->Args({100000, 10000})
     ->Unit(benchmark::kMicrosecond);
 
-class Collect : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> us;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.aggregate_name == "median")
-                us[r.run_name.str()] =
-                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kNanosecond    ? 1e-3
-                                               : r.time_unit == benchmark::kMillisecond ? 1e3
-                                                                                        : 1.0);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Other work on the machine disturbs single runs: each figure is the median of five.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5",
-                only = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {reps.data(), only.data()});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collect rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
+    auto medians = benchsupport::RunMedians(argc, argv);
     auto at = [&](int objects, int stepping) {
-        return rep.us["BM_Frame/" + std::to_string(objects) + "/" + std::to_string(stepping)];
+        return medians["BM_Frame/" + std::to_string(objects) + "/" + std::to_string(stepping)] /
+               1e3;
     };
     const char* how = "World::Step at 60 Hz, headless, median of 5 runs";
     for (int objects : {1000, 10000, 100000}) {

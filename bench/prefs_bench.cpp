@@ -99,8 +99,10 @@ void DurableSaveVsPlainWrite(benchmark::State& state) {
         "prefs: durable save %.1f us, plain write+flush+rename %.1f us, ratio %.2fx "
         "(target: within %.1fx of plain write+flush+rename)\n",
         durableMicros / iterations, plainMicros / iterations, ratio, kTargetRatio);
-    std::printf("FIGURE | durable preference flush / plain write+flush+rename | %.2fx | within %.1fx | %s\n",
-                ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+    std::printf(
+        "FIGURE | durable preference flush / plain write+flush+rename | %.2fx | within %.1fx | "
+        "%s\n",
+        ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
