@@ -43,14 +43,8 @@ namespace fs = std::filesystem;
 
 using testsupport::TempFolder;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
     std::vector<std::string> found;

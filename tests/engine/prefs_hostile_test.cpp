@@ -30,14 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempFolder;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // Every entry of the folder with its kind and, for regular files, its bytes.
 std::map<std::string, std::string> Listing(const fs::path& folder) {
