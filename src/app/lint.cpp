@@ -36,12 +36,6 @@ bool HasComponent(const eng::GameObject& o, const std::string& type) {
     return false;
 }
 
-void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
-    fn(o);
-    for (auto& c : o.children())
-        Walk(*c, fn);
-}
-
 bool IsAssetPath(const std::string& s) {
     for (const char* ext : {".svg", ".png", ".jpg", ".wav", ".ogg", ".ttf"})
         if (s.size() > 4 &&
@@ -202,6 +196,12 @@ void CoreChecks(const Built& b, LintReport& report) {
 }
 
 }  // namespace
+
+void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
+    fn(o);
+    for (auto& c : o.children())
+        Walk(*c, fn);
+}
 
 bool RegisterLintCheck(LintCheck check) {
     Checks().push_back(std::move(check));

@@ -26,6 +26,9 @@ class LintReport {
     std::vector<std::string> problems;
 };
 
+// Calls fn on the object and on every object below it, parents first, active or not.
+void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn);
+
 // A check that a subsystem adds (for example, that every hint has its pages).
 using LintCheck = std::function<void(const LintScene&, LintReport&)>;
 bool RegisterLintCheck(LintCheck check);

@@ -16,12 +16,6 @@ namespace app {
 
 namespace {
 
-void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
-    fn(o);
-    for (auto& c : o.children())
-        Walk(*c, fn);
-}
-
 void CheckObject(const LintScene& sc, eng::GameObject& o, LintReport& report, bool& notice) {
     auto unset = [&](const eng::ObjRef& ref, const char* field) {
         if (!ref.get()) report.Problem(sc.name, o.Path() + ": " + field + " is not set");

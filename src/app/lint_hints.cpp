@@ -8,12 +8,6 @@ namespace app {
 
 namespace {
 
-void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
-    fn(o);
-    for (auto& c : o.children())
-        Walk(*c, fn);
-}
-
 // The hint screen's pages: "frame1" to "frameN", nothing else, at least one.
 void CheckPages(const LintScene& sc, eng::GameObject& hint, LintReport& report) {
     size_t pages = 0;
