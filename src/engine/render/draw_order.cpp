@@ -76,6 +76,12 @@ PixelRect Pixels(Rect r, Vec2 screen) {
             r.height * screen.y};
 }
 
+// Where the design picture lies on the screen when the scene has no camera of its own.
+PixelRect DesignPixels(Vec2 screen) {
+    return Pixels(ScreenLayout::DesignArea(static_cast<int>(screen.x), static_cast<int>(screen.y)),
+                  screen);
+}
+
 }  // namespace
 
 std::vector<PickCandidate> CollidersAt(const World& world, Vec2 p) {
@@ -148,8 +154,7 @@ std::optional<Vec2> ScreenToWorldPoint(const World& world, Vec2 pixel) {
         return cam->ScreenToWorld(pixel.x, pixel.y);
     }
     if (any) return std::nullopt;
-    PixelRect r = Pixels(
-        ScreenLayout::DesignArea(static_cast<int>(screen.x), static_cast<int>(screen.y)), screen);
+    PixelRect r = DesignPixels(screen);
     if (r.w <= 0 || r.h <= 0 || !r.Holds(pixel)) return std::nullopt;
     return Vec2{((pixel.x - r.x) / r.w - 0.5f) * ScreenLayout::kDesignWidth,
                 (0.5f - (pixel.y - r.y) / r.h) * ScreenLayout::kDesignHeight};
@@ -165,8 +170,7 @@ std::optional<Vec2> WorldToScreenPoint(const World& world, Vec2 p) {
         if (r.w > 0 && r.h > 0 && r.Holds(px)) return px;
     }
     if (any) return std::nullopt;
-    PixelRect r = Pixels(
-        ScreenLayout::DesignArea(static_cast<int>(screen.x), static_cast<int>(screen.y)), screen);
+    PixelRect r = DesignPixels(screen);
     Vec2 px{r.x + (p.x / ScreenLayout::kDesignWidth + 0.5f) * r.w,
             r.y + (0.5f - p.y / ScreenLayout::kDesignHeight) * r.h};
     if (r.w > 0 && r.h > 0 && r.Holds(px)) return px;
@@ -175,8 +179,7 @@ std::optional<Vec2> WorldToScreenPoint(const World& world, Vec2 p) {
 
 Vec2 DesignToScreen(const World& world, Vec2 d) {
     Vec2 screen = ScreenSize(world);
-    PixelRect r = Pixels(
-        ScreenLayout::DesignArea(static_cast<int>(screen.x), static_cast<int>(screen.y)), screen);
+    PixelRect r = DesignPixels(screen);
     return {r.x + d.x / 1080.0f * r.w, r.y + d.y / 1920.0f * r.h};
 }
 
