@@ -637,7 +637,7 @@ SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& conten
     }
     {
         std::string fontError;
-        TextRasterizer text(FindJapaneseFont(fontError));
+        TextRasterizer text(FindFonts(fontError));
         if (!text.ok()) LogError("Text: " + fontError);
         SceneRenderer scene(r, contentDir, &text);
         scene.Prepare(world, width, height);
