@@ -3,7 +3,11 @@
 // its centre reaches it; headings fit; a full-screen dimming takes every click on the picture.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include <array>
+#include <filesystem>
 
 #include "engine/backend/sdl/sdl_text.h"
 #include "engine/input/collider.h"
@@ -246,3 +250,38 @@ TEST_F(ScreenShapes, TheEndingStaysWhole) {
 }
 
 }  // namespace
+
+// A replay resizes the window as a player does; the game refits at once, and the picture the
+// desktop draws shows the whole design picture with bars above and below on a tall window.
+TEST(ScreenShapesReplay, AResizedWindowIsRefittedAndDrawnWhole) {
+    std::filesystem::path dir = testsupport::MakeTempDir();
+    std::string shot = (dir / "tall.png").string();
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("../../content",
+                                         "start main\nscreen 400x1800\nscreenshot " + shot +
+                                             "\ntap /FrameManager/Main/N/ToLeft\nexpect view W\n",
+                                         out),
+              0)
+        << out;
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgb, nullptr);
+    auto at = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb->w, 400);
+    EXPECT_EQ(rgb->h, 1800);
+    // The 400 x 711 picture stands in the middle of the space above the banner's strip.
+    const std::array<int, 3> bar{12, 11, 18};
+    EXPECT_EQ(at(200, 20), bar) << "a bar above the picture";
+    EXPECT_NE(at(2, 700), bar) << "the picture reaches the window's left edge";
+    EXPECT_NE(at(397, 700), bar) << "the picture reaches the window's right edge";
+    SDL_FreeSurface(rgb);
+    std::filesystem::remove_all(dir);
+
+    EXPECT_EQ(testsupport::RunReplayText("../../content", "start main\nscreen 10x10\n", out), 2);
+    EXPECT_NE(out.find("screen WIDTHxHEIGHT"), std::string::npos) << out;
+}
