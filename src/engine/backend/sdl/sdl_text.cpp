@@ -60,26 +60,20 @@ float Width(TTF_Font* font, std::string_view s) {
     return static_cast<float>(w);
 }
 
-}  // namespace
-
-namespace {
-
+// Any face that renders Japanese: the best match for the language, or the first of the
+// fallbacks that covers kana, kanji and Latin.
 std::string AnyJapaneseFont() {
+    std::string found = Match(":lang=ja", Covers);
+    if (!found.empty()) return found;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    if (!pat) return {};
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
-    std::string found;
     FcResult result;
-    if (FcPattern* best = FcFontMatch(nullptr, pat, &result)) {
-        if (Covers(best)) found = FileOf(best);
-        FcPatternDestroy(best);
-    }
-    if (found.empty()) {
-        if (FcFontSet* all = FcFontSort(nullptr, pat, FcFalse, nullptr, &result)) {
-            for (int i = 0; i < all->nfont && found.empty(); ++i)
-                if (Covers(all->fonts[i])) found = FileOf(all->fonts[i]);
-            FcFontSetDestroy(all);
-        }
+    if (FcFontSet* all = FcFontSort(nullptr, pat, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < all->nfont && found.empty(); ++i)
+            if (Covers(all->fonts[i])) found = FileOf(all->fonts[i]);
+        FcFontSetDestroy(all);
     }
     FcPatternDestroy(pat);
     return found;
