@@ -20,23 +20,24 @@ struct Char {
     size_t begin, end;  // bytes in the paragraph
 };
 
-// Decodes UTF-8; a byte that does not start a whole, valid sequence is a character of its own.
+// Decodes UTF-8; a byte that does not start a whole, valid sequence is a character of its own
+// (so an overlong form of a space is no space to break at).
 std::vector<Char> Decode(std::string_view s) {
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     std::vector<Char> out;
     for (size_t i = 0; i < s.size();) {
         auto b = static_cast<unsigned char>(s[i]);
         size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         if (i + len > s.size()) len = 1;
         char32_t cp = len == 1 ? b : (b & (0x7F >> len));
-        for (size_t k = 1; k < len; ++k) {
+        for (size_t k = 1; k < len && len > 1; ++k) {
             auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                len = 1;
-                cp = b;
-                break;
-            }
+            if ((c & 0xC0) != 0x80) len = 1;
             cp = (cp << 6) | (c & 0x3F);
         }
+        if (len > 1 && (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+            len = 1;
+        if (len == 1) cp = b;
         out.push_back({cp, i, i + len});
         i += len;
     }
