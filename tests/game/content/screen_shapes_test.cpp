@@ -81,7 +81,8 @@ class ScreenShapes : public testsupport::GameTest {
         EXPECT_NEAR(at.pixel->x, centre->x, 1.0f) << path << ": its centre is covered";
         EXPECT_NEAR(at.pixel->y, centre->y, 1.0f) << path << ": its centre is covered";
     }
-    // The text, laid out by the desktop's text drawing at design size, is wholly shown.
+    // The text, laid out by the desktop's text drawing at design size, is wholly shown, and a
+    // text wrapped in a box fits its box.
     void ExpectTextWhole(const std::string& path) {
         eng::GameObject* o = S().Resolve(path);
         ASSERT_NE(o, nullptr) << path;
@@ -93,6 +94,9 @@ class ScreenShapes : public testsupport::GameTest {
         float bw = static_cast<float>(block->w) / kDesignPixelsPerUnit;
         float bh = static_cast<float>(block->h) / kDesignPixelsPerUnit;
         SDL_FreeSurface(block);
+        if (t->size.y > 0) {
+            EXPECT_LE(bh, t->size.y) << path << ": the wrapped text is taller than its box";
+        }
         eng::Vec3 p = o->WorldPosition();
         ExpectOnScreen(path + " \"" + t->text + "\"", {p.x - bw / 2, p.y - bh / 2, bw, bh});
     }
@@ -167,6 +171,7 @@ TEST_F(ScreenShapes, TitleHowToAndInformationScreensStayWhole) {
             Step("/Title/NewGame");
             ExpectWhole("/HowTo/Start");
             ExpectTextWhole("/HowTo/Heading");
+            ExpectTextWhole("/HowTo/Text");
             Step("/HowTo/Back");
             Step("/Title/HowTo");
             ExpectWhole("/HowTo/Back");
@@ -174,65 +179,70 @@ TEST_F(ScreenShapes, TitleHowToAndInformationScreensStayWhole) {
             Step("/Title/Infomation");
             for (const char* b : {"Tellwick", "Vexlo", "Back"})
                 ExpectWhole(std::string("/Infomation/") + b);
+            ExpectTextWhole("/Infomation/Text");
         }
 }
 
 TEST_F(ScreenShapes, RoomViewsPanelsItemDetailHintBoxesAndAdsStayWhole) {
-    for (Shape s : kShapes) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        BootAt(s, "main", "en");
-        for (const char* b : {"/GUI/Back", "/GUI/Hint", "/ItemManager/Mag"})
-            ExpectWhole(b);
-        for (int i = 0; i < 6; ++i)
-            ExpectWhole("/ItemManager/slots/slot" + std::to_string(i));
-        for (const char* b : {"ToLeft", "ToRight", "ToWindow", "ToDesk"})
-            ExpectWhole(kMain + "N/" + b);
+    for (Shape s : kShapes)
+        for (const char* lang : {"en", "ja"}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " " + lang);
+            BootAt(s, "main", lang);
+            for (const char* b : {"/GUI/Back", "/GUI/Hint", "/ItemManager/Mag"})
+                ExpectWhole(b);
+            for (int i = 0; i < 6; ++i)
+                ExpectWhole("/ItemManager/slots/slot" + std::to_string(i));
+            for (const char* b : {"ToLeft", "ToRight", "ToWindow", "ToDesk"})
+                ExpectWhole(kMain + "N/" + b);
 
-        // A panel: the cans on the kitchen shelf.
-        Step(kMain + "N/ToRight");
-        Step(kMain + "E/ToShelf");
-        Step(kMain + "Shelf/ToCans");
-        for (int i = 0; i < 8; ++i)
-            ExpectWhole(kMain + "CanPanel/Panel/D" + std::to_string(i));
-        ExpectWhole(kMain + "CanPanel/Back");
-        Step(kMain + "CanPanel/Back");
-        Step(kMain + "Shelf/Back");
-        Step(kMain + "E/ToLeft");
+            // A panel: the cans on the kitchen shelf.
+            Step(kMain + "N/ToRight");
+            Step(kMain + "E/ToShelf");
+            Step(kMain + "Shelf/ToCans");
+            for (int i = 0; i < 8; ++i)
+                ExpectWhole(kMain + "CanPanel/Panel/D" + std::to_string(i));
+            ExpectWhole(kMain + "CanPanel/Back");
+            Step(kMain + "CanPanel/Back");
+            Step(kMain + "Shelf/Back");
+            Step(kMain + "E/ToLeft");
 
-        // The item detail opens on a pick-up and dims everything, the bar and buttons too.
-        Step(kMain + "N/ToWindow");
-        Step(kMain + "Window/GetBoard4");
-        ExpectCoversTheScreen("/ItemManager/ItemDetail");
-        ExpectWhole("/ItemManager/ItemDetail/Close");
-        Step("/ItemManager/ItemDetail/Close");
+            // The item detail opens on a pick-up and dims everything, the bar and buttons too.
+            Step(kMain + "N/ToWindow");
+            Step(kMain + "Window/GetBoard4");
+            ExpectCoversTheScreen("/ItemManager/ItemDetail");
+            ExpectWhole("/ItemManager/ItemDetail/Close");
+            Step("/ItemManager/ItemDetail/Close");
 
-        // The box shown without a network, then the hint's question box and its video.
-        S().platform().network = false;
-        Step("/GUI/Hint");
-        ExpectCoversTheScreen("/HintManager/NoNetwork");
-        ExpectWhole("/HintManager/NoNetwork/Close");
-        Step("/HintManager/NoNetwork/Close");
-        S().platform().network = true;
-        Step("/GUI/Hint");
-        ExpectCoversTheScreen("/HintManager/AdMessageBox");
-        ExpectWhole("/HintManager/AdMessageBox/Yes");
-        ExpectWhole("/HintManager/AdMessageBox/No");
-        Step("/HintManager/AdMessageBox/Yes");
-        ExpectCoversTheScreen("/HouseAdRewarded/Backdrop", "/HouseAdRewarded");
-        ExpectWhole("/HouseAdRewarded/Close");
-        S().Wait(5.5);
-        Step("/HouseAdRewarded/Close");
-        ExpectWhole("/HintManager/HintDetail/TapToNext");
-        Step("/HintManager/HintDetail/TapToNext");
-        ExpectWhole("/HintManager/HintDetail/TapToClose");
-        Step("/HintManager/HintDetail/TapToClose");
+            // The box shown without a network, then the hint's question box and its video.
+            S().platform().network = false;
+            Step("/GUI/Hint");
+            ExpectCoversTheScreen("/HintManager/NoNetwork");
+            ExpectWhole("/HintManager/NoNetwork/Close");
+            ExpectTextWhole("/HintManager/NoNetwork/Text");
+            Step("/HintManager/NoNetwork/Close");
+            S().platform().network = true;
+            Step("/GUI/Hint");
+            ExpectCoversTheScreen("/HintManager/AdMessageBox");
+            ExpectWhole("/HintManager/AdMessageBox/Yes");
+            ExpectWhole("/HintManager/AdMessageBox/No");
+            ExpectTextWhole("/HintManager/AdMessageBox/Text");
+            Step("/HintManager/AdMessageBox/Yes");
+            ExpectCoversTheScreen("/HouseAdRewarded/Backdrop", "/HouseAdRewarded");
+            ExpectWhole("/HouseAdRewarded/Close");
+            S().Wait(5.5);
+            Step("/HouseAdRewarded/Close");
+            ExpectWhole("/HintManager/HintDetail/TapToNext");
+            ExpectTextWhole("/HintManager/HintDetail/Hints/hint1/frame1/Page");
+            Step("/HintManager/HintDetail/TapToNext");
+            ExpectWhole("/HintManager/HintDetail/TapToClose");
+            Step("/HintManager/HintDetail/TapToClose");
 
-        // Back to the title through the interstitial.
-        Step("/GUI/Back");
-        ExpectCoversTheScreen("/HouseAdInterstitial/Backdrop", "/HouseAdInterstitial");
-        ExpectWhole("/HouseAdInterstitial/Close");
-        ExpectWhole("/HouseAdInterstitial/Open");
-    }
+            // Back to the title through the interstitial.
+            Step("/GUI/Back");
+            ExpectCoversTheScreen("/HouseAdInterstitial/Backdrop", "/HouseAdInterstitial");
+            ExpectWhole("/HouseAdInterstitial/Close");
+            ExpectWhole("/HouseAdInterstitial/Open");
+        }
 }
 
 TEST_F(ScreenShapes, TheEndingStaysWhole) {
