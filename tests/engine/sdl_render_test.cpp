@@ -230,6 +230,35 @@ TEST_F(SdlDrawing, JapaneseTextIsDrawnAlignedToItsPosition) {
     EXPECT_FALSE(middle) << "each text keeps to its own side";
 }
 
+// Drawn in a scene, a word with a descender reaches as far below the baseline as the font
+// draws it: nothing of the drawing cuts the text's picture short.
+TEST_F(SdlDrawing, DescendersAreDrawnBelowTheBaseline) {
+    auto& word = S().world().CreateObject("Word");
+    word.transform.localPosition = {0, -3.5f, 0};
+    auto& t = word.AddComponent<eng::Text>();
+    t.fontSize = 150;  // 50 pixels on this screen
+    t.color = {1, 1, 1, 1};
+    auto lowestInk = [&](const std::string& text) {
+        t.text = text;
+        SDL_Surface* s = Shot();
+        int lowest = -1;
+        for (int y = Py(-3.5f) - 60; y < Py(-3.5f) + 60; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (At(s, x, y).r > 160 && At(s, x, y).g > 160) lowest = y;
+        return lowest;
+    };
+    struct Case {
+        const char* deep;
+        const char* flat;  // the same letters without the descender
+    } cases[] = {{"games", "ames"}, {"say", "sa"}};
+    for (const Case& c : cases) {
+        int flat = lowestInk(c.flat);
+        int deep = lowestInk(c.deep);
+        ASSERT_GE(flat, 0) << "no text drawn";
+        EXPECT_GE(deep - flat, 50 / 5) << c.deep << ": the descender is cut short";
+    }
+}
+
 TEST(SdlText, TheFontFoundRendersKanaKanjiAndLatinWithoutBoxes) {
     std::string error;
     std::string file = eng::sdl::FindJapaneseFont(error);
