@@ -21,6 +21,9 @@ import make_art  # noqa: E402
 ROOT = os.path.join(HERE, "..")
 MAIN = "/FrameManager/Main"
 VIEW_CY = 2.4  # world y of the view pictures' centre
+# A dimming centred on a view still covers the whole design picture, the buttons below included,
+# and takes every tap on it.
+DIM_HEIGHT = 19.2 + 2 * VIEW_CY
 LEFT_OUT = []
 
 
@@ -186,9 +189,11 @@ TEMPLATES = {
     },
     "camera.json": {
         "name": "MainCamera",
+        "comment": "Shows the whole 9:16 design picture on a screen of any shape, with bars around it.",
         "position": [0, 0, -10],
         "components": [{"type": "Camera", "orthographicSize": 9.6,
-                        "backgroundColor": [0.08, 0.07, 0.12, 1]}],
+                        "backgroundColor": [0.08, 0.07, 0.12, 1]},
+                       {"type": "AspectCamera", "aspect": [9, 16], "backgroundColor": [12, 11, 18, 255]}],
     },
     "gui_button.json": {
         "name": "$name",
@@ -784,7 +789,8 @@ def statue_view():
     kids = [
         {"name": "StageCamera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 960, "depth": 1,
-             "backgroundColor": [0.18, 0.19, 0.32, 1]}]},
+             "backgroundColor": [0.18, 0.19, 0.32, 1]},
+            {"type": "AspectCamera", "aspect": [9, 16]}]},
         {"name": "RoomCameraOff", "components": [
             {"type": "ShowObject", "obj": "/MainCamera", "preRequestment": [{"key": "Moai_isCleared", "v": 0}]}]},
         {"name": "Stage", "children": [
@@ -807,8 +813,8 @@ def inventory():
     return {"name": "ItemManager", "position": [0, bar_y], "components": [{"type": "ItemManager"}],
             "children": [
         {"name": "ItemDetail", "position": [0, VIEW_CY - bar_y], "components": [
-            {"type": "BoxCollider2D", "size": [10.8, 14.4]},
-            sprite("ui/dim.svg", 10.8, 19.2, 300),
+            {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]},
+            sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 300),
             {"type": "ItemDetail", "sr": "/ItemManager/ItemDetail/Picture"}],
          "children": [
              {"name": "Frame", "components": [sprite("ui/detail_bg.svg", 9, 9, 301)]},
@@ -859,7 +865,7 @@ def hint_manager():
 
     def box(name, en, ja, buttons):
         return {"name": name, "position": [0, VIEW_CY], "components": [
-            {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/dim.svg", 10.8, 19.2, 380)],
+            {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]}, sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 380)],
             "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 390)]},
                          label("Text", en, ja, [0, 1.2], 54, ink, 395, box=[8, 3])]
             + list(buttons)}

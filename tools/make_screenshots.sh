@@ -3,7 +3,9 @@
 # saved game; the game then opens it in a window (SDL's offscreen driver, or Xvfb when a shot
 # needs taps, given with xdotool and captured with xwd). The hint's boxes and pages and the
 # house ads (hint-*.png, ad-*.png, in both languages) are drawn by a replay's `screenshot`.
-# Usage: tools/make_screenshots.sh [MOTHLIGHT_BINARY]   (needs xvfb-run, xdotool, xwd)
+# The screens on a tall (9:21) and a wide (3:4) window, in both languages (fit-*.png), are drawn
+# by replays too; ONLY=fit takes just those.
+# Usage: [ONLY=fit] tools/make_screenshots.sh [MOTHLIGHT_BINARY]   (needs xvfb-run, xdotool, xwd)
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(realpath "${1:-$src/build/mothlight}")"
@@ -84,18 +86,38 @@ PY
 }
 
 # replayed LANG LINES...: a headless replay with the house ads; its `screenshot` lines write
-# pictures of the boxes and ads (at the window's size) into docs/screenshots.
+# pictures of the boxes and ads (at the window's size) into docs/screenshots. DATA names the
+# saved game's folder (default one per language).
 replayed() {
     local lang="$1"
     shift
-    mkdir -p "$work/replayed_$lang"
+    local data="${DATA:-$work/replayed_$lang}"
+    mkdir -p "$data"
     printf '%s\n' "$@" >"$work/replayed.replay"
-    "$bin" replay --ads house --lang "$lang" --content "$content" --data-dir "$work/replayed_$lang" \
+    "$bin" replay --ads house --lang "$lang" --content "$content" --data-dir "$data" \
         "$work/replayed.replay" >/dev/null
     echo "screenshots: replayed in $lang"
 }
 
 M=/FrameManager/Main
+# Every screen whole, letterboxed, on a tall and a wide window: the title, a room view, the item
+# detail, a hint page and the ending, in each language.
+for lang in en ja; do
+    for shape in 9x21:450x1050 3x4:768x1024; do
+        name="${shape%%:*}" size="${shape#*:}"
+        DATA="$work/fit_${lang}_$name" replayed "$lang" "net offline" "start title" "screen $size" "frames 5" \
+            "screenshot $out/fit-title_${lang}_$name.png" \
+            "start main" "screen $size" "frames 5" "screenshot $out/fit-view_${lang}_$name.png" \
+            "tap $M/N/ToWindow" "tap $M/Window/GetBoard4" "frames 5" \
+            "screenshot $out/fit-detail_${lang}_$name.png" "tap /ItemManager/ItemDetail/Close" \
+            "net online" "tap /GUI/Hint" "tap /HintManager/AdMessageBox/Yes" "wait 5.5" \
+            "tap /HouseAdRewarded/Close" "frames 5" "screenshot $out/fit-hint_${lang}_$name.png" \
+            "net offline" "start ed" "screen $size" "wait 2.6" \
+            "screenshot $out/fit-ending_${lang}_$name.png"
+    done
+done
+[ "${ONLY:-}" = fit ] && exit 0
+
 # The hint's boxes and pages and the house ads, as the player meets them.
 for lang in en ja; do
     replayed "$lang" "start main" "frames 5" \

@@ -65,11 +65,12 @@ class Desktop {
 
     int Run() {
         // Looking the font up reads fontconfig's caches; it runs while the window opens.
-        std::future<std::pair<std::string, std::string>> font = std::async(std::launch::async, [] {
-            std::string error;
-            std::string file = eng::sdl::FindJapaneseFont(error);
-            return std::pair{file, error};
-        });
+        std::future<std::pair<eng::sdl::FontFaces, std::string>> font =
+            std::async(std::launch::async, [] {
+                std::string error;
+                eng::sdl::FontFaces faces = eng::sdl::FindFonts(error);
+                return std::pair{faces, error};
+            });
         if (!HasDisplay() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::string why = HasDisplay() ? SDL_GetError() : "DISPLAY is not set";
             std::cerr << "mothlight: no display to open the game window on (" << why
@@ -98,8 +99,8 @@ class Desktop {
         platform_ = std::make_unique<eng::sdl::SdlPlatform>(lang, !o_.game.network);
         platform_->SetWindow(window_, renderer_);
         mixer_ = std::make_unique<eng::sdl::SdlMixer>(o_.game.contentDir);
-        auto [fontFile, fontError] = font.get();
-        text_ = std::make_unique<eng::sdl::TextRasterizer>(fontFile);
+        auto [fontFaces, fontError] = font.get();
+        text_ = std::make_unique<eng::sdl::TextRasterizer>(fontFaces);
         if (!text_->ok()) eng::LogError("Text: " + fontError);
         scene_ =
             std::make_unique<eng::sdl::SceneRenderer>(renderer_, o_.game.contentDir, text_.get());

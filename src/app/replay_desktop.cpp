@@ -10,6 +10,25 @@ namespace app {
 
 namespace {
 
+// WIDTHxHEIGHT within the sizes a window may take; false when the text is not one.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) == 2 && w >= 90 && h >= 160 &&
+           w <= 4096 && h <= 4096;
+}
+
+[[maybe_unused]] const bool kScreen = RegisterReplayCommand(
+    {"screen", 1, 1, "screen WIDTHxHEIGHT", [](ReplayContext& ctx, const auto& args) {
+         Session& game = ctx.Game();
+         int w = 0, h = 0;
+         if (!ParseSize(args[0], w, h))
+             ReplayContext::Usage("screen WIDTHxHEIGHT (from 90x160 to 4096x4096)");
+         // As a window resized by the player: the game refits on the next frame.
+         game.platform().screenWidth = w;
+         game.platform().screenHeight = h;
+         game.Frames(1);
+     }});
+
 [[maybe_unused]] const bool kScreenshot = RegisterReplayCommand(
     {"screenshot", 1, 2, "screenshot FILE.png [WIDTHxHEIGHT]",
      [](ReplayContext& ctx, const auto& args) {
@@ -17,13 +36,8 @@ namespace {
          eng::World& world = game.world();
          eng::HeadlessPlatform& platform = game.platform();
          int w = platform.screenWidth, h = platform.screenHeight;
-         if (args.size() > 1) {
-             char rest = 0;
-             if (std::sscanf(args[1].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 90 || h < 160 ||
-                 w > 4096 || h > 4096)
-                 ReplayContext::Usage(
-                     "screenshot FILE.png [WIDTHxHEIGHT] (from 90x160 to 4096x4096)");
-         }
+         if (args.size() > 1 && !ParseSize(args[1], w, h))
+             ReplayContext::Usage("screenshot FILE.png [WIDTHxHEIGHT] (from 90x160 to 4096x4096)");
          // The game lays itself out for the screen it is drawn on, then gets its own back.
          int oldW = platform.screenWidth, oldH = platform.screenHeight;
          platform.screenWidth = w;

@@ -43,8 +43,7 @@ class FrameWindow {
         if (!fw->renderer_)
             throw ReplayScriptError(std::string("window: cannot draw: ") + SDL_GetError());
         std::string fontError;
-        fw->text_ =
-            std::make_unique<eng::sdl::TextRasterizer>(eng::sdl::FindJapaneseFont(fontError));
+        fw->text_ = std::make_unique<eng::sdl::TextRasterizer>(eng::sdl::FindFonts(fontError));
         if (!fw->text_->ok()) eng::LogError("Text: " + fontError);
         fw->scene_ = std::make_unique<eng::sdl::SceneRenderer>(fw->renderer_, fw->contentDir_,
                                                                fw->text_.get());

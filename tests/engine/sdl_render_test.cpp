@@ -230,6 +230,35 @@ TEST_F(SdlDrawing, JapaneseTextIsDrawnAlignedToItsPosition) {
     EXPECT_FALSE(middle) << "each text keeps to its own side";
 }
 
+// Drawn in a scene, a word with a descender reaches as far below the baseline as the font
+// draws it: nothing of the drawing cuts the text's picture short.
+TEST_F(SdlDrawing, DescendersAreDrawnBelowTheBaseline) {
+    auto& word = S().world().CreateObject("Word");
+    word.transform.localPosition = {0, -3.5f, 0};
+    auto& t = word.AddComponent<eng::Text>();
+    t.fontSize = 150;  // 50 pixels on this screen
+    t.color = {1, 1, 1, 1};
+    auto lowestInk = [&](const std::string& text) {
+        t.text = text;
+        SDL_Surface* s = Shot();
+        int lowest = -1;
+        for (int y = Py(-3.5f) - 60; y < Py(-3.5f) + 60; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (At(s, x, y).r > 160 && At(s, x, y).g > 160) lowest = y;
+        return lowest;
+    };
+    struct Case {
+        const char* deep;
+        const char* flat;  // the same letters without the descender
+    } cases[] = {{"games", "ames"}, {"say", "sa"}};
+    for (const Case& c : cases) {
+        int flat = lowestInk(c.flat);
+        int deep = lowestInk(c.deep);
+        ASSERT_GE(flat, 0) << "no text drawn";
+        EXPECT_GE(deep - flat, 50 / 5) << c.deep << ": the descender is cut short";
+    }
+}
+
 TEST(SdlText, TheFontFoundRendersKanaKanjiAndLatinWithoutBoxes) {
     std::string error;
     std::string file = eng::sdl::FindJapaneseFont(error);
@@ -270,6 +299,65 @@ TEST(SdlText, LongLinesWrapBetweenWordsOrBetweenJapaneseCharacters) {
     EXPECT_EQ(words.back(), "three");
     for (auto& c : cases)
         EXPECT_EQ(eng::sdl::WrapText(font, c.text, c.width), c.lines) << c.text;
+}
+
+// Rows of the columns [x0, x1) of a rendered text block holding ink, as runs [top, bottom].
+std::vector<std::pair<int, int>> InkBands(SDL_Surface* s, int x0, int x1) {
+    std::vector<std::pair<int, int>> bands;
+    bool inside = false;
+    for (int y = 0; y < s->h; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x) {
+            Uint8 r, g, b, a;
+            Uint32 px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+            SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
+            ink = a > 96;
+        }
+        if (ink && !inside) bands.push_back({y, y});
+        if (ink) bands.back().second = y;
+        inside = ink;
+    }
+    return bands;
+}
+
+TEST(SdlText, LatinIsProportionalJapaneseHasItsOwnFaceAndDescendersShowOnEveryLine) {
+    std::string error;
+    eng::sdl::FontFaces faces = eng::sdl::FindFonts(error);
+    ASSERT_FALSE(faces.japanese.empty()) << error;
+    eng::sdl::TextRasterizer text(faces);
+    const int px = 48;
+    TTF_Font* latin = text.FontFor("games", px);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_EQ(text.FontFor("ゲームを遊ぶ", px), text.Font(px)) << "Japanese in the Japanese face";
+    int narrow = 0, wide = 0, h = 0;
+    TTF_SizeUTF8(latin, "iiii", &narrow, &h);
+    TTF_SizeUTF8(latin, "mmmm", &wide, &h);
+    EXPECT_LT(narrow * 2, wide) << "Latin letters take their own widths";
+
+    // Each line: an "a" standing on the baseline, then a letter that reaches below it.
+    for (const char* deep : {"g", "y"}) {
+        SCOPED_TRACE(deep);
+        std::string line = std::string("a") + deep;
+        SDL_Surface* block = text.Render(line + "\n" + line, px, 0, eng::TextAlign::Left);
+        ASSERT_NE(block, nullptr);
+        int aWidth = 0;
+        TTF_SizeUTF8(latin, "a", &aWidth, &h);
+        SDL_LockSurface(block);
+        auto a = InkBands(block, 0, aWidth - 1);
+        auto g = InkBands(block, aWidth + 1, block->w);
+        SDL_UnlockSurface(block);
+        ASSERT_EQ(a.size(), 2u) << "two lines of \"a\"";
+        ASSERT_EQ(g.size(), 2u) << "two lines, apart";
+        for (size_t i = 0; i < 2; ++i) {
+            int baseline = a[i].second;
+            // The descender of VL PGothic's "g" reaches a quarter of the size below the line.
+            EXPECT_GE(g[i].second - baseline, px / 5) << "line " << i << ": the descender is cut";
+            EXPECT_LT(g[i].second, block->h) << "inside the text's block";
+        }
+        EXPECT_LT(g[0].second, a[1].first)
+            << "the first line's descender stays above the second line";
+        SDL_FreeSurface(block);
+    }
 }
 
 // Draws with one renderer over several frames, as the window does.

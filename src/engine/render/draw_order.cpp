@@ -57,8 +57,10 @@ std::vector<const Camera*> CamerasTopFirst(const World& w, bool& any) {
                 cam && cam->enabled() && !c->removed())
                 cams.push_back(cam);
     });
-    // The banner's own camera leaves a scene without a camera of its own as it is.
-    any = std::any_of(cams.begin(), cams.end(), [](const Camera* c) { return !c->bannerStrip; });
+    // The banner's own camera, and one that only paints the bars around a fitted picture,
+    // leave a scene without a camera of its own as it is.
+    any = std::any_of(cams.begin(), cams.end(),
+                      [](const Camera* c) { return !c->bannerStrip && c->Draws(); });
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::reverse(cams.begin(), cams.end());

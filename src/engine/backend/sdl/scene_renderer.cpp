@@ -248,7 +248,7 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
         views_.push_back(v);
     }
     bool sceneCamera = std::any_of(cameras.begin(), cameras.end(),
-                                   [](const Camera* c) { return !c->bannerStrip; });
+                                   [](const Camera* c) { return !c->bannerStrip && c->Draws(); });
     if (!sceneCamera && width > 0 && height > 0) {
         // A scene without a camera shows the design picture, letterboxed to its shape.
         Rect r = ScreenLayout::DesignArea(width, height);
@@ -637,7 +637,7 @@ SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& conten
     }
     {
         std::string fontError;
-        TextRasterizer text(FindJapaneseFont(fontError));
+        TextRasterizer text(FindFonts(fontError));
         if (!text.ok()) LogError("Text: " + fontError);
         SceneRenderer scene(r, contentDir, &text);
         scene.Prepare(world, width, height);
