@@ -217,7 +217,24 @@ def tpl(name, obj_name=None, patch=None, **params):
 
 
 def view(name, *children):
-    return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"}, "children": list(children)}
+    return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"},
+            "children": list(children) + state_props(name)}
+
+
+def state_props(view_name):
+    """The view's pictures that follow the room's state (make_art.STATES), each shown by a
+    conditional prop while its requirement holds; they take no taps."""
+    out = []
+    for st in make_art.STATES.get(view_name, []):
+        x, y, w, h = st["rect"]
+        out.append({"name": f"State_{st['name']}", "components": [
+            {"type": "ShowItem", "spSet": f"{V(view_name)}/State_{st['name']}/Pic",
+             "requirement": [{"key": k, "v": v} for k, v in st["req"]]}],
+            "children": [{"name": "Pic", "position": [round((x + w / 2) / 100 - 5.4, 3),
+                                                      round(9.6 - (y + h / 2) / 100, 3)],
+                          "components": [sprite(st["picture"], round(w / 100, 3), round(h / 100, 3),
+                                                st["order"])]}]})
+    return out
 
 
 def move(view_name, spot_name, to, obj_name=None):
@@ -550,6 +567,7 @@ def views_south():
               door("Closet", "Safe", "Safe", "SafeOpen", "SafePanel"),
               door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]
     closet.append(move("Closet", "Bomb", "BombPanel"))
+    closet.append(move("Closet", "Specimens", "Specimens"))
     closet.append({"name": "ToNiche", "position": at("Closet", "BackPanel"), "components": [
         collider("Closet", "BackPanel"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
@@ -563,6 +581,7 @@ def views_south():
                                   {"type": "FrameMover", "nextFrame": V("BlownWall"),
                                    "soundMove": snd("Move")}]})
     out.append(view("Closet", *closet))
+    out.append(view("Specimens", back("Closet")))
     out.append(view("Woodbox1Panel", back("Closet"),
                     image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
                                 [3, 2, 1, 3], to="Woodbox1Open")))
