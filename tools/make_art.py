@@ -553,6 +553,12 @@ def turn_arrow(s, cx, cy, r, clockwise, color, sw):
             (x1 - nx * head, y1 - ny * head)], color, 0)
 
 
+def screw_head(s):
+    """A cross-head screw in a 120 x 120 box."""
+    s.circle(60, 60, 40, STEEL2)
+    s.path("M36,60 h48 M60,36 v48", sw=8)
+
+
 def make_pieces():
     s = Svg(80, 80)
     s.circle(40, 40, 30, "#7be07b")
@@ -599,9 +605,8 @@ def make_pieces():
     s = Svg(200, 200)
     s.circle(100, 100, 86, "none", 12, AMBER)
     save("panels/stop_on.svg", s)
-    s = Svg(120, 120)  # screw head
-    s.circle(60, 60, 40, STEEL2)
-    s.path("M36,60 h48 M60,36 v48", sw=8)
+    s = Svg(120, 120)
+    screw_head(s)
     save("props/screw.svg", s)
     s = Svg(120, 120)  # a nail driven half in, seen from the side: a crowbar's job
     s.ellipse(52, 104, 20, 8, "#3a2418", 0)
@@ -877,26 +882,97 @@ def maho_on(s, view, fit):
           picture="items/Board1.svg", order=10)
 
 
+WINDOW_SRC = (80, 100, 920, 1020)
+WINDOW_ITEM = (260, 780, 160, 160)  # Board4's picture on the sill
+CHART_SRC = (160, 80, 760, 1160)
+BOARD_SRC = (90, 200, 900, 1000)
+BOARD_OPEN_SRC = (90, 200, 900, 1000)
+BOARD_ITEM = (480, 600, 200, 200)
+BOARD_CUTS = (3, 0, "moon", 1)  # the sockets' cut shapes: star, circle, moon, triangle
+
+
+def board_socket(i):
+    return 340 + (i % 2) * 400, 480 + (i // 2) * 440
+
+
+def cork_board(s):
+    s.rect(90, 200, 900, 1000, "#b98b5a", 30)
+    s.rect(130, 240, 820, 920, "#c9a06b", 20, 4)
+    for i, kind in enumerate(BOARD_CUTS):
+        cx, cy = board_socket(i)
+        s.rect(cx - 130, cy - 130, 260, 260, "#8a6a48", 30, 5)
+        if kind == "moon":
+            s.path(f"M{cx + 10},{cy - 80} A80,80 0 1 0 {cx + 10},{cy + 80} A60,80 0 1 1 "
+                   f"{cx + 10},{cy - 80} Z", "#4a3524", 5)
+        else:
+            shape(s, kind, cx, cy, 80, "#4a3524")
+
+
+def cork_board_open(s):
+    s.rect(90, 200, 900, 1000, "#5a4530", 30, 0)
+    s.rect(130, 240, 820, 920, "#2b1f18", 20)
+    s.poly([(90, 200), (300, 240), (300, 1160), (90, 1200)], "#b98b5a")
+
+
+def window_view(s):
+    s.rect(140, 100, 800, 820, "#14203a", 20)
+    s.circle(700, 330, 110, "#f6e7a8", 0)
+    for i in range(14):
+        s.circle((i * 211) % 760 + 170, (i * 137) % 700 + 140, 4, BONE, 0)
+    s.line(540, 100, 540, 920, 14)
+    s.line(140, 510, 940, 510, 14)
+    s.rect(80, 900, 920, 120, WOOD2, 14)
+
+
+def chart(s):
+    s.rect(160, 80, 760, 1160, PAPER, 20)
+    # Moon marks full, crescent, half; bodies green, red, blue.
+    for i, (mark, body) in enumerate(((4, GREEN), (1, RED), (2, BLUE))):
+        moth(s, 540, 290 + i * 360, 250, wing="#c9b38a", body=PUZ[body], mark=mark)
+        s.circle(540, 200 + i * 360, 10, BRICK, 4)
+
+
+JAR_SRC = (140, 300, 800, 780)
+JAR_ITEM = (440, 640, 200, 200)
+
+
+def lid_dial(i):
+    return (170 + i * 190, 400, 170, 170)
+
+
+def jar(s):
+    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
+    s.rect(140, 300, 800, 360, "#ded9cc", 60)
+
+
+def jar_open(s):
+    """The jar with its lid off (it leans beside the jar's neck in no picture: it is gone)."""
+    s.rect(140, 300, 800, 780, "#4a3024", 0, 0)
+    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
+    s.ellipse(540, 380, 340, 60, "#2b3b44")
+
+
 def view_N():
     s = Svg(VIEW_W, VIEW_H)
     wall(s)
     wall_arrows("N")
-    x, y, w, h = spot("N", "Window", 390, 110, 300, 330)
-    s.rect(x, y, w, h, "#1a2a4a", 10)
-    s.circle(x + 210, y + 90, 40, "#f6e7a8", 0)
-    s.line(x + w / 2, y, x + w / 2, y + h)
-    s.line(x, y + h / 2, x + w, y + h / 2)
-    s.rect(x - 20, y + h - 6, w + 40, 30, WOOD2, 6)
-    x, y, w, h = spot("N", "Chart", 130, 150, 210, 260)
-    s.rect(x, y, w, h, PAPER, 8)
-    for i in range(3):
-        moth(s, x + 105, y + 50 + i * 80, 34, wing="#c9b38a")
-    x, y, w, h = spot("N", "CorkBoard", 740, 140, 260, 320)
-    s.rect(x, y, w, h, "#b98b5a", 12)
-    s.rect(x + 16, y + 16, w - 32, h - 32, "#c9a06b", 8, 4)
-    for i, (dx, dy) in enumerate(((60, 80), (180, 80), (60, 220), (180, 220))):
-        spot("N", f"BoardPiece{i}", x + dx - 45, y + dy - 45, 90, 90)
-        s.rect(x + dx - 40, y + dy - 40, 80, 80, "#8a6a48", 12, 4)
+    fit = Fit(WINDOW_SRC, 385, 96, 0.326)
+    spot("N", "Window", *fit.r(WINDOW_SRC))
+    fit.draw(s, window_view)
+    state("N", "Board4", fit.r(WINDOW_ITEM), [("isvBoard4", 1)], picture="items/Board4.svg")
+    fit = Fit(CHART_SRC, 130, 110, 0.276)
+    spot("N", "Chart", *fit.r(CHART_SRC))
+    fit.draw(s, chart)
+    fit = Fit(BOARD_SRC, 740, 150, 0.289)
+    spot("N", "CorkBoard", *fit.r(BOARD_SRC))
+    fit.draw(s, cork_board)
+    for i in range(4):
+        # where the board's item panel draws a placed piece (2.2 x 2.2 units on its socket)
+        cx, cy = board_socket(i)
+        spot("N", f"BoardPiece{i}", *fit.r((cx - 110, cy - 110, 220, 220)))
+    state_fit("N", "BoardOpen", fit, BOARD_OPEN_SRC, [("Board_isCleared", 1)], cork_board_open, 13)
+    state("N", "BoardKeyD1", fit.r(BOARD_ITEM), [("Board_isCleared", 1), ("isvKeyD1", 1)],
+          picture="items/KeyD1.svg", order=14)
     s.rect(60, 620, 960, 40, WOOD2, 10)  # the bench top
     s.rect(100, 660, 40, 430, WOOD3, 8)
     s.rect(600, 660, 40, 430, WOOD3, 8)
@@ -950,11 +1026,15 @@ def view_N():
         s.poly([(200, 460), (880, 460), (940, 1100), (140, 1100)], "#4a3024")
         s.circle(120, 300, 26, PUZ[[RED, YELLOW, BLUE][n - 1]], 5)
         if n == 3:
-            x, y, w, h = spot("D3Open", "Jar", 380, 540, 320, 420)
-            s.rect(x + 20, y + 80, w - 40, h - 80, GLASS, 50, 6, extra=' opacity="0.9"')
-            s.rect(x, y, w, 100, "#ded9cc", 30)
+            fit = Fit(JAR_SRC, 380, 560, 0.4)
+            spot("D3Open", "Jar", *fit.r(JAR_SRC))
+            fit.draw(s, jar)
             for i in range(4):
-                s.circle(x + 50 + i * 73, y + 50, 22, "#b8b3a6", 4)
+                mirror("D3Open", f"Lid{i}", fit.r(lid_dial(i)), "Bin", i,
+                       [f"dials/lid{c}.svg" for c in range(5)])
+            state_fit("D3Open", "JarOpen", fit, JAR_SRC, [("Bin_isCleared", 1)], jar_open, 9)
+            state("D3Open", "JarScrewDriver", fit.r(JAR_ITEM), [("Bin_isCleared", 1), ("isvScrewDriver", 1)],
+                  picture="items/ScrewDriver.svg", order=10)
         else:
             spot(f"D{n}Open", item, 440, 700, 200, 200)
         save(f"views/D{n}Open.svg", s)
@@ -962,53 +1042,37 @@ def view_N():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3f5560")
     back_spot("BinPanel")
-    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
-    s.rect(140, 300, 800, 360, "#ded9cc", 60)
+    jar(s)
     for i in range(4):
-        spot("BinPanel", f"Dial{i}", 170 + i * 190, 400, 170, 170)
+        spot("BinPanel", f"Dial{i}", *lid_dial(i))
     save("views/BinPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3f5560")
     back_spot("BinOpen")
-    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
-    s.ellipse(540, 380, 340, 60, "#2b3b44")
-    spot("BinOpen", "ScrewDriver", 440, 640, 200, 200)
+    jar_open(s)
+    spot("BinOpen", "ScrewDriver", *JAR_ITEM)
     save("views/BinOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#5a4530")
     back_spot("BoardPanel")
-    s.rect(90, 200, 900, 1000, "#b98b5a", 30)
-    s.rect(130, 240, 820, 920, "#c9a06b", 20, 4)
-    for i, kind in enumerate((3, 0, "moon", 1)):  # the sockets' cut shapes
-        cx, cy = 340 + (i % 2) * 400, 480 + (i // 2) * 440
+    cork_board(s)
+    for i in range(4):
+        cx, cy = board_socket(i)
         spot("BoardPanel", f"Socket{i}", cx - 130, cy - 130, 260, 260)
-        s.rect(cx - 130, cy - 130, 260, 260, "#8a6a48", 30, 5)
-        if kind == "moon":
-            s.path(f"M{cx + 10},{cy - 80} A80,80 0 1 0 {cx + 10},{cy + 80} A60,80 0 1 1 "
-                   f"{cx + 10},{cy - 80} Z", "#4a3524", 5)
-        else:
-            shape(s, kind, cx, cy, 80, "#4a3524")
     spot("BoardPanel", "Lamp", 500, 1070, 80, 80)
     save("views/BoardPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#5a4530")
     back_spot("BoardOpen")
-    s.rect(130, 240, 820, 920, "#2b1f18", 20)
-    s.poly([(90, 200), (300, 240), (300, 1160), (90, 1200)], "#b98b5a")
-    spot("BoardOpen", "KeyD1", 480, 600, 200, 200)
+    cork_board_open(s)
+    spot("BoardOpen", "KeyD1", *BOARD_ITEM)
     save("views/BoardOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#1a2a4a")
     back_spot("Window")
-    s.rect(140, 100, 800, 820, "#14203a", 20)
-    s.circle(700, 330, 110, "#f6e7a8", 0)
-    for i in range(14):
-        s.circle((i * 211) % 760 + 170, (i * 137) % 700 + 140, 4, BONE, 0)
-    s.line(540, 100, 540, 920, 14)
-    s.line(140, 510, 940, 510, 14)
-    s.rect(80, 900, 920, 120, WOOD2, 14)
+    window_view(s)
     spot("Window", "Board4", 240, 760, 200, 200)
     spot("Window", "Crank", 760, 1060, 200, 200)
     s.rect(840, 1000, 40, 80, WOOD3, 6)
@@ -1017,11 +1081,7 @@ def view_N():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL2)
     back_spot("Chart")
-    s.rect(160, 80, 760, 1160, PAPER, 20)
-    # Moon marks full, crescent, half; bodies green, red, blue.
-    for i, (mark, body) in enumerate(((4, GREEN), (1, RED), (2, BLUE))):
-        moth(s, 540, 290 + i * 360, 250, wing="#c9b38a", body=PUZ[body], mark=mark)
-        s.circle(540, 200 + i * 360, 10, BRICK, 4)
+    chart(s)
     save("views/Chart.svg", s)
 
 
@@ -1565,6 +1625,59 @@ def specimen_frame(s, x, y, w, h):
         s.circle(cx, y + h * 0.5 - cell / 11, max(4, cell / 24), BRICK, 3)
 
 
+BOAT_SRC = (120, 110, 840, 960)
+BOOKS_SRC = (60, 340, 960, 760)
+PROJECTOR_SRC = (180, 380, 720, 780)
+PROJECTOR_CARD = (570, 440, 160, 160)  # the set card's picture in the slot
+
+
+def boat_painting(s):
+    s.rect(120, 110, 840, 960, "#e8e0cc", 20, 6)
+    s.path("M160,900 h760 l-120,160 h-520 Z", WOOD)
+    s.line(540, 900, 540, 140, 14)
+    for i, k in enumerate((3, 1, 4, 2)):  # top to bottom: checker, cross, disc, diagonal
+        flag(s, k, 556, 160 + i * 180, 220, 150)
+    s.poly([(520, 180), (520, 860), (200, 860)], BONE)
+
+
+def books(s):
+    s.rect(60, 1060, 960, 40, WOOD2, 8)
+    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
+        s.rect(80 + i * 115, 360, 100, 700, PUZ[c], 12)
+        s.rect(80 + i * 115, 440, 100, 24, "#00000033", 0, 0)
+
+
+def projector(s):
+    s.rect(200, 500, 680, 360, "#4d5566", 40)
+    s.circle(260, 680, 110, STEEL2)
+    s.circle(260, 680, 60, "#2b2b3a", 5)
+    s.rect(520, 490, 260, 50, "#1d1b2a", 10)
+    s.rect(300, 860, 60, 300, WOOD3, 8)
+    s.rect(720, 860, 60, 300, WOOD3, 8)
+
+
+KIBAN_SRC = (120, 260, 840, 840)
+KIBAN_OFF_SRC = (120, 200, 880, 900)
+KIBAN_ITEM = (360, 560, 200, 200)
+KIBAN_SCREWS = ((150, 290), (810, 950))
+
+
+def jumper_dial(i):
+    return (170 + i * 260, 560, 220, 220)
+
+
+def kiban(s):
+    s.rect(120, 260, 840, 840, "#2f6d3f", 40)
+    for i in range(10):
+        s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
+
+
+def kiban_off(s):
+    """The board lifted aside: the bare tray under it."""
+    s.rect(120, 260, 840, 840, "#2a1f1f", 40)
+    s.rect(700, 200, 300, 500, "#2f6d3f", 20)
+
+
 def view_S():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
@@ -1574,22 +1687,16 @@ def view_S():
     s.rect(x + 30, y + 30, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + 30, y + h / 2 + 10, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
-    x, y, w, h = spot("S", "Boat", 560, 160, 260, 220)
-    s.rect(x, y, w, h, "#e8e0cc", 10)
-    s.path(f"M{x + 40},{y + 160} h180 l-30,34 h-120 Z", WOOD)
-    s.line(x + 130, y + 160, x + 130, y + 30, 5)
-    for i, k in enumerate((3, 1, 4, 2)):
-        s.rect(x + 134, y + 34 + i * 30, 36, 26, [INK, PUZ[BLUE], PUZ[BLUE], PUZ[YELLOW]][i], 2, 3)
-    x, y, w, h = spot("S", "Books", 560, 440, 420, 220)
-    s.rect(x, y + h - 20, w, 24, WOOD2, 6)
-    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
-        s.rect(x + 14 + i * 50, y + 30, 44, h - 50, PUZ[c], 6, 4)
-    x, y, w, h = spot("S", "Projector", 850, 800, 200, 260)
-    s.rect(x + 40, y + 120, 140, 20, WOOD3, 4)
-    s.rect(x + 60, y + 140, 20, 120, WOOD3, 4)
-    s.rect(x + 140, y + 140, 20, 120, WOOD3, 4)
-    s.rect(x + 30, y + 40, 150, 80, "#4d5566", 12)
-    s.circle(x + 40, y + 80, 26, STEEL2)
+    fit = Fit(BOAT_SRC, 590, 150, 0.229)
+    spot("S", "Boat", *fit.r(BOAT_SRC))
+    fit.draw(s, boat_painting)
+    fit = Fit(BOOKS_SRC, 560, 430, 0.4375)
+    spot("S", "Books", *fit.r(BOOKS_SRC))
+    fit.draw(s, books)
+    fit = Fit(PROJECTOR_SRC, 846, 820, 0.278)
+    spot("S", "Projector", *fit.r(PROJECTOR_SRC))
+    fit.draw(s, projector)
+    state("S", "Card", fit.r(PROJECTOR_CARD), [("issCard", 1)], picture="items/Card.svg")
     x, y, w, h = spot("S", "Car", 480, 960, 340, 200)
     s.rect(x + 20, y + 50, 300, 100, PUZ[RED], 30)
     s.rect(x + 80, y + 10, 160, 60, PUZ[RED], 24)
@@ -1602,20 +1709,13 @@ def view_S():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Books")
-    s.rect(60, 1060, 960, 40, WOOD2, 8)
-    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
-        s.rect(80 + i * 115, 360, 100, 700, PUZ[c], 12)
-        s.rect(80 + i * 115, 440, 100, 24, "#00000033", 0, 0)
+    books(s)
     save("views/Books.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#e8e0cc")
     back_spot("Boat")
-    s.path("M160,900 h760 l-120,160 h-520 Z", WOOD)
-    s.line(540, 900, 540, 140, 14)
-    for i, k in enumerate((3, 1, 4, 2)):  # top to bottom: checker, cross, disc, diagonal
-        flag(s, k, 556, 160 + i * 180, 220, 150)
-    s.poly([(520, 180), (520, 860), (200, 860)], BONE)
+    boat_painting(s)
     save("views/Boat.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1640,46 +1740,51 @@ def view_S():
     s.rect(x, y, w, h, "#10261a", 20)
     x, y, w, h = spot("CarOpen", "Button", 240, 560, 200, 200)
     s.circle(x + 100, y + 100, 70, "#a0302a")
-    x, y, w, h = spot("CarOpen", "Board", 500, 540, 380, 280)
-    s.rect(x, y, w, h, "#2f6d3f", 20)
-    for i in range(6):
-        s.line(x + 30, y + 40 + i * 40, x + w - 30, y + 40 + i * 40, 4, BRASS)
+    spot("CarOpen", "Board", 500, 540, 380, 280)
+    fit = Fit(KIBAN_SRC, 550, 540, 0.3333)
+    fit.draw(s, kiban)
+    for i in range(3):
+        mirror("CarOpen", f"Jumper{i}", fit.r(jumper_dial(i)), "Kiban", i,
+               [f"dials/jumper{c}.svg" for c in range(5)])
+    for i, (sx, sy) in enumerate(KIBAN_SCREWS):
+        # the screw's picture is 1.0 x 1.0 units, centred on its 120 px hot-spot
+        state("CarOpen", f"Screw{i}", fit.r((sx + 10, sy + 10, 100, 100)), [(f"isvScrew2{i}", 1)],
+              picture="props/screw.svg", order=9)
+    state_fit("CarOpen", "BoardOff", fit, KIBAN_OFF_SRC, [("Kiban_isDetached", 1)], kiban_off, 10)
+    state("CarOpen", "BoardKeyDoor", fit.r(KIBAN_ITEM), [("Kiban_isDetached", 1), ("isvKeyDoor", 1)],
+          picture="items/KeyDoor.svg", order=11)
     save("views/CarOpen.svg", s)
     for name in ("KibanPanel", "KibanDone", "KibanOff"):
         s = Svg(VIEW_W, VIEW_H)
         closeup(s, "#3a2a2a")
         back_spot(name)
         if name == "KibanOff":
-            s.rect(120, 260, 840, 840, "#2a1f1f", 40)
-            s.rect(700, 200, 300, 500, "#2f6d3f", 20)
-            spot(name, "KeyDoor", 360, 560, 200, 200)
+            kiban_off(s)
+            spot(name, "KeyDoor", *KIBAN_ITEM)
         else:
-            s.rect(120, 260, 840, 840, "#2f6d3f", 40)
-            for i in range(10):
-                s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
+            kiban(s)
             if name == "KibanPanel":
                 for i in range(3):
-                    spot(name, f"Dial{i}", 170 + i * 260, 560, 220, 220)
+                    spot(name, f"Dial{i}", *jumper_dial(i))
                 spot(name, "Lamp", 500, 1000, 80, 80)
+                # The screws hold the board from the start; they come out once it is set.
+                for sx, sy in KIBAN_SCREWS:
+                    s.group(f"translate({sx + 10} {sy + 10}) scale({100 / 120:g})", screw_head)
             else:
                 for i in range(3):
-                    s.rect(190 + i * 260, 600, 180, 140, PUZ[(YELLOW, BLUE, GREEN)[i]], 10)
-                spot(name, "Screw0", 150, 290, 120, 120)
-                spot(name, "Screw1", 810, 950, 120, 120)
+                    mirror(name, f"Jumper{i}", jumper_dial(i), "Kiban", i,
+                           [f"dials/jumper{c}.svg" for c in range(5)])
+                for i, (sx, sy) in enumerate(KIBAN_SCREWS):
+                    spot(name, f"Screw{i}", sx, sy, 120, 120)
                 spot(name, "Lift", 300, 800, 480, 160)
         save(f"views/{name}.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Projector")
-    s.rect(200, 500, 680, 360, "#4d5566", 40)
-    s.circle(260, 680, 110, STEEL2)
-    s.circle(260, 680, 60, "#2b2b3a", 5)
-    x, y, w, h = spot("Projector", "Slot", 520, 460, 260, 120)
-    s.rect(x, y + 30, w, 50, "#1d1b2a", 10)
+    projector(s)
+    spot("Projector", "Slot", 520, 460, 260, 120)
     spot("Projector", "CardSet", 560, 380, 180, 180)
-    s.rect(300, 860, 60, 300, WOOD3, 8)
-    s.rect(720, 860, 60, 300, WOOD3, 8)
     save("views/Projector.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#171726", 0, 0)
@@ -1901,6 +2006,30 @@ def cuckoo_fallen(s):
     s.poly([(288, 918), (256, 930), (288, 940)], AMBER, 4)
 
 
+HACCHI_SRC = (60, 160, 960, 960)
+LADDER = (380, 300, 320, 800)
+
+
+def hacchi_dial(i):
+    return (150 + i * 200, 560, 180, 180)
+
+
+def hacchi(s):
+    s.circle(540, 640, 480, BRASS)
+    s.circle(540, 640, 420, "#b8862f", 6)
+
+
+def hacchi_open(s):
+    """The brass hatch swung away: the shaft and the ladder down."""
+    s.circle(540, 640, 480, "#0c0a0a", 8)
+    s.circle(540, 640, 300, AMBER, 0, extra=' opacity="0.25"')
+    x, y, w, h = LADDER
+    s.rect(x + 20, y, 30, h, WOOD2, 8)
+    s.rect(x + w - 50, y, 30, h, WOOD2, 8)
+    for i in range(7):
+        s.rect(x + 20, y + 60 + i * 110, w - 40, 26, WOOD2, 8)
+
+
 def view_W():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
@@ -2020,30 +2149,28 @@ def view_W():
     back_spot("TrapOpen")
     s.poly([(160, 260), (920, 260), (1000, 60), (80, 60)], WOOD3)
     s.rect(160, 260, 760, 760, "#1a1414", 20)
-    x, y, w, h = spot("TrapOpen", "Hatch", 300, 440, 480, 420)
-    s.circle(x + w / 2, y + h / 2, 200, BRASS)
-    s.circle(x + w / 2, y + h / 2, 150, "#b8862f", 5)
+    fit = Fit(HACCHI_SRC, 340, 444, 0.4167)
+    spot("TrapOpen", "Hatch", *fit.r(HACCHI_SRC))
+    fit.draw(s, hacchi)
+    for i in range(4):
+        mirror("TrapOpen", f"Shape{i}", fit.r(hacchi_dial(i)), "Hacchi", i,
+               [f"dials/shape{k}.svg" for k in range(5)])
+    state_fit("TrapOpen", "HatchOpen", fit, HACCHI_SRC, [("Hacchi_isCleared", 1)], hacchi_open, 9)
     spot("TrapOpen", "Memo2", 180, 1040, 200, 200)
     save("views/TrapOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1a1414", 0, 0)
     back_spot("HacchiPanel")
-    s.circle(540, 640, 480, BRASS)
-    s.circle(540, 640, 420, "#b8862f", 6)
+    hacchi(s)
     for i in range(4):
-        spot("HacchiPanel", f"Dial{i}", 150 + i * 200, 560, 180, 180)
+        spot("HacchiPanel", f"Dial{i}", *hacchi_dial(i))
     spot("HacchiPanel", "Lamp", 500, 960, 80, 80)
     save("views/HacchiPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1a1414", 0, 0)
     back_spot("Exit")
-    s.circle(540, 640, 480, "#0c0a0a", 8)
-    s.circle(540, 640, 300, AMBER, 0, extra=' opacity="0.25"')
-    x, y, w, h = spot("Exit", "Ladder", 380, 300, 320, 800)
-    s.rect(x + 20, y, 30, h, WOOD2, 8)
-    s.rect(x + w - 50, y, 30, h, WOOD2, 8)
-    for i in range(7):
-        s.rect(x + 20, y + 60 + i * 110, w - 40, 26, WOOD2, 8)
+    hacchi_open(s)
+    spot("Exit", "Ladder", *LADDER)
     save("views/Exit.svg", s)
 
 

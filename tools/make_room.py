@@ -351,7 +351,7 @@ def views_north():
         board_props.append({"name": f"Piece{i}", "components": [
             {"type": "ShowItem_Board", "spSet": f"{V('N')}/Pieces/Piece{i}/Pic", "no": i}],
             "children": [{"name": "Pic", "position": at("N", f"BoardPiece{i}"), "components": [
-                sprite(f"props/Board{ANSWER_BOARD_ITEM[i]}_set.svg", 0.9, 0.9, 12)]}]})
+                sprite(f"props/Board{ANSWER_BOARD_ITEM[i]}_set.svg", *size("N", f"BoardPiece{i}"), 12)]}]})
     out.append(wall("N", "W", "E",
                     move("N", "Window", "Window"), move("N", "Chart", "Chart"),
                     move("N", "Desk", "Desk"), move("N", "Cabinet", "Cabinet"),
@@ -568,6 +568,8 @@ def views_south():
               door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]
     closet.append(move("Closet", "Bomb", "BombPanel"))
     closet.append(move("Closet", "Specimens", "Specimens"))
+    closet.append({"name": "BombDisplay", "position": at("Closet", "BombDisplay"),
+                   "components": [text("", 25, (0.6, 1, 0.6, 1), 30)]})
     closet.append({"name": "ToNiche", "position": at("Closet", "BackPanel"), "components": [
         collider("Closet", "BackPanel"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
@@ -932,6 +934,7 @@ def main_scene():
                  "children": [groups, statue_view()]})
     objs.append({"name": "BombTimer", "components": [
         {"type": "BombTimer", "startTime": 180, "tmesh": f"{V('BombPanel')}/Timer",
+         "tmeshWall": f"{V('Closet')}/BombDisplay",
          "objWhiteOut": "/BombTimer/WhiteOut", "objHintManager": "/HintManager",
          "objFrameManager": "/FrameManager", "frameBombDoor": V("BlownWall")}],
         "children": [{"name": "WhiteOut", "active": False, "components": [
