@@ -1444,7 +1444,7 @@ def view_E():
           picture="items/Baar.svg", order=10)
     x, y, w, h = spot("ReizoDIn", "Hatch", *HATCH)
     s.rect(x, y, w, h, "#c3ccd2", 16)
-    s.circle(x + 40, y + h / 2, 18, STEEL)
+    s.circle(x + w - 50, y + h / 2, 18, STEEL)
 
     def hatch_open(g, w, h):
         # As the finished picture draws it: the door swung open on its left, the box inside.
@@ -1452,6 +1452,7 @@ def view_E():
         g.rect(80, 120, w - 120, h - 160, WOOD, 10, 4)
         g.circle(80 + (w - 120) / 2, 120 + (h - 160) / 2, 30, BRASS, 4)
         g.poly([(40, 10), (4, 40), (4, h - 40), (40, h - 10)], "#dfe6ea", 5)
+        g.circle(16, h / 2, 8, STEEL, 3)
 
     state("ReizoDIn", "HatchOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1)], draw=hatch_open)
     spot("ReizoDIn", "Memo1", 200, 260, 200, 200)
@@ -1918,6 +1919,7 @@ def view_S():
                 s.rect(x, y, 120, 50, "#463446", 6)
         else:
             s.rect(240, 300, 600, 700, "#140f18", 30)
+            s.rect(860, 280, 130, 740, "#463446", 16, 5)  # the back panel, slid aside
         spot(name, "GoldenMoth", 440, 520, 200, 200)
         save(f"views/{name}.svg", s)
 
@@ -2058,19 +2060,15 @@ def view_W():
     s.poly([(x + 40, y), (x + w - 40, y), (x + w, y + h), (x, y + h)], WOOD3)
     s.rect(x + w / 2 - 30, y + 90, 60, 60, STEEL, 10)
 
-    def trap_open(g, w, h, cleared):
-        g.poly([(40, 0), (w - 40, 0), (w, h), (0, h)], "#1a1414")
-        g.ellipse(w / 2, h * 0.55, 150, 70, "#0c0a0a" if cleared else BRASS)
-        if cleared:
-            for i in range(3):
-                g.rect(w / 2 - 60, h * 0.35 + i * 40, 120, 14, WOOD2, 4, 4)
-        else:
-            g.ellipse(w / 2, h * 0.55, 110, 50, "#b8862f", 4)
+    # The lid stays shut on the wall as in its close-up; once unlocked its padlock hangs open.
+    s.path(f"M{x + w / 2 - 18},{y + 92} v-22 a18,18 0 0 1 36,0 v22", sw=10, stroke=STEEL2)
 
-    state("W", "TrapOpen", (x, y, w, h), [("Last_isUnlocked", 1)],
-          draw=lambda g, w, h: trap_open(g, w, h, False))
-    state("W", "TrapExit", (x, y, w, h), [("Hacchi_isCleared", 1)],
-          draw=lambda g, w, h: trap_open(g, w, h, True))
+    def unlocked(g, w, h):
+        g.rect(0, 0, w, h, WOOD3, 0, 0)
+        g.path("M22,56 v-36 a18,18 0 0 1 36,0 v6", sw=10, stroke=STEEL2)
+        g.rect(10, 50, 60, 60, STEEL, 10)
+
+    state("W", "Unlocked", (x + w / 2 - 40, y + 40, 80, 120), [("Last_isUnlocked", 1)], draw=unlocked)
     save("views/W.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)

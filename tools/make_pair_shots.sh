@@ -40,6 +40,10 @@ EXTRA = {
     "BombPanel": (CLOSET, [C + "Closet/ToBomb", "wait 3"]),
     "Niche": (CLOSET, BOMB_DEFUSED + [C + "BombPanel/Back", C + "Closet/ToNiche"]),
     "BlownWall": (CLOSET, [C + "Closet/ToBomb", "wait 181", "wait 6"]),
+    # The plank with its four nails, before the crowbar draws them.
+    "Planks": ("expect view Planks", []),
+    # The knob and its two turn buttons, before the box is solved.
+    "Woodbox2Panel": ("expect view Woodbox2Panel", []),
     "MoaiWalk": ("expect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi", []),
 }
 
