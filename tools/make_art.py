@@ -1679,6 +1679,14 @@ def kiban_off(s):
     s.rect(700, 200, 300, 500, "#2f6d3f", 20)
 
 
+def car_wheels(s, top, bottom):
+    """The toy car lies on its back in its close-ups: its four wheels stick out at the sides."""
+    for y in (top + 70, bottom - 250):
+        for x in (66, 934):
+            s.rect(x, y, 80, 180, INK, 24, 0)
+            s.rect(x + 20, y + 50, 40, 80, STEEL2, 10, 4)
+
+
 def view_S():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
@@ -1722,6 +1730,7 @@ def view_S():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, FLOOR)
     back_spot("CarClosed")
+    car_wheels(s, 300, 1000)
     s.rect(120, 300, 840, 700, PUZ[RED], 60)
     x, y, w, h = spot("CarClosed", "Plate", 220, 420, 640, 460)
     s.rect(x, y, w, h, STEEL, 30)
@@ -1731,6 +1740,7 @@ def view_S():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, FLOOR)
     back_spot("CarOpen")
+    car_wheels(s, 200, 1100)
     s.rect(120, 200, 840, 900, PUZ[RED], 60)
     s.rect(180, 260, 720, 780, "#3a2a2a", 40)
     x, y, w, h = spot("CarOpen", "Holder", 220, 300, 280, 200)
