@@ -858,7 +858,7 @@ def maho_dial(i):
 
 def maho_closed(s):
     s.rect(100, 400, 880, 660, "#5b3b68", 40)
-    s.rect(80, 280, 920, 160, "#6e4a7e", 36)
+    s.rect(100, 280, 880, 160, "#6e4a7e", 36)
     moth(s, 540, 366, 70, wing=AMBER)
     s.rect(150, 560, 780, 260, "#3a2444", 24)
 
@@ -945,9 +945,11 @@ def jar(s):
     s.rect(140, 300, 800, 360, "#ded9cc", 60)
 
 
-def jar_open(s):
-    """The jar with its lid off (it leans beside the jar's neck in no picture: it is gone)."""
-    s.rect(140, 300, 800, 780, "#4a3024", 0, 0)
+def jar_open(s, cover=False):
+    """The jar with its lid off; `cover` paints the drawer's floor behind it, where the jar
+    is drawn small over its shut self."""
+    if cover:
+        s.rect(140, 300, 800, 780, "#4a3024", 0, 0)
     s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
     s.ellipse(540, 380, 340, 60, "#2b3b44")
 
@@ -960,7 +962,7 @@ def view_N():
     spot("N", "Window", *fit.r(WINDOW_SRC))
     fit.draw(s, window_view)
     state("N", "Board4", fit.r(WINDOW_ITEM), [("isvBoard4", 1)], picture="items/Board4.svg")
-    fit = Fit(CHART_SRC, 130, 110, 0.276)
+    fit = Fit(CHART_SRC, 136, 104, 0.26)
     spot("N", "Chart", *fit.r(CHART_SRC))
     fit.draw(s, chart)
     fit = Fit(BOARD_SRC, 740, 150, 0.289)
@@ -1032,7 +1034,8 @@ def view_N():
             for i in range(4):
                 mirror("D3Open", f"Lid{i}", fit.r(lid_dial(i)), "Bin", i,
                        [f"dials/lid{c}.svg" for c in range(5)])
-            state_fit("D3Open", "JarOpen", fit, JAR_SRC, [("Bin_isCleared", 1)], jar_open, 9)
+            state_fit("D3Open", "JarOpen", fit, JAR_SRC, [("Bin_isCleared", 1)],
+                      lambda g: jar_open(g, True), 9)
             state("D3Open", "JarScrewDriver", fit.r(JAR_ITEM), [("Bin_isCleared", 1), ("isvScrewDriver", 1)],
                   picture="items/ScrewDriver.svg", order=10)
         else:
@@ -1266,7 +1269,7 @@ def back_panel_open(s):
 
 
 CRISPER_SRC = (90, 360, 900, 640)
-CRISPER_ITEM = (440, 580, 200, 200)
+CRISPER_ITEM = (440, 790, 200, 200)  # below the three vegetables
 HATCH = (600, 180, 300, 300)
 
 
@@ -1439,7 +1442,7 @@ def view_E():
     for i in range(3):
         mirror("ReizoDIn", f"Veg{i}", fit.r(veg_dial(i)), "ReizoD", i, [f"dials/veg{k}.svg" for k in range(4)])
     state_fit("ReizoDIn", "CrisperOpen", fit, CRISPER_SRC, [("ReizoD_isCleared", 1)],
-              lambda g: crisper(g, True), 9)
+              lambda g: crisper(g, True), 7)
     state("ReizoDIn", "CrisperBaar", fit.r(CRISPER_ITEM), [("ReizoD_isCleared", 1), ("isvBaar", 1)],
           picture="items/Baar.svg", order=10)
     x, y, w, h = spot("ReizoDIn", "Hatch", *HATCH)
@@ -1455,6 +1458,14 @@ def view_E():
         g.circle(16, h / 2, 8, STEEL, 3)
 
     state("ReizoDIn", "HatchOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1)], draw=hatch_open)
+
+    def hatch_box_open(g, w, h):
+        g.rect(80, 160, w - 120, h - 200, WOOD, 10, 4)
+        g.rect(92, 172, w - 144, h - 230, "#3a2418", 8, 0)
+        g.poly([(80, 160), (w - 40, 160), (w - 30, 110), (70, 110)], WOOD2, 4)
+
+    state("ReizoDIn", "HatchBoxOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1), ("Woodbox2_isCleared", 1)],
+          draw=hatch_box_open, order=9)
     spot("ReizoDIn", "Memo1", 200, 260, 200, 200)
     save("views/ReizoDIn.svg", s)
     s = Svg(VIEW_W, VIEW_H)
@@ -1890,9 +1901,6 @@ def view_S():
     closeup(s, "#2a2030")
     back_spot("Woodbox1Open")
     woodbox1_open(s)
-    for i in range(4):
-        mirror("Woodbox1Open", f"Wing{i}", wb1_dial(i), "Woodbox1", i,
-               [f"dials/wing{k}.svg" for k in range(4)])
     spot("Woodbox1Open", "Card", *WB1_ITEM)
     save("views/Woodbox1Open.svg", s)
     s = Svg(VIEW_W, VIEW_H)
@@ -1952,9 +1960,11 @@ def moai_alcove(s):
     s.circle(540, 890, 76, "#1c2433")
 
 
-def moai_gone(s):
-    """The alcove once the statue has walked off (the same niche, empty)."""
-    s.rect(190, 110, 700, 970, "#24273f", 0, 0)
+def moai_gone(s, cover=False):
+    """The alcove once the statue has walked off (the same niche, empty); `cover` paints the
+    niche's back over the statue where the alcove is drawn small."""
+    if cover:
+        s.rect(190, 110, 700, 970, "#24273f", 0, 0)
     s.rect(190, 1000, 700, 80, STONE, 16)
     s.rect(250, 140, 580, 860, "#1a1c2e", 260)
 
@@ -2053,7 +2063,8 @@ def view_W():
     for i, eye in ((1, MOAI_EYE1), (2, MOAI_EYE2)):
         state("W", f"Eye{i}", fit.r(eye), [(f"issEye{i}", 1), ("Moai_isCleared", 0)],
               picture=f"props/eye_set{i}.svg")
-    state_fit("W", "MoaiGone", fit, MOAI_SRC, [("Moai_isCleared", 1)], moai_gone, 9)
+    state_fit("W", "MoaiGone", fit, MOAI_SRC, [("Moai_isCleared", 1)],
+              lambda g: moai_gone(g, True), 9)
     state("W", "MoaiKeyLast", fit.r(MOAI_KEY), [("Moai_isCleared", 1), ("isvKeyLast", 1)],
           picture="items/KeyLast.svg", order=10)
     fit = Fit(PICPIC_SRC, 110, 240, 0.289)
