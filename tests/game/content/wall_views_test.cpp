@@ -60,24 +60,36 @@ class WallViewsTest : public testsupport::GameTest {
     }
 };
 
-// A box or safe that a panel opens is drawn open on the view it is opened from, once solved:
-// a player who comes back never sees it shut again.
-TEST_F(WallViewsTest, EveryContainerAPanelOpensIsDrawnOpenWhereItStands) {
-    int doors = 0;
+// A box or safe that a panel opens is drawn open once solved on the view it is opened from
+// and on every other view that draws its dials small: a player who comes back never sees it
+// shut again.
+TEST_F(WallViewsTest, EveryContainerAPanelOpensIsDrawnOpenWhereverItShows) {
+    std::map<std::string, std::set<eng::GameObject*>> shownOn;  // panel -> views drawing it
+    std::map<std::string, eng::GameObject*> openView;           // panel -> its opened close-up
+    const std::regex setting("(\\w+)_Num\\d+");
     ForEach([&](eng::GameObject& o) {
-        auto* door = o.GetComponent<game::Door>();
-        if (!door || !o.parent()) return;
-        ++doors;
-        bool drawn = false;
-        // The opened picture itself, shown whatever lies inside.
-        for (auto* prop : Props(*o.parent()))
-            drawn = drawn || (prop->requirement.size() == 1 &&
-                              prop->requirement[0].key == door->_name + "_isCleared" &&
-                              prop->requirement[0].v == 1);
-        EXPECT_TRUE(drawn) << o.parent()->Path() << " shows " << door->_name
-                           << " shut after it is solved";
+        if (auto* door = o.GetComponent<game::Door>(); door && o.parent()) {
+            shownOn[door->_name].insert(o.parent());
+            openView[door->_name] = door->targetObject_Cleared.get();
+        }
+        if (auto* prop = o.GetComponent<game::ShowItem>(); prop && o.parent())
+            for (auto& r : prop->requirement) {
+                std::smatch m;
+                if (std::regex_match(r.key, m, setting)) shownOn[m[1]].insert(o.parent());
+            }
     });
-    EXPECT_GT(doors, 0);
+    ASSERT_FALSE(openView.empty());
+    for (auto& [panel, opened] : openView)
+        for (eng::GameObject* view : shownOn[panel]) {
+            if (view == opened) continue;  // drawn open in its own picture
+            bool drawn = false;
+            // The opened picture itself, shown whatever lies inside.
+            for (auto* prop : Props(*view))
+                drawn = drawn || (prop->requirement.size() == 1 &&
+                                  prop->requirement[0].key == panel + "_isCleared" &&
+                                  prop->requirement[0].v == 1);
+            EXPECT_TRUE(drawn) << view->Path() << " shows " << panel << " shut after it is solved";
+        }
 }
 
 // A dial drawn on another view shows, for each of its settings, the dial's own picture of that
