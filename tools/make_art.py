@@ -35,6 +35,62 @@ def spot(view, name, x, y, w, h):
     return (x, y, w, h)
 
 
+# Pictures of a view shown by the room's state (x, y, w, h in view pixels, as SPOTS): an opened
+# safe, a placed eye, a can's label as its dial is set. tools/make_room.py gives each one a
+# conditional prop that shows it while every (key, value) of its requirement holds, so a wall
+# draws what its close-ups show. Later entries draw over earlier ones of the same order.
+STATES = {}
+
+
+def state(view, name, rect, req, picture=None, draw=None, order=8):
+    """`draw(svg, w, h)` draws the picture in its own w x h box; or `picture` names one."""
+    x, y, w, h = rect
+    if draw:
+        s = Svg(w, h)
+        draw(s, w, h)
+        picture = f"props/{view}_{name}.svg"
+        save(picture, s)
+    STATES.setdefault(view, []).append({"name": name, "picture": picture, "rect": rect,
+                                        "req": list(req), "order": order})
+
+
+def wheel(view, name, rect, dial, order=8):
+    """The knob of the eight-position dial `dial` drawn small, turned as it was left."""
+    STATES.setdefault(view, []).append({"name": name, "picture": "panels/knob.svg", "rect": rect,
+                                        "req": [], "order": order, "wheel": dial})
+
+
+def mirror(view, name, rect, panel, i, pictures, order=8, req=()):
+    """The picture of dial i of `panel` as it is set now, at `rect`: one prop per setting."""
+    for k, p in enumerate(pictures):
+        state(view, f"{name}_{k}", rect, [(f"{panel}_Num{i}", k)] + list(req), picture=p, order=order)
+
+
+class Fit:
+    """Puts a close-up's piece, small, on the view it belongs to: the point (sx, sy) of the
+    close-up lands at (x, y) and everything is scaled by k, so the two pictures agree."""
+
+    def __init__(self, src, x, y, k):
+        self.sx, self.sy, self.x, self.y, self.k = src[0], src[1], x, y, k
+
+    def r(self, rect):
+        rx, ry, rw, rh = rect
+        k = self.k
+        return (round(self.x + (rx - self.sx) * k, 1), round(self.y + (ry - self.sy) * k, 1),
+                round(rw * k, 1), round(rh * k, 1))
+
+    def draw(self, s, fn):
+        s.group(f"translate({self.x:g} {self.y:g}) scale({self.k:g}) "
+                f"translate({-self.sx:g} {-self.sy:g})", fn)
+
+
+def state_fit(view, name, fit, src_rect, req, fn, order=8):
+    """A state picture drawn by `fn` in close-up pixels (the part `src_rect`), placed by `fit`."""
+    def draw(s, w, h):
+        s.group(f"scale({fit.k:g}) translate({-src_rect[0]:g} {-src_rect[1]:g})", fn)
+    state(view, name, fit.r(src_rect), req, draw=draw, order=order)
+
+
 class Svg:
     def __init__(self, w, h):
         self.w, self.h, self.parts = w, h, []
@@ -218,33 +274,38 @@ def memo(s, pics):
             s.path(f"M{ax - 4},{112} l10,0 m-5,-5 l5,5 l-5,5", sw=3)
 
 
+# Both eyes look alike from the front (either fits either hole); their backs differ.
+EYE_IRIS = TEAL
+
+
 def eye_item(s, which):
-    s.ellipse(80, 66, 58, 40, BONE)
-    s.circle(80, 66, 24, TEAL if which == 1 else BRICK)
-    s.circle(80, 66, 10, INK, 0)
-    s.circle(72, 58, 5, BONE, 0)
-    # The back of the eye: two stones with dots to count.
+    s.ellipse(80, 48, 56, 34, BONE)
+    s.circle(80, 48, 22, EYE_IRIS)
+    s.circle(80, 48, 9, INK, 0)
+    s.circle(73, 41, 5, BONE, 0)
+    # The back of the eye, light on a dark plate: two stones with dots to count.
+    s.rect(10, 90, 140, 64, "#24273f", 14, 4)
     stones = [(0, 1), (2, 2)] if which == 1 else [(1, 3), (0, 4)]
     for i, (st, dots) in enumerate(stones):
-        x = 44 + i * 72
-        stone_glyph(s, st, x, 128, 16)
+        x = 46 + i * 68
+        stone_glyph(s, st, x, 111, 13, "#f6e7a8", stroke="#f6e7a8")
         for d in range(dots):
-            s.circle(x - 18 + d * 12 if dots > 1 else x, 152, 4, INK, 0)
+            s.circle(x + (d - (dots - 1) / 2) * 12, 141, 4.5, BONE, 0)
 
 
-def stone_glyph(s, kind, cx, cy, r, fill="#f6e7a8"):
+def stone_glyph(s, kind, cx, cy, r, fill="#f6e7a8", stroke=INK):
     """Statue stones: 0 moon, 1 sun, 2 star."""
     if kind == 0:
         s.path(f"M{cx + r * 0.3},{cy - r} A{r},{r} 0 1 0 {cx + r * 0.3},{cy + r} "
-               f"A{r * 0.7},{r} 0 1 1 {cx + r * 0.3},{cy - r} Z", fill, 4)
+               f"A{r * 0.7},{r} 0 1 1 {cx + r * 0.3},{cy - r} Z", fill, 4, stroke)
     elif kind == 1:
         for i in range(8):
             a = math.radians(i * 45)
             s.line(cx + r * 0.7 * math.cos(a), cy + r * 0.7 * math.sin(a),
-                   cx + r * 1.15 * math.cos(a), cy + r * 1.15 * math.sin(a), 4)
-        s.circle(cx, cy, r * 0.6, fill, 4)
+                   cx + r * 1.15 * math.cos(a), cy + r * 1.15 * math.sin(a), 4, stroke)
+        s.circle(cx, cy, r * 0.6, fill, 4, stroke)
     else:
-        s.poly(star_pts(cx, cy, r), fill, 4)
+        s.poly(star_pts(cx, cy, r), fill, 4, stroke)
 
 
 def veg(s, kind, cx, cy, r):
@@ -388,7 +449,9 @@ def make_dials():
         s = Svg(160, 160)
         flag(s, k, 20, 16, 120, 128)
         save(f"dials/flag{k}.svg", s)
-    # The picture puzzle: four quarter tiles of a moth, each list starting at its own turn.
+    # The picture puzzle: four quarter tiles of one picture, each list starting at its own
+    # turn. Put right, it shows a moth resting on a little open door, the grey door with the
+    # round knob of the hatch in the lower fridge: that is what the picture opens.
     for t, start in enumerate(PICPIC_START):
         for k in range(4):
             s = Svg(160, 160)
@@ -397,8 +460,7 @@ def make_dials():
             s.rect(0, 0, 160, 160, "#4a5a8a", 0, 0)
             s.add('<clipPath id="c"><rect x="0" y="0" width="160" height="160"/></clipPath>')
             s.add(f'<g clip-path="url(#c)"><g transform="translate({-160 * (t % 2)} {-160 * (t // 2)})">')
-            s.circle(250, 60, 40, "#f6e7a8", 0)
-            moth(s, 160, 170, 130, wing="#e8d6a0", body="#6b4a3f", pattern=3)
+            picpic_picture(s)
             s.add("</g></g></g>")
             s.rect(3, 3, 154, 154, "none", 4, 6)
             save(f"dials/tile{t}_{k}.svg", s)
@@ -417,6 +479,16 @@ def make_dials():
 
 
 PICPIC_START = [180, 270, 90, 180]
+
+
+def picpic_picture(s):
+    """The whole 320 x 320 picture the four tiles make."""
+    s.circle(272, 46, 28, "#f6e7a8", 0)
+    s.rect(96, 70, 180, 214, "#c3ccd2", 14, 6)  # the hatch's frame in the fridge wall
+    s.rect(116, 90, 140, 174, "#2a2420", 8, 5)  # its opening
+    s.poly([(116, 90), (46, 56), (46, 304), (116, 264)], "#dfe6ea")  # the door swung open
+    s.circle(66, 180, 10, STEEL, 4)
+    moth(s, 190, 178, 58, wing="#e8d6a0", body="#6b4a3f", pattern=3)
 
 SEGMENTS = {0: "abcdef", 1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd", 6: "afgedc",
             7: "abc", 8: "abcdefg", 9: "abcdfg"}
@@ -463,6 +535,36 @@ def flag(s, k, x, y, w, h):
 
 # ---- panel pieces, props, UI --------------------------------------------------------------
 
+def key_face(s, d):
+    """A keypad key in a 160 x 160 box: a digit, or the green tick of "ok"."""
+    s.rect(10, 10, 140, 140, "#dedbd2" if d != "ok" else "#7be07b", 24)
+    if d == "ok":
+        s.path("M48,82 l22,22 l44,-48", sw=14)
+    else:
+        draw_segments(s, digit_segments(int(d)), 58, 38, 44, 84, INK, 11)
+
+
+def turn_arrow(s, cx, cy, r, clockwise, color, sw):
+    """A turn: three quarters of a circle from the bottom with a big head at its end, pointing
+    the way the knob turns (right = clockwise). The buttons and the hatch's scratches share it."""
+    d = 1 if clockwise else -1
+    a0, a1 = math.radians(90 + d * 40), math.radians(90 + d * 40 + d * 250)
+    x0, y0 = cx + r * math.cos(a0), cy + r * math.sin(a0)
+    x1, y1 = cx + r * math.cos(a1), cy + r * math.sin(a1)
+    s.path(f"M{x0:.1f},{y0:.1f} A{r},{r} 0 1 {1 if clockwise else 0} {x1:.1f},{y1:.1f}", sw=sw, stroke=color)
+    tx, ty = -math.sin(a1) * d, math.cos(a1) * d  # the way the arc runs at its end
+    nx, ny = -ty, tx
+    head = sw * 2.2
+    s.poly([(x1 + tx * head * 1.3, y1 + ty * head * 1.3), (x1 + nx * head, y1 + ny * head),
+            (x1 - nx * head, y1 - ny * head)], color, 0)
+
+
+def screw_head(s):
+    """A cross-head screw in a 120 x 120 box."""
+    s.circle(60, 60, 40, STEEL2)
+    s.path("M36,60 h48 M60,36 v48", sw=8)
+
+
 def make_pieces():
     s = Svg(80, 80)
     s.circle(40, 40, 30, "#7be07b")
@@ -473,11 +575,7 @@ def make_pieces():
     save("panels/lamp_ng.svg", s)
     for d in list(range(10)) + ["ok"]:
         s = Svg(160, 160)
-        s.rect(10, 10, 140, 140, "#dedbd2" if d != "ok" else "#7be07b", 24)
-        if d == "ok":
-            s.path("M48,82 l22,22 l44,-48", sw=14)
-        else:
-            draw_segments(s, digit_segments(d), 58, 38, 44, 84, INK, 11)
+        key_face(s, str(d))
         save(f"panels/key_{d}.svg", s)
     s = Svg(160, 160)
     s.rect(10, 10, 140, 140, "#f5c15a", 24, 8)
@@ -499,19 +597,12 @@ def make_pieces():
     s.rect(6, 6, 228, 108, AMBER, 30, 10)
     save("panels/ok_on.svg", s)
     s = Svg(320, 320)  # the knob of wood box 2
-    s.circle(160, 160, 140, BRASS)
-    s.circle(160, 160, 100, "#b8862f", 4)
-    s.rect(146, 30, 28, 110, INK, 10, 0)
+    knob_face(s, 160, 160)
     save("panels/knob.svg", s)
-    for side, sweep in (("left", 0), ("right", 1)):
+    for side in ("left", "right"):
         s = Svg(160, 160)
-        s.circle(80, 80, 70, WOOD2)
-        if side == "left":
-            s.path("M112,100 A40,40 0 1 0 80,120", sw=12)
-            s.poly([(66, 104), (86, 134), (96, 106)], INK, 0)
-        else:
-            s.path("M48,100 A40,40 0 1 1 80,120", sw=12)
-            s.poly([(94, 104), (74, 134), (64, 106)], INK, 0)
+        s.circle(80, 80, 72, WOOD2)
+        turn_arrow(s, 80, 84, 42, side == "right", INK, 13)
         save(f"panels/turn_{side}.svg", s)
     s = Svg(200, 200)
     s.circle(100, 100, 80, PUZ[RED])
@@ -520,13 +611,14 @@ def make_pieces():
     s = Svg(200, 200)
     s.circle(100, 100, 86, "none", 12, AMBER)
     save("panels/stop_on.svg", s)
-    s = Svg(120, 120)  # screw head
-    s.circle(60, 60, 40, STEEL2)
-    s.path("M36,60 h48 M60,36 v48", sw=8)
+    s = Svg(120, 120)
+    screw_head(s)
     save("props/screw.svg", s)
-    s = Svg(120, 120)  # nail head
-    s.circle(60, 60, 30, STEEL)
-    s.circle(60, 60, 12, STEEL2, 4)
+    s = Svg(120, 120)  # a nail driven half in, seen from the side: a crowbar's job
+    s.ellipse(52, 104, 20, 8, "#3a2418", 0)
+    s.poly([(46, 104), (58, 104), (68, 34), (58, 32)], STEEL, 4)
+    s.ellipse(64, 30, 30, 11, STEEL2, 5)
+    s.line(44, 27, 82, 24, 3, BONE)
     save("props/nail.svg", s)
     s = Svg(400, 220)  # the car's display with three lit LEDs: yellow, blue, green
     s.rect(10, 10, 380, 200, "#10261a", 20)
@@ -561,7 +653,7 @@ def make_pieces():
     for i in (1, 2):
         s = Svg(120, 120)
         s.ellipse(60, 60, 46, 32, BONE)
-        s.circle(60, 60, 20, TEAL if i == 1 else BRICK)
+        s.circle(60, 60, 20, EYE_IRIS)
         s.circle(60, 60, 8, INK, 0)
         save(f"props/eye_set{i}.svg", s)
     s = Svg(180, 180)  # a sprite of the board's placed piece
@@ -607,7 +699,7 @@ def statue(second):
     s.rect(150, 440, 130, 26, "#5f5c57", 10)
     for i, x in enumerate((150, 270)):
         s.ellipse(x, 230, 30, 20, BONE, 5)
-        s.circle(x, 230, 12, INK if second else (TEAL, BRICK)[i], 0 if second else 4)
+        s.circle(x, 230, 12, INK if second else EYE_IRIS, 0 if second else 4)
     save("props/moai2.svg" if second else "props/moai.svg", s)
     if second:
         return
@@ -761,34 +853,146 @@ def wall_arrows(view):
     spot(view, "ToRight", 970, 560, 110, 200)
 
 
+MAHO_SRC = (80, 280, 920, 780)
+MAHO_OPEN_SRC = (76, 150, 928, 914)
+MAHO_ITEM = (440, 700, 200, 200)
+
+
+def maho_dial(i):
+    return (190 + i * 250, 600, 200, 200)
+
+
+def maho_closed(s):
+    s.rect(100, 400, 880, 660, "#5b3b68", 40)
+    s.rect(100, 280, 880, 160, "#6e4a7e", 36)
+    moth(s, 540, 366, 70, wing=AMBER)
+    s.rect(150, 560, 780, 260, "#3a2444", 24)
+
+
+def maho_open(s):
+    s.rect(100, 500, 880, 560, "#5b3b68", 40)
+    s.rect(160, 560, 760, 440, "#2b1a33", 24)
+    s.poly([(100, 500), (980, 500), (1000, 160), (80, 160)], "#6e4a7e")
+    moth(s, 540, 330, 70, wing=AMBER)
+
+
+def maho_on(s, view, fit):
+    """The moth box on a view that shows it small: its dials as set, open once solved."""
+    if view != "N":
+        spot(view, "Box", *fit.r(MAHO_SRC))
+    fit.draw(s, maho_closed)
+    for i in range(3):
+        mirror(view, f"Moon{i}", fit.r(maho_dial(i)), "Maho", i, [f"dials/moon{p}.svg" for p in range(5)])
+    state_fit(view, "BoxOpen", fit, MAHO_OPEN_SRC, [("Maho_isCleared", 1)], maho_open, 9)
+    state(view, "BoxBoard1", fit.r(MAHO_ITEM), [("Maho_isCleared", 1), ("isvBoard1", 1)],
+          picture="items/Board1.svg", order=10)
+
+
+WINDOW_SRC = (80, 100, 920, 1020)
+WINDOW_ITEM = (260, 780, 160, 160)  # Board4's picture on the sill
+CHART_SRC = (160, 80, 760, 1160)
+BOARD_SRC = (90, 200, 900, 1000)
+BOARD_OPEN_SRC = (90, 200, 900, 1000)
+BOARD_ITEM = (480, 600, 200, 200)
+BOARD_CUTS = (3, 0, "moon", 1)  # the sockets' cut shapes: star, circle, moon, triangle
+
+
+def board_socket(i):
+    return 340 + (i % 2) * 400, 480 + (i // 2) * 440
+
+
+def cork_board(s):
+    s.rect(90, 200, 900, 1000, "#b98b5a", 30)
+    s.rect(130, 240, 820, 920, "#c9a06b", 20, 4)
+    for i, kind in enumerate(BOARD_CUTS):
+        cx, cy = board_socket(i)
+        s.rect(cx - 130, cy - 130, 260, 260, "#8a6a48", 30, 5)
+        if kind == "moon":
+            s.path(f"M{cx + 10},{cy - 80} A80,80 0 1 0 {cx + 10},{cy + 80} A60,80 0 1 1 "
+                   f"{cx + 10},{cy - 80} Z", "#4a3524", 5)
+        else:
+            shape(s, kind, cx, cy, 80, "#4a3524")
+
+
+def cork_board_open(s):
+    s.rect(90, 200, 900, 1000, "#5a4530", 30, 0)
+    s.rect(130, 240, 820, 920, "#2b1f18", 20)
+    s.poly([(90, 200), (300, 240), (300, 1160), (90, 1200)], "#b98b5a")
+
+
+def window_view(s):
+    s.rect(140, 100, 800, 820, "#14203a", 20)
+    s.circle(700, 330, 110, "#f6e7a8", 0)
+    for i in range(14):
+        s.circle((i * 211) % 760 + 170, (i * 137) % 700 + 140, 4, BONE, 0)
+    s.line(540, 100, 540, 920, 14)
+    s.line(140, 510, 940, 510, 14)
+    s.rect(80, 900, 920, 120, WOOD2, 14)
+    s.rect(840, 1000, 40, 80, WOOD3, 6)  # the blind crank's stem
+
+
+# Where the crank's and the gear's knob pictures (1.6 x 1.6 units) lie on their hot-spots.
+CRANK_KNOB = (780, 1080, 160, 160)
+GEAR_KNOB = (800, 1060, 160, 160)
+
+
+def chart(s):
+    s.rect(160, 80, 760, 1160, PAPER, 20)
+    # Moon marks full, crescent, half; bodies green, red, blue.
+    for i, (mark, body) in enumerate(((4, GREEN), (1, RED), (2, BLUE))):
+        moth(s, 540, 290 + i * 360, 250, wing="#c9b38a", body=PUZ[body], mark=mark)
+        s.circle(540, 200 + i * 360, 10, BRICK, 4)
+
+
+JAR_SRC = (140, 300, 800, 780)
+JAR_ITEM = (440, 640, 200, 200)
+
+
+def lid_dial(i):
+    return (170 + i * 190, 400, 170, 170)
+
+
+def jar(s):
+    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
+    s.rect(140, 300, 800, 360, "#ded9cc", 60)
+
+
+def jar_open(s, cover=False):
+    """The jar with its lid off; `cover` paints the drawer's floor behind it, where the jar
+    is drawn small over its shut self."""
+    if cover:
+        s.rect(140, 300, 800, 780, "#4a3024", 0, 0)
+    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
+    s.ellipse(540, 380, 340, 60, "#2b3b44")
+
+
 def view_N():
     s = Svg(VIEW_W, VIEW_H)
     wall(s)
     wall_arrows("N")
-    x, y, w, h = spot("N", "Window", 390, 110, 300, 330)
-    s.rect(x, y, w, h, "#1a2a4a", 10)
-    s.circle(x + 210, y + 90, 40, "#f6e7a8", 0)
-    s.line(x + w / 2, y, x + w / 2, y + h)
-    s.line(x, y + h / 2, x + w, y + h / 2)
-    s.rect(x - 20, y + h - 6, w + 40, 30, WOOD2, 6)
-    x, y, w, h = spot("N", "Chart", 130, 150, 210, 260)
-    s.rect(x, y, w, h, PAPER, 8)
-    for i in range(3):
-        moth(s, x + 105, y + 50 + i * 80, 34, wing="#c9b38a")
-    x, y, w, h = spot("N", "CorkBoard", 740, 140, 260, 320)
-    s.rect(x, y, w, h, "#b98b5a", 12)
-    s.rect(x + 16, y + 16, w - 32, h - 32, "#c9a06b", 8, 4)
-    for i, (dx, dy) in enumerate(((60, 80), (180, 80), (60, 220), (180, 220))):
-        spot("N", f"BoardPiece{i}", x + dx - 45, y + dy - 45, 90, 90)
-        s.rect(x + dx - 40, y + dy - 40, 80, 80, "#8a6a48", 12, 4)
+    fit = Fit(WINDOW_SRC, 385, 96, 0.326)
+    spot("N", "Window", *fit.r(WINDOW_SRC))
+    fit.draw(s, window_view)
+    state("N", "Board4", fit.r(WINDOW_ITEM), [("isvBoard4", 1)], picture="items/Board4.svg")
+    wheel("N", "Crank", fit.r(CRANK_KNOB), "Wheel")
+    fit = Fit(CHART_SRC, 136, 104, 0.26)
+    spot("N", "Chart", *fit.r(CHART_SRC))
+    fit.draw(s, chart)
+    fit = Fit(BOARD_SRC, 740, 150, 0.289)
+    spot("N", "CorkBoard", *fit.r(BOARD_SRC))
+    fit.draw(s, cork_board)
+    for i in range(4):
+        # where the board's item panel draws a placed piece (2.2 x 2.2 units on its socket)
+        cx, cy = board_socket(i)
+        spot("N", f"BoardPiece{i}", *fit.r((cx - 110, cy - 110, 220, 220)))
+    state_fit("N", "BoardOpen", fit, BOARD_OPEN_SRC, [("Board_isCleared", 1)], cork_board_open, 13)
+    state("N", "BoardKeyD1", fit.r(BOARD_ITEM), [("Board_isCleared", 1), ("isvKeyD1", 1)],
+          picture="items/KeyD1.svg", order=14)
     s.rect(60, 620, 960, 40, WOOD2, 10)  # the bench top
     s.rect(100, 660, 40, 430, WOOD3, 8)
     s.rect(600, 660, 40, 430, WOOD3, 8)
-    x, y, w, h = spot("N", "Desk", 180, 470, 360, 150)
-    s.rect(x + 80, y + 30, 200, 120, "#5b3b68", 12)  # the moth box
-    s.rect(x + 70, y + 20, 220, 30, "#6e4a7e", 10)
-    moth(s, x + 180, y + 100, 36, wing=AMBER)
-    s.rect(x - 20, y + 90, 60, 60, AMBER, 8)  # a candle stub
+    spot("N", "Desk", 180, 420, 360, 200)
+    maho_on(s, "N", Fit(MAHO_SRC, 250, 434, 0.239))
     x, y, w, h = spot("N", "Cabinet", 680, 680, 320, 420)
     s.rect(x, y, w, h, WOOD, 12)
     for i in range(3):
@@ -800,29 +1004,23 @@ def view_N():
     closeup(s, WOOD3)
     back_spot("Desk")
     s.rect(0, 900, VIEW_W, 540, WOOD2, 0, 0)
-    x, y, w, h = spot("Desk", "Box", 240, 460, 600, 440)
-    s.rect(x, y + 80, w, h - 80, "#5b3b68", 24)
-    s.rect(x - 20, y, w + 40, 110, "#6e4a7e", 24)
-    moth(s, x + w / 2, y + 270, 130, wing=AMBER)
+    maho_on(s, "Desk", Fit(MAHO_SRC, 240, 391, 0.652))
     save("views/Desk.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#4a2f55")
     back_spot("MahoPanel")
-    s.rect(100, 300, 880, 760, "#5b3b68", 40)
-    s.rect(150, 560, 780, 260, "#3a2444", 24)
+    maho_closed(s)
     for i in range(3):
-        spot("MahoPanel", f"Dial{i}", 190 + i * 250, 600, 200, 200)
+        spot("MahoPanel", f"Dial{i}", *maho_dial(i))
     spot("MahoPanel", "Lamp", 500, 900, 80, 80)
     save("views/MahoPanel.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#4a2f55")
     back_spot("MahoOpen")
-    s.rect(100, 500, 880, 560, "#5b3b68", 40)
-    s.rect(160, 560, 760, 440, "#2b1a33", 24)
-    s.poly([(100, 500), (980, 500), (900, 200), (180, 200)], "#6e4a7e")
-    spot("MahoOpen", "Board1", 440, 680, 200, 200)
+    maho_open(s)
+    spot("MahoOpen", "Board1", *MAHO_ITEM)
     save("views/MahoOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -843,11 +1041,16 @@ def view_N():
         s.poly([(200, 460), (880, 460), (940, 1100), (140, 1100)], "#4a3024")
         s.circle(120, 300, 26, PUZ[[RED, YELLOW, BLUE][n - 1]], 5)
         if n == 3:
-            x, y, w, h = spot("D3Open", "Jar", 380, 540, 320, 420)
-            s.rect(x + 20, y + 80, w - 40, h - 80, GLASS, 50, 6, extra=' opacity="0.9"')
-            s.rect(x, y, w, 100, "#ded9cc", 30)
+            fit = Fit(JAR_SRC, 380, 560, 0.4)
+            spot("D3Open", "Jar", *fit.r(JAR_SRC))
+            fit.draw(s, jar)
             for i in range(4):
-                s.circle(x + 50 + i * 73, y + 50, 22, "#b8b3a6", 4)
+                mirror("D3Open", f"Lid{i}", fit.r(lid_dial(i)), "Bin", i,
+                       [f"dials/lid{c}.svg" for c in range(5)])
+            state_fit("D3Open", "JarOpen", fit, JAR_SRC, [("Bin_isCleared", 1)],
+                      lambda g: jar_open(g, True), 9)
+            state("D3Open", "JarScrewDriver", fit.r(JAR_ITEM), [("Bin_isCleared", 1), ("isvScrewDriver", 1)],
+                  picture="items/ScrewDriver.svg", order=10)
         else:
             spot(f"D{n}Open", item, 440, 700, 200, 200)
         save(f"views/D{n}Open.svg", s)
@@ -855,93 +1058,264 @@ def view_N():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3f5560")
     back_spot("BinPanel")
-    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
-    s.rect(140, 300, 800, 360, "#ded9cc", 60)
+    jar(s)
     for i in range(4):
-        spot("BinPanel", f"Dial{i}", 170 + i * 190, 400, 170, 170)
+        spot("BinPanel", f"Dial{i}", *lid_dial(i))
     save("views/BinPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3f5560")
     back_spot("BinOpen")
-    s.rect(200, 380, 680, 700, GLASS, 90, 8, extra=' opacity="0.9"')
-    s.ellipse(540, 380, 340, 60, "#2b3b44")
-    spot("BinOpen", "ScrewDriver", 440, 640, 200, 200)
+    jar_open(s)
+    spot("BinOpen", "ScrewDriver", *JAR_ITEM)
     save("views/BinOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#5a4530")
     back_spot("BoardPanel")
-    s.rect(90, 200, 900, 1000, "#b98b5a", 30)
-    s.rect(130, 240, 820, 920, "#c9a06b", 20, 4)
-    for i, kind in enumerate((3, 0, "moon", 1)):  # the sockets' cut shapes
-        cx, cy = 340 + (i % 2) * 400, 480 + (i // 2) * 440
+    cork_board(s)
+    for i in range(4):
+        cx, cy = board_socket(i)
         spot("BoardPanel", f"Socket{i}", cx - 130, cy - 130, 260, 260)
-        s.rect(cx - 130, cy - 130, 260, 260, "#8a6a48", 30, 5)
-        if kind == "moon":
-            s.path(f"M{cx + 10},{cy - 80} A80,80 0 1 0 {cx + 10},{cy + 80} A60,80 0 1 1 "
-                   f"{cx + 10},{cy - 80} Z", "#4a3524", 5)
-        else:
-            shape(s, kind, cx, cy, 80, "#4a3524")
     spot("BoardPanel", "Lamp", 500, 1070, 80, 80)
     save("views/BoardPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#5a4530")
     back_spot("BoardOpen")
-    s.rect(130, 240, 820, 920, "#2b1f18", 20)
-    s.poly([(90, 200), (300, 240), (300, 1160), (90, 1200)], "#b98b5a")
-    spot("BoardOpen", "KeyD1", 480, 600, 200, 200)
+    cork_board_open(s)
+    spot("BoardOpen", "KeyD1", *BOARD_ITEM)
     save("views/BoardOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#1a2a4a")
     back_spot("Window")
-    s.rect(140, 100, 800, 820, "#14203a", 20)
-    s.circle(700, 330, 110, "#f6e7a8", 0)
-    for i in range(14):
-        s.circle((i * 211) % 760 + 170, (i * 137) % 700 + 140, 4, BONE, 0)
-    s.line(540, 100, 540, 920, 14)
-    s.line(140, 510, 940, 510, 14)
-    s.rect(80, 900, 920, 120, WOOD2, 14)
+    window_view(s)
     spot("Window", "Board4", 240, 760, 200, 200)
     spot("Window", "Crank", 760, 1060, 200, 200)
-    s.rect(840, 1000, 40, 80, WOOD3, 6)
     save("views/Window.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL2)
     back_spot("Chart")
-    s.rect(160, 80, 760, 1160, PAPER, 20)
-    # Moon marks full, crescent, half; bodies green, red, blue.
-    for i, (mark, body) in enumerate(((4, GREEN), (1, RED), (2, BLUE))):
-        moth(s, 540, 290 + i * 360, 250, wing="#c9b38a", body=PUZ[body], mark=mark)
-        s.circle(540, 200 + i * 360, 10, BRICK, 4)
+    chart(s)
     save("views/Chart.svg", s)
+
+
+WB2_SRC = (100, 260, 880, 880)
+WB2_OPEN_SRC = (76, 150, 928, 994)
+WB2_ITEM = (440, 700, 200, 200)
+
+
+def knob_face(s, cx, cy):
+    s.circle(cx, cy, 140, BRASS)
+    s.circle(cx, cy, 100, "#b8862f", 4)
+    s.rect(cx - 14, cy - 130, 28, 110, INK, 10, 0)
+
+
+def woodbox2_closed(s, buttons=True):
+    """Wood box 2 as its close-up draws it; the knob and buttons are the panel's own pictures
+    there, drawn here for the views that show the box small."""
+    s.rect(100, 260, 880, 880, WOOD, 40)
+    if buttons:
+        knob_face(s, 540, 620)
+        for x, cw in ((240, False), (840, True)):
+            s.circle(x, 960, 72, WOOD2)
+            turn_arrow(s, x, 964, 42, cw, INK, 13)
+
+
+def woodbox2_open(s):
+    s.rect(100, 460, 880, 680, WOOD, 40)
+    s.rect(160, 520, 760, 560, "#3a2418", 24)
+    s.poly([(100, 460), (980, 460), (1000, 160), (80, 160)], WOOD2)
+
+
+def compose(outer, inner):
+    """`inner` placed, then the whole placed again by `outer`."""
+    return Fit((inner.sx, inner.sy), outer.x + (inner.x - outer.sx) * outer.k,
+               outer.y + (inner.y - outer.sy) * outer.k, outer.k * inner.k)
+
+
+ONE = Fit((0, 0), 0, 0, 1)
+TILES = [RED, WHITE, BLUE, WHITE, YELLOW, WHITE, BLUE, WHITE, RED]
+# The cans stand in two rows of four on a board with a drawer, as their panel shows them.
+CAN_SRC = (60, 300, 960, 600)
+CAN_DRAWER = (300, 800, 480, 90)
+CAN_DRAWER_OPEN = (240, 800, 600, 260)
+CAN_ITEM = (440, 830, 200, 200)
+SSAFE_SRC = (120, 280, 840, 760)
+SSAFE_OPEN_SRC = (40, 280, 920, 760)
+SSAFE_ITEM = (440, 560, 200, 200)
+SHELF_SRC = (60, 120, 980, 1000)
+
+
+def can_dial(i):
+    return (60 + (i % 4) * 245, 300 + (i // 4) * 240, 220, 220)
+
+
+def can_board(s):
+    s.rect(60, 760, 960, 40, WOOD2, 8)
+    x, y, w, h = CAN_DRAWER
+    s.rect(x, y, w, h, WOOD, 10)
+    s.rect(x + w / 2 - 50, y + 30, 100, 24, BRASS, 8, 4)
+
+
+def can_drawer_open(s):
+    x, y, w, h = CAN_DRAWER_OPEN
+    s.rect(x, y, w, h, WOOD, 14)
+    s.rect(x + 24, y + 20, w - 48, h - 60, "#241c18", 10)
+    s.rect(x + w / 2 - 50, y + h - 34, 100, 24, BRASS, 8, 4)
+
+
+def ssafe_dial(i):
+    return (190 + i * 180, 520, 160, 160)
+
+
+def ssafe_closed(s):
+    s.rect(120, 280, 840, 760, "#4d5566", 40)
+    s.rect(170, 330, 740, 660, "#5d677b", 30, 4)
+
+
+def ssafe_open(s):
+    s.rect(120, 280, 840, 760, "#4d5566", 40)
+    s.rect(200, 360, 680, 600, "#20242d", 20)
+    s.poly([(120, 280), (40, 340), (40, 1000), (120, 1040)], "#5d677b")
+
+
+def shelf_on(s, view, outer):
+    """The shelf close-up's contents (drawn small on the E wall): the cans, the small safe, the
+    spice jars; cans and safe in their state."""
+    def boards(g):
+        g.rect(60, 1100, 960, 40, WOOD2, 8)
+        # The spice jars: green, red, white, yellow lids.
+        for i, c in enumerate((GREEN, RED, WHITE, YELLOW)):
+            jx = 600 + i * 100
+            g.rect(jx, 900, 80, 200, GLASS, 16, 5, extra=' opacity="0.9"')
+            g.rect(jx - 6, 870, 92, 44, PUZ[c], 10)
+
+    outer.draw(s, boards)
+    fit = compose(outer, Fit(CAN_SRC, 150, 130, 0.8))
+    fit.draw(s, can_board)
+    for i in range(8):
+        mirror(view, f"Can{i}", fit.r(can_dial(i)), "Can", i, [f"dials/can{c}.svg" for c in range(5)])
+    state_fit(view, "CanDrawer", fit, CAN_DRAWER_OPEN, [("Can_isCleared", 1)], can_drawer_open, 9)
+    state(view, "CanBoard2", fit.r(CAN_ITEM), [("Can_isCleared", 1), ("isvBoard2", 1)],
+          picture="items/Board2.svg", order=10)
+    if view == "Shelf":
+        spot(view, "Cans", *fit.r(CAN_SRC))
+    fit = compose(outer, Fit(SSAFE_SRC, 110, 738, 0.476))
+    fit.draw(s, ssafe_closed)
+    for i in range(4):
+        mirror(view, f"Digit{i}", fit.r(ssafe_dial(i)), "SmallSafe", i,
+               [f"dials/digit{d}.svg" for d in range(10)])
+    state_fit(view, "SmallSafeOpen", fit, SSAFE_OPEN_SRC, [("SmallSafe_isCleared", 1)], ssafe_open, 9)
+    state(view, "SmallSafeBoard3", fit.r(SSAFE_ITEM), [("SmallSafe_isCleared", 1), ("isvBoard3", 1)],
+          picture="items/Board3.svg", order=10)
+    if view == "Shelf":
+        spot(view, "SmallSafe", *fit.r(SSAFE_SRC))
+
+
+def clock_face(s):
+    s.circle(540, 560, 380, BONE, 10)
+    for i in range(12):
+        a = math.radians(i * 30)
+        s.line(540 + 320 * math.sin(a), 560 - 320 * math.cos(a), 540 + 350 * math.sin(a),
+               560 - 350 * math.cos(a), 10)
+    # 9:25: the hour hand just past nine, the minute hand on five.
+    ah, am = math.radians(282.5), math.radians(150)
+    s.line(540, 560, 540 + 200 * math.sin(ah), 560 - 200 * math.cos(ah), 22)
+    s.line(540, 560, 540 + 300 * math.sin(am), 560 - 300 * math.cos(am), 14)
+    s.circle(540, 560, 24, INK, 0)
+
+
+def tiles_mosaic(s):
+    s.rect(120, 170, 840, 840, BONE, 20, 6)
+    for i, c in enumerate(TILES):
+        s.rect(150 + (i % 3) * 270, 200 + (i // 3) * 270, 240, 240, PUZ[c], 10)
+
+
+LAMP_SRC = (100, 200, 880, 850)
+LAMP_HUNG = (440, 300, 200, 300)
+LAMP_GLOW = (390, 300, 300, 300)
+
+
+def lamp_stand(s):
+    s.rect(100, 1000, 880, 50, "#d7d2c4", 10)
+    s.path("M340,1000 v-760 h200 v60", sw=22)
+    s.rect(800, 580, 80, 120, "#e8e4da", 12)
+    s.rect(822, 640, 36, 40, "#9aa3b5", 6)
+
+
+REIZOU_SRC = (90, 220, 900, 900)
+REIZOU2_SRC = (90, 300, 900, 700)
+REIZOU_ITEM = (440, 560, 200, 200)
+REIZOU2_ITEM = (440, 540, 200, 200)
+GLYPH_CLUE = (1, 3, 0, 2)  # triangle, star, circle, square
+
+
+def cube_dial(i):
+    return (170 + (i % 3) * 260, 280 + (i // 3) * 260, 220, 220)
+
+
+def tray(s):
+    s.rect(90, 220, 900, 900, "#cfe8ef", 40)
+
+
+def tray_open(s):
+    s.rect(90, 220, 900, 900, "#9fb0bb", 40)
+    s.rect(140, 270, 800, 800, "#e9f6fa", 30, 4)
+
+
+def glyph_dial(i):
+    return (150 + i * 200, 620, 180, 180)
+
+
+def back_panel(s):
+    """The fridge's back panel in lamp light: the glowing marks above its four dials."""
+    s.rect(90, 300, 900, 700, "#243044", 40, 6, "#9ff0c8")
+    for i, k in enumerate(GLYPH_CLUE):
+        shape(s, k, 240 + i * 200, 440, 50, "#9ff0c8", 5)
+
+
+def back_panel_open(s):
+    s.rect(90, 300, 900, 700, "#1c2433", 40, 6, "#9ff0c8")
+    s.rect(200, 360, 680, 560, "#0e121a", 30)
+
+
+CRISPER_SRC = (90, 360, 900, 640)
+CRISPER_ITEM = (440, 790, 200, 200)  # below the three vegetables
+HATCH = (600, 180, 300, 300)
+
+
+def veg_dial(i):
+    return (160 + i * 270, 560, 220, 220)
+
+
+def crisper(s, opened=False):
+    s.rect(90, 360, 900, 640, "#b6d9c6" if opened else "#cfe8ef", 40)
 
 
 def view_E():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
     wall_arrows("E")
-    x, y, w, h = spot("E", "Tiles", 160, 330, 330, 240)
-    s.rect(x, y, w, h, BONE, 6)
-    tiles = [RED, WHITE, BLUE, WHITE, YELLOW, WHITE, BLUE, WHITE, RED]
-    for i, c in enumerate(tiles):
-        s.rect(x + 20 + (i % 3) * 98, y + 14 + (i // 3) * 72, 92, 66, PUZ[c], 4, 3)
+    fit = Fit(TILES_SRC := (120, 170, 840, 840), 205, 352, 0.286)
+    spot("E", "Tiles", *fit.r(TILES_SRC))
+    fit.draw(s, tiles_mosaic)
     s.rect(140, 620, 620, 40, "#d7d2c4", 8)  # counter
     s.rect(160, 660, 580, 440, "#9c6b48", 10)
     s.rect(190, 690, 240, 380, "#b07a4f", 10)
     s.rect(470, 690, 240, 380, "#b07a4f", 10)
-    x, y, w, h = spot("E", "Shelf", 140, 110, 420, 180)
-    s.rect(x, y + h - 30, w, 30, WOOD2, 6)
-    for i in range(8):
-        s.rect(x + 10 + i * 50, y + 70, 42, 80, STEEL2, 8, 4)
-    x, y, w, h = spot("E", "Clock", 600, 130, 150, 150)
-    s.circle(x + 75, y + 75, 70, BONE)
-    s.line(x + 75, y + 75, x + 75 + 50 * math.sin(math.radians(150)), y + 75 - 50 * math.cos(math.radians(150)), 6)
-    s.line(x + 75, y + 75, x + 75 + 35 * math.sin(math.radians(282.5)), y + 75 - 35 * math.cos(math.radians(282.5)), 8)
-    x, y, w, h = spot("E", "LampStand", 560, 420, 180, 200)
-    s.path(f"M{x + 90},{y + 200} v-170 h60", sw=10)
-    s.rect(x + 60, y + 150, 60, 50, BRASS, 8)
+    fit = Fit(SHELF_SRC, 150, 16, 0.33)
+    spot("E", "Shelf", *fit.r(SHELF_SRC))
+    shelf_on(s, "E", fit)
+    fit = Fit((160, 180, 760, 760), 600, 130, 0.197)
+    spot("E", "Clock", *fit.r((160, 180, 760, 760)))
+    fit.draw(s, clock_face)
+    wheel("E", "Gear", fit.r(GEAR_KNOB), "Gear")
+    fit = Fit(LAMP_SRC, 560, 620 - 850 * 0.2, 0.2)
+    spot("E", "LampStand", *fit.r(LAMP_SRC))
+    fit.draw(s, lamp_stand)
+    state("E", "LampHung", fit.r(LAMP_HUNG), [("issLamp", 1)], picture="props/lamp_hung.svg")
+    state("E", "LampGlow", fit.r(LAMP_GLOW), [("isOnLamp", 1)], picture="props/lamp_glow.svg", order=7)
     # The fridge: upper door and lower door.
     s.rect(780, 200, 260, 900, "#dfe6ea", 30)
     spot("E", "FridgeU", 790, 210, 240, 420)
@@ -956,21 +1330,7 @@ def view_E():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Shelf")
-    s.rect(60, 640, 960, 40, WOOD2, 8)
-    x, y, w, h = spot("Shelf", "Cans", 80, 300, 920, 340)
-    for i in range(8):
-        s.rect(x + 10 + i * 114, y + 120, 96, 210, STEEL2, 12)
-        s.rect(x + 10 + i * 114, y + 180, 96, 90, "#8890a2", 4, 4)
-    s.rect(60, 1100, 960, 40, WOOD2, 8)
-    x, y, w, h = spot("Shelf", "SmallSafe", 110, 760, 400, 340)
-    s.rect(x, y, w, h, "#4d5566", 24)
-    s.rect(x + 30, y + 30, w - 60, h - 60, "#5d677b", 16, 4)
-    s.circle(x + w - 80, y + h / 2, 40, STEEL2)
-    # The spice jars: green, red, white, yellow lids.
-    for i, c in enumerate((GREEN, RED, WHITE, YELLOW)):
-        jx = 600 + i * 100
-        s.rect(jx, 900, 80, 200, GLASS, 16, 5, extra=' opacity="0.9"')
-        s.rect(jx - 6, 870, 92, 44, PUZ[c], 10)
+    shelf_on(s, "Shelf", ONE)
     save("views/Shelf.svg", s)
 
     for name, count, kind in (("CanPanel", 8, "can"), ("SmallSafePanel", 4, "digit")):
@@ -978,65 +1338,51 @@ def view_E():
         closeup(s, WALL if kind == "can" else "#3c4352")
         back_spot(name)
         if kind == "can":
-            s.rect(60, 760, 960, 40, WOOD2, 8)
+            can_board(s)
             for i in range(count):
-                spot(name, f"Dial{i}", 60 + (i % 4) * 245, 300 + (i // 4) * 240, 220, 220)
+                spot(name, f"Dial{i}", *can_dial(i))
         else:
-            s.rect(120, 280, 840, 760, "#4d5566", 40)
-            s.rect(170, 330, 740, 660, "#5d677b", 30, 4)
+            ssafe_closed(s)
             for i in range(count):
-                spot(name, f"Dial{i}", 190 + i * 180, 520, 160, 160)
-        spot(name, "Lamp", 500, 1100, 80, 80)
+                spot(name, f"Dial{i}", *ssafe_dial(i))
+        spot(name, "Lamp", 500, 1100 if kind == "digit" else 1140, 80, 80)
         save(f"views/{name}.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("CanOpen")
-    s.rect(140, 300, 800, 500, "#241c18", 20)
-    s.rect(60, 800, 960, 40, WOOD2, 8)
-    spot("CanOpen", "Board2", 440, 460, 200, 200)
+    can_board(s)
+    for i in range(8):
+        mirror("CanOpen", f"Can{i}", can_dial(i), "Can", i, [f"dials/can{c}.svg" for c in range(5)])
+    can_drawer_open(s)
+    spot("CanOpen", "Board2", *CAN_ITEM)
     save("views/CanOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3c4352")
     back_spot("SmallSafeOpen")
-    s.rect(120, 280, 840, 760, "#4d5566", 40)
-    s.rect(200, 360, 680, 600, "#20242d", 20)
-    s.poly([(120, 280), (40, 340), (40, 1000), (120, 1040)], "#5d677b")
-    spot("SmallSafeOpen", "Board3", 440, 560, 200, 200)
+    ssafe_open(s)
+    spot("SmallSafeOpen", "Board3", *SSAFE_ITEM)
     save("views/SmallSafeOpen.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Clock")
-    s.circle(540, 560, 380, BONE, 10)
-    for i in range(12):
-        a = math.radians(i * 30)
-        s.line(540 + 320 * math.sin(a), 560 - 320 * math.cos(a), 540 + 350 * math.sin(a),
-               560 - 350 * math.cos(a), 10)
-    # 9:25: the hour hand just past nine, the minute hand on five.
-    ah, am = math.radians(282.5), math.radians(150)
-    s.line(540, 560, 540 + 200 * math.sin(ah), 560 - 200 * math.cos(ah), 22)
-    s.line(540, 560, 540 + 300 * math.sin(am), 560 - 300 * math.cos(am), 14)
-    s.circle(540, 560, 24, INK, 0)
+    clock_face(s)
     spot("Clock", "Gear", 780, 1040, 200, 200)
     save("views/Clock.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
-    closeup(s, BONE)
+    closeup(s, WALL)
     back_spot("Tiles")
-    for i, c in enumerate(tiles):
-        s.rect(150 + (i % 3) * 270, 200 + (i // 3) * 270, 240, 240, PUZ[c], 10)
+    tiles_mosaic(s)
     save("views/Tiles.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("LampStand")
-    s.rect(100, 1000, 880, 50, "#d7d2c4", 10)
-    s.path("M340,1000 v-760 h200 v60", sw=22)
-    spot("LampStand", "Hook", 440, 300, 200, 300)
-    spot("LampStand", "Glow", 390, 300, 300, 300)
-    x, y, w, h = spot("LampStand", "Switch", 760, 560, 160, 160)
-    s.rect(x + 40, y + 20, 80, 120, "#e8e4da", 12)
-    s.rect(x + 62, y + 80, 36, 40, "#9aa3b5", 6)
+    lamp_stand(s)
+    spot("LampStand", "Hook", *LAMP_HUNG)
+    spot("LampStand", "Glow", *LAMP_GLOW)
+    spot("LampStand", "Switch", 760, 560, 160, 160)
     save("views/LampStand.svg", s)
 
     for lit in (False, True):
@@ -1046,97 +1392,130 @@ def view_E():
         s.rect(90, 90, 900, 1120, "#b9c6cf" if not lit else "#e9eef0", 30)
         s.rect(130, 130, 820, 360, "#9fb0bb" if not lit else "#d4dde2", 20, 4)
         back_spot(name)
-        x, y, w, h = spot(name, "Tray", 180, 160, 720, 300)
-        s.rect(x, y + 40, w, h - 80, "#cfe8ef", 20)
+        fit = Fit(REIZOU_SRC, 378, 146, 0.36)
+        spot(name, "Tray", *fit.r(REIZOU_SRC))
+        fit.draw(s, tray)
         for i in range(9):
-            s.rect(x + 30 + (i % 9) * 76, y + 100, 60, 100, "#e9f6fa", 10, 4)
-        x, y, w, h = spot(name, "BackPanel", 200, 620, 680, 520)
+            mirror(name, f"Cube{i}", fit.r(cube_dial(i)), "ReizoU", i,
+                   [f"dials/cube{c}.svg" for c in range(5)])
+        state_fit(name, "TrayOpen", fit, REIZOU_SRC, [("ReizoU_isCleared", 1)], tray_open, 9)
+        state(name, "TrayLamp", fit.r(REIZOU_ITEM), [("ReizoU_isCleared", 1), ("isvLamp", 1)],
+              picture="items/Lamp.svg", order=10)
+        fit = Fit(REIZOU2_SRC, 200, 620, 680 / 900)
+        spot(name, "BackPanel", *fit.r(REIZOU2_SRC))
         if lit:
-            s.rect(x, y, w, h, "#1c2433", 20)
-            # The glowing marks that only the lamp shows: triangle, star, circle, square.
-            for i, k in enumerate((1, 3, 0, 2)):
-                shape(s, k, x + 100 + i * 160, y + 140, 50, "#9ff0c8", 5)
+            fit.draw(s, back_panel)
+            for i in range(4):
+                mirror(name, f"Glyph{i}", fit.r(glyph_dial(i)), "ReizoU2", i,
+                       [f"dials/glyph{k}.svg" for k in range(5)])
+            state_fit(name, "BackPanelOpen", fit, REIZOU2_SRC, [("ReizoU2_isCleared", 1)],
+                      back_panel_open, 9)
+            state(name, "BackPanelKeyD3", fit.r(REIZOU2_ITEM), [("ReizoU2_isCleared", 1), ("isvKeyD3", 1)],
+                  picture="items/KeyD3.svg", order=10)
         else:
-            s.rect(x, y, w, h, "#7f8c95", 20)
+            # Without the lamp the back panel is only a dull plate.
+            s.rect(*fit.r(REIZOU2_SRC), "#7f8c95", 20)
         save(f"views/{name}.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoUPanel")
-    s.rect(90, 220, 900, 900, "#cfe8ef", 40)
+    tray(s)
     for i in range(9):
-        spot("ReizoUPanel", f"Dial{i}", 170 + (i % 3) * 260, 280 + (i // 3) * 260, 220, 220)
+        spot("ReizoUPanel", f"Dial{i}", *cube_dial(i))
     spot("ReizoUPanel", "Lamp", 500, 1140, 80, 80)
     save("views/ReizoUPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoUOpen")
-    s.rect(90, 220, 900, 900, "#9fb0bb", 40)
-    s.rect(140, 270, 800, 800, "#e9f6fa", 30, 4)
-    spot("ReizoUOpen", "Lamp", 440, 560, 200, 200)
+    tray_open(s)
+    spot("ReizoUOpen", "Lamp", *REIZOU_ITEM)
     save("views/ReizoUOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1c2433", 0, 0)
     back_spot("ReizoU2Panel")
-    s.rect(90, 300, 900, 700, "#243044", 40, 6, "#9ff0c8")
+    back_panel(s)
     for i in range(4):
-        spot("ReizoU2Panel", f"Dial{i}", 150 + i * 200, 560, 180, 180)
+        spot("ReizoU2Panel", f"Dial{i}", *glyph_dial(i))
     spot("ReizoU2Panel", "Lamp", 500, 1060, 80, 80)
     save("views/ReizoU2Panel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1c2433", 0, 0)
     back_spot("ReizoU2Open")
-    s.rect(200, 360, 680, 560, "#0e121a", 30)
-    spot("ReizoU2Open", "KeyD3", 440, 540, 200, 200)
+    back_panel_open(s)
+    spot("ReizoU2Open", "KeyD3", *REIZOU2_ITEM)
     save("views/ReizoU2Open.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     s.rect(90, 90, 900, 1120, "#e9eef0", 30)
     back_spot("ReizoDIn")
-    x, y, w, h = spot("ReizoDIn", "Crisper", 140, 720, 800, 440)
-    s.rect(x, y, w, h, "#cfe8ef", 30, 6, extra=' opacity="0.95"')
+    fit = Fit(CRISPER_SRC, 234, 722, 0.68)
+    spot("ReizoDIn", "Crisper", *fit.r(CRISPER_SRC))
+    fit.draw(s, crisper)
     for i in range(3):
-        s.rect(x + 60 + i * 250, y + 160, 180, 160, "#b6d9c6", 20, 4)
-    x, y, w, h = spot("ReizoDIn", "Hatch", 600, 180, 300, 300)
+        mirror("ReizoDIn", f"Veg{i}", fit.r(veg_dial(i)), "ReizoD", i, [f"dials/veg{k}.svg" for k in range(4)])
+    state_fit("ReizoDIn", "CrisperOpen", fit, CRISPER_SRC, [("ReizoD_isCleared", 1)],
+              lambda g: crisper(g, True), 7)
+    state("ReizoDIn", "CrisperBaar", fit.r(CRISPER_ITEM), [("ReizoD_isCleared", 1), ("isvBaar", 1)],
+          picture="items/Baar.svg", order=10)
+    x, y, w, h = spot("ReizoDIn", "Hatch", *HATCH)
     s.rect(x, y, w, h, "#c3ccd2", 16)
     s.circle(x + w - 50, y + h / 2, 18, STEEL)
+
+    def hatch_open(g, w, h):
+        # As the finished picture draws it: the door swung open on its left, the box inside.
+        g.rect(40, 10, w - 50, h - 20, "#2a2420", 10, 5)
+        g.rect(80, 120, w - 120, h - 160, WOOD, 10, 4)
+        g.circle(80 + (w - 120) / 2, 120 + (h - 160) / 2, 30, BRASS, 4)
+        g.poly([(40, 10), (4, 40), (4, h - 40), (40, h - 10)], "#dfe6ea", 5)
+        g.circle(16, h / 2, 8, STEEL, 3)
+
+    state("ReizoDIn", "HatchOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1)], draw=hatch_open)
+
+    def hatch_box_open(g, w, h):
+        g.rect(80, 160, w - 120, h - 200, WOOD, 10, 4)
+        g.rect(92, 172, w - 144, h - 230, "#3a2418", 8, 0)
+        g.poly([(80, 160), (w - 40, 160), (w - 30, 110), (70, 110)], WOOD2, 4)
+
+    state("ReizoDIn", "HatchBoxOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1), ("Woodbox2_isCleared", 1)],
+          draw=hatch_box_open, order=9)
     spot("ReizoDIn", "Memo1", 200, 260, 200, 200)
     save("views/ReizoDIn.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoDPanel")
-    s.rect(90, 360, 900, 640, "#cfe8ef", 40)
+    crisper(s)
     for i in range(3):
-        spot("ReizoDPanel", f"Dial{i}", 160 + i * 270, 560, 220, 220)
+        spot("ReizoDPanel", f"Dial{i}", *veg_dial(i))
     spot("ReizoDPanel", "Lamp", 500, 1060, 80, 80)
     save("views/ReizoDPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoDOpen")
-    s.rect(90, 360, 900, 640, "#b6d9c6", 40)
-    spot("ReizoDOpen", "Baar", 440, 580, 200, 200)
+    crisper(s, True)
+    for i in range(3):
+        mirror("ReizoDOpen", f"Veg{i}", veg_dial(i), "ReizoD", i, [f"dials/veg{k}.svg" for k in range(4)])
+    spot("ReizoDOpen", "Baar", *CRISPER_ITEM)
     save("views/ReizoDOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#2a2420", 0, 0)
     back_spot("HatchIn")
     s.poly([(0, 0), (300, 200), (300, 1000), (0, 1200)], "#c3ccd2")
-    # Three arrows scratched inside the hatch door: right, right, left.
+    # Three arrows scratched inside the hatch door, as the box's buttons draw them: right,
+    # right, left.
     for i, cw in enumerate((True, True, False)):
-        cy = 320 + i * 260
-        if cw:
-            s.path(f"M110,{cy + 50} A60,60 0 1 1 200,{cy + 40}", sw=10, stroke="#6a737a")
-            s.poly([(186, cy + 10), (222, cy + 44), (180, cy + 62)], "#6a737a", 0)
-        else:
-            s.path(f"M200,{cy + 50} A60,60 0 1 0 110,{cy + 40}", sw=10, stroke="#6a737a")
-            s.poly([(124, cy + 10), (88, cy + 44), (130, cy + 62)], "#6a737a", 0)
-    x, y, w, h = spot("HatchIn", "Box", 420, 520, 520, 420)
-    s.rect(x, y, w, h, WOOD, 20)
-    s.circle(x + w / 2, y + h / 2, 80, BRASS)
+        turn_arrow(s, 150, 330 + i * 260, 62, cw, "#5a636a", 12)
+    fit = Fit(WB2_SRC, 470, 500, 0.477)
+    spot("HatchIn", "Box", *fit.r(WB2_SRC))
+    fit.draw(s, woodbox2_closed)
+    state_fit("HatchIn", "BoxOpen", fit, WB2_OPEN_SRC, [("Woodbox2_isCleared", 1)], woodbox2_open, 9)
+    state("HatchIn", "BoxEye1", fit.r(WB2_ITEM), [("Woodbox2_isCleared", 1), ("isvEye1", 1)],
+          picture="items/Eye1.svg", order=10)
     save("views/HatchIn.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#2a2420")
     back_spot("Woodbox2Panel")
-    s.rect(100, 260, 880, 880, WOOD, 40)
+    woodbox2_closed(s, buttons=False)
     spot("Woodbox2Panel", "Knob", 380, 460, 320, 320)
     spot("Woodbox2Panel", "Left", 160, 880, 160, 160)
     spot("Woodbox2Panel", "Right", 760, 880, 160, 160)
@@ -1146,11 +1525,190 @@ def view_E():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#2a2420")
     back_spot("Woodbox2Open")
-    s.rect(100, 460, 880, 680, WOOD, 40)
-    s.rect(160, 520, 760, 560, "#3a2418", 24)
-    s.poly([(100, 460), (980, 460), (900, 160), (180, 160)], WOOD2)
-    spot("Woodbox2Open", "Eye1", 440, 680, 200, 200)
+    woodbox2_open(s)
+    spot("Woodbox2Open", "Eye1", *WB2_ITEM)
     save("views/Woodbox2Open.svg", s)
+
+
+# The closet's pieces, in the pixels of their own close-ups.
+SAFE_SRC = (140, 160, 800, 1060)
+SAFE_OPEN_SRC = (40, 160, 900, 1060)
+SAFE_ITEM = (440, 640, 200, 200)
+SAFE_KEYS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "ok"]
+
+
+def safe_key_rect(i):
+    col, row = (i % 3, i // 3) if i < 9 else (i - 9, 3)
+    if SAFE_KEYS[i] == "ok":
+        col = 2
+    return (250 + col * 200, 420 + row * 190, 170, 170)
+
+
+def safe_closed(s):
+    s.rect(140, 160, 800, 1060, "#4d5566", 40)
+    s.rect(240, 220, 600, 150, "#10261a", 16)
+
+
+def safe_keys(s):
+    """The keypad's keys as the panel's key pictures draw them."""
+    for i, k in enumerate(SAFE_KEYS):
+        x, y, w, h = safe_key_rect(i)
+        s.group(f"translate({x} {y}) scale({w / 160:g})", lambda g, k=k: key_face(g, k))
+
+
+def safe_open(s):
+    s.rect(140, 160, 800, 1060, "#4d5566", 40)
+    s.rect(200, 220, 680, 940, "#1d1620", 24)
+    # The door swung open to the left, its keypad turned away.
+    s.poly([(140, 170), (40, 250), (40, 1130), (140, 1210)], "#5d677b")
+    s.rect(250, 900, 580, 30, "#4d5566", 6)
+
+
+WB1_SRC = (100, 300, 880, 780)
+WB1_OPEN_SRC = (76, 100, 928, 984)
+WB1_ITEM = (440, 720, 200, 200)
+
+
+def wb1_dial(i):
+    return (130 + i * 210, 560, 190, 190)
+
+
+def woodbox1_closed(s):
+    s.rect(100, 300, 880, 780, WOOD, 40)
+    s.rect(100, 300, 880, 120, WOOD2, 40)
+
+
+def woodbox1_open(s):
+    s.rect(100, 420, 880, 660, WOOD, 40)
+    s.rect(160, 480, 760, 540, "#1d1620", 24)
+    s.poly([(100, 420), (980, 420), (1000, 110), (80, 110)], WOOD2)
+
+
+FLAG_SRC = (60, 400, 960, 710)
+POCKET = (250, 800, 580, 300)
+POCKET_ITEM = (440, 880, 200, 200)
+
+
+def flag_dial(i):
+    return (90 + i * 240, 480, 200, 200)
+
+
+def bunting_line(s):
+    s.path("M60,440 Q540,500 1020,440", sw=8)
+
+
+def pocket(s, opened):
+    x, y, w, h = POCKET
+    s.rect(x, y, w, h, "#6b4a5a", 30)
+    for d in range(8):
+        s.line(x + 30 + d * 74, y + 20, x + 60 + d * 74, y + 20, 4, "#8a6a78")
+    if opened:
+        s.rect(x + 30, y + 40, w - 60, h - 70, "#1d1620", 20)
+        s.poly([(x, y + 40), (x + w, y + 40), (x + w / 2, y - 50)], "#7d5a6c")
+    else:
+        s.poly([(x, y + 10), (x + w, y + 10), (x + w / 2, y + 150)], "#7d5a6c")
+        s.circle(x + w / 2, y + 130, 20, BRASS, 5)
+
+
+def bunting_state(view, fit, s=None):
+    """The flags as their dials are set; with the view's picture `s`, also the pocket under
+    them, buttoned until the flags are right."""
+    for i in range(4):
+        mirror(view, f"Flag{i}", fit.r(flag_dial(i)), "Flag", i, [f"dials/flag{k}.svg" for k in range(5)])
+    if s:
+        fit.draw(s, lambda g: pocket(g, False))
+        state_fit(view, "PocketOpen", fit, (POCKET[0], POCKET[1] - 60, POCKET[2], POCKET[3] + 60),
+                  [("Flag_isCleared", 1)], lambda g: pocket(g, True), 9)
+        state(view, "PocketEye2", fit.r(POCKET_ITEM), [("Flag_isCleared", 1), ("isvEye2", 1)],
+              picture="items/Eye2.svg", order=10)
+
+
+BOMB_SRC = (80, 100, 920, 1000)
+BOMB_DISPLAY = (340, 220, 400, 140)
+
+
+def bomb_dial(i):
+    return (180 + i * 250, 500, 220, 220)
+
+
+def bomb_body(s):
+    for bx in (250, 830):
+        s.circle(bx, 200, 90, BRASS)
+    s.circle(540, 620, 460, "#3b3b48")
+    s.rect(340, 220, 400, 140, "#10261a", 16)
+    s.circle(540, 1000, 80, PUZ[RED])
+
+
+def specimen_frame(s, x, y, w, h):
+    """The pinned specimens: four moths side by side, wings apart (eyes, stripes, spots, eyes)."""
+    s.rect(x, y, w, h, PAPER, 10 if w < 600 else 24)
+    s.rect(x + w * 0.03, y + h * 0.04, w * 0.94, h * 0.92, "none", 6 if w < 600 else 14, 3, "#c9b38a")
+    cell = w / 4
+    for i, p in enumerate((3, 2, 1, 3)):
+        cx = x + cell * (i + 0.5)
+        moth(s, cx, y + h * 0.5, cell / 2.6, pattern=p)
+        s.circle(cx, y + h * 0.5 - cell / 11, max(4, cell / 24), BRICK, 3)
+
+
+BOAT_SRC = (120, 110, 840, 960)
+BOOKS_SRC = (60, 340, 960, 760)
+PROJECTOR_SRC = (180, 380, 720, 780)
+PROJECTOR_CARD = (570, 440, 160, 160)  # the set card's picture in the slot
+
+
+def boat_painting(s):
+    s.rect(120, 110, 840, 960, "#e8e0cc", 20, 6)
+    s.path("M160,900 h760 l-120,160 h-520 Z", WOOD)
+    s.line(540, 900, 540, 140, 14)
+    for i, k in enumerate((3, 1, 4, 2)):  # top to bottom: checker, cross, disc, diagonal
+        flag(s, k, 556, 160 + i * 180, 220, 150)
+    s.poly([(520, 180), (520, 860), (200, 860)], BONE)
+
+
+def books(s):
+    s.rect(60, 1060, 960, 40, WOOD2, 8)
+    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
+        s.rect(80 + i * 115, 360, 100, 700, PUZ[c], 12)
+        s.rect(80 + i * 115, 440, 100, 24, "#00000033", 0, 0)
+
+
+def projector(s):
+    s.rect(200, 500, 680, 360, "#4d5566", 40)
+    s.circle(260, 680, 110, STEEL2)
+    s.circle(260, 680, 60, "#2b2b3a", 5)
+    s.rect(520, 490, 260, 50, "#1d1b2a", 10)
+    s.rect(300, 860, 60, 300, WOOD3, 8)
+    s.rect(720, 860, 60, 300, WOOD3, 8)
+
+
+KIBAN_SRC = (120, 260, 840, 840)
+KIBAN_OFF_SRC = (120, 200, 880, 900)
+KIBAN_ITEM = (360, 560, 200, 200)
+KIBAN_SCREWS = ((150, 290), (810, 950))
+
+
+def jumper_dial(i):
+    return (170 + i * 260, 560, 220, 220)
+
+
+def kiban(s):
+    s.rect(120, 260, 840, 840, "#2f6d3f", 40)
+    for i in range(10):
+        s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
+
+
+def kiban_off(s):
+    """The board lifted aside: the bare tray under it."""
+    s.rect(120, 260, 840, 840, "#2a1f1f", 40)
+    s.rect(700, 200, 300, 500, "#2f6d3f", 20)
+
+
+def car_wheels(s, top, bottom):
+    """The toy car lies on its back in its close-ups: its four wheels stick out at the sides."""
+    for y in (top + 70, bottom - 250):
+        for x in (66, 934):
+            s.rect(x, y, 80, 180, INK, 24, 0)
+            s.rect(x + 20, y + 50, 40, 80, STEEL2, 10, 4)
 
 
 def view_S():
@@ -1162,22 +1720,16 @@ def view_S():
     s.rect(x + 30, y + 30, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + 30, y + h / 2 + 10, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
-    x, y, w, h = spot("S", "Boat", 560, 160, 260, 220)
-    s.rect(x, y, w, h, "#e8e0cc", 10)
-    s.path(f"M{x + 40},{y + 160} h180 l-30,34 h-120 Z", WOOD)
-    s.line(x + 130, y + 160, x + 130, y + 30, 5)
-    for i, k in enumerate((3, 1, 4, 2)):
-        s.rect(x + 134, y + 34 + i * 30, 36, 26, [INK, PUZ[BLUE], PUZ[BLUE], PUZ[YELLOW]][i], 2, 3)
-    x, y, w, h = spot("S", "Books", 560, 440, 420, 220)
-    s.rect(x, y + h - 20, w, 24, WOOD2, 6)
-    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
-        s.rect(x + 14 + i * 50, y + 30, 44, h - 50, PUZ[c], 6, 4)
-    x, y, w, h = spot("S", "Projector", 850, 800, 200, 260)
-    s.rect(x + 40, y + 120, 140, 20, WOOD3, 4)
-    s.rect(x + 60, y + 140, 20, 120, WOOD3, 4)
-    s.rect(x + 140, y + 140, 20, 120, WOOD3, 4)
-    s.rect(x + 30, y + 40, 150, 80, "#4d5566", 12)
-    s.circle(x + 40, y + 80, 26, STEEL2)
+    fit = Fit(BOAT_SRC, 590, 150, 0.229)
+    spot("S", "Boat", *fit.r(BOAT_SRC))
+    fit.draw(s, boat_painting)
+    fit = Fit(BOOKS_SRC, 560, 430, 0.4375)
+    spot("S", "Books", *fit.r(BOOKS_SRC))
+    fit.draw(s, books)
+    fit = Fit(PROJECTOR_SRC, 846, 820, 0.278)
+    spot("S", "Projector", *fit.r(PROJECTOR_SRC))
+    fit.draw(s, projector)
+    state("S", "Card", fit.r(PROJECTOR_CARD), [("issCard", 1)], picture="items/Card.svg")
     x, y, w, h = spot("S", "Car", 480, 960, 340, 200)
     s.rect(x + 20, y + 50, 300, 100, PUZ[RED], 30)
     s.rect(x + 80, y + 10, 160, 60, PUZ[RED], 24)
@@ -1190,25 +1742,19 @@ def view_S():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Books")
-    s.rect(60, 1060, 960, 40, WOOD2, 8)
-    for i, c in enumerate((BLUE, RED, RED, YELLOW, GREEN, WHITE, BLUE, YELLOW)):
-        s.rect(80 + i * 115, 360, 100, 700, PUZ[c], 12)
-        s.rect(80 + i * 115, 440, 100, 24, "#00000033", 0, 0)
+    books(s)
     save("views/Books.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#e8e0cc")
     back_spot("Boat")
-    s.path("M160,900 h760 l-120,160 h-520 Z", WOOD)
-    s.line(540, 900, 540, 140, 14)
-    for i, k in enumerate((3, 1, 4, 2)):  # top to bottom: checker, cross, disc, diagonal
-        flag(s, k, 556, 160 + i * 180, 220, 150)
-    s.poly([(520, 180), (520, 860), (200, 860)], BONE)
+    boat_painting(s)
     save("views/Boat.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, FLOOR)
     back_spot("CarClosed")
+    car_wheels(s, 300, 1000)
     s.rect(120, 300, 840, 700, PUZ[RED], 60)
     x, y, w, h = spot("CarClosed", "Plate", 220, 420, 640, 460)
     s.rect(x, y, w, h, STEEL, 30)
@@ -1218,6 +1764,7 @@ def view_S():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, FLOOR)
     back_spot("CarOpen")
+    car_wheels(s, 200, 1100)
     s.rect(120, 200, 840, 900, PUZ[RED], 60)
     s.rect(180, 260, 720, 780, "#3a2a2a", 40)
     x, y, w, h = spot("CarOpen", "Holder", 220, 300, 280, 200)
@@ -1228,46 +1775,51 @@ def view_S():
     s.rect(x, y, w, h, "#10261a", 20)
     x, y, w, h = spot("CarOpen", "Button", 240, 560, 200, 200)
     s.circle(x + 100, y + 100, 70, "#a0302a")
-    x, y, w, h = spot("CarOpen", "Board", 500, 540, 380, 280)
-    s.rect(x, y, w, h, "#2f6d3f", 20)
-    for i in range(6):
-        s.line(x + 30, y + 40 + i * 40, x + w - 30, y + 40 + i * 40, 4, BRASS)
+    spot("CarOpen", "Board", 500, 540, 380, 280)
+    fit = Fit(KIBAN_SRC, 550, 540, 0.3333)
+    fit.draw(s, kiban)
+    for i in range(3):
+        mirror("CarOpen", f"Jumper{i}", fit.r(jumper_dial(i)), "Kiban", i,
+               [f"dials/jumper{c}.svg" for c in range(5)])
+    for i, (sx, sy) in enumerate(KIBAN_SCREWS):
+        # the screw's picture is 1.0 x 1.0 units, centred on its 120 px hot-spot
+        state("CarOpen", f"Screw{i}", fit.r((sx + 10, sy + 10, 100, 100)), [(f"isvScrew2{i}", 1)],
+              picture="props/screw.svg", order=9)
+    state_fit("CarOpen", "BoardOff", fit, KIBAN_OFF_SRC, [("Kiban_isDetached", 1)], kiban_off, 10)
+    state("CarOpen", "BoardKeyDoor", fit.r(KIBAN_ITEM), [("Kiban_isDetached", 1), ("isvKeyDoor", 1)],
+          picture="items/KeyDoor.svg", order=11)
     save("views/CarOpen.svg", s)
     for name in ("KibanPanel", "KibanDone", "KibanOff"):
         s = Svg(VIEW_W, VIEW_H)
         closeup(s, "#3a2a2a")
         back_spot(name)
         if name == "KibanOff":
-            s.rect(120, 260, 840, 840, "#2a1f1f", 40)
-            s.rect(700, 200, 300, 500, "#2f6d3f", 20)
-            spot(name, "KeyDoor", 360, 560, 200, 200)
+            kiban_off(s)
+            spot(name, "KeyDoor", *KIBAN_ITEM)
         else:
-            s.rect(120, 260, 840, 840, "#2f6d3f", 40)
-            for i in range(10):
-                s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
+            kiban(s)
             if name == "KibanPanel":
                 for i in range(3):
-                    spot(name, f"Dial{i}", 170 + i * 260, 560, 220, 220)
+                    spot(name, f"Dial{i}", *jumper_dial(i))
                 spot(name, "Lamp", 500, 1000, 80, 80)
+                # The screws hold the board from the start; they come out once it is set.
+                for sx, sy in KIBAN_SCREWS:
+                    s.group(f"translate({sx + 10} {sy + 10}) scale({100 / 120:g})", screw_head)
             else:
                 for i in range(3):
-                    s.rect(190 + i * 260, 600, 180, 140, PUZ[(YELLOW, BLUE, GREEN)[i]], 10)
-                spot(name, "Screw0", 150, 290, 120, 120)
-                spot(name, "Screw1", 810, 950, 120, 120)
+                    mirror(name, f"Jumper{i}", jumper_dial(i), "Kiban", i,
+                           [f"dials/jumper{c}.svg" for c in range(5)])
+                for i, (sx, sy) in enumerate(KIBAN_SCREWS):
+                    spot(name, f"Screw{i}", sx, sy, 120, 120)
                 spot(name, "Lift", 300, 800, 480, 160)
         save(f"views/{name}.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Projector")
-    s.rect(200, 500, 680, 360, "#4d5566", 40)
-    s.circle(260, 680, 110, STEEL2)
-    s.circle(260, 680, 60, "#2b2b3a", 5)
-    x, y, w, h = spot("Projector", "Slot", 520, 460, 260, 120)
-    s.rect(x, y + 30, w, 50, "#1d1b2a", 10)
+    projector(s)
+    spot("Projector", "Slot", 520, 460, 260, 120)
     spot("Projector", "CardSet", 560, 380, 180, 180)
-    s.rect(300, 860, 60, 300, WOOD3, 8)
-    s.rect(720, 860, 60, 300, WOOD3, 8)
     save("views/Projector.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#171726", 0, 0)
@@ -1281,76 +1833,110 @@ def view_S():
     back_spot("Closet")
     s.rect(60, 420, 960, 30, WOOD2, 6)
     s.rect(60, 860, 960, 30, WOOD2, 6)
-    x, y, w, h = spot("Closet", "Specimens", 100, 100, 420, 300)
-    s.rect(x, y, w, h, PAPER, 10)
-    for i, p in enumerate((3, 2, 1, 3)):  # eyes, stripes, spots, eyes
-        moth(s, x + 60 + i * 100, y + 160, 56, pattern=p)
-    x, y, w, h = spot("Closet", "Safe", 600, 120, 360, 300)
-    s.rect(x, y, w, h, "#4d5566", 20)
-    s.rect(x + 40, y + 60, 180, 180, "#5d677b", 10, 4)
-    s.circle(x + 290, y + 150, 30, STEEL2)
-    x, y, w, h = spot("Closet", "Woodbox1", 120, 600, 380, 260)
-    s.rect(x, y, w, h, WOOD, 20)
-    s.rect(x + 40, y + 100, w - 80, 80, WOOD3, 10)
-    x, y, w, h = spot("Closet", "Bunting", 560, 480, 460, 220)
-    s.path(f"M{x},{y + 20} Q{x + w / 2},{y + 80} {x + w},{y + 20}", sw=6)
+    specimen_frame(s, *spot("Closet", "Specimens", 100, 100, 420, 300))
+    # Each piece of the closet is its close-up drawn small, in the same state.
+    fit = Fit(SAFE_SRC, 667, 120, 0.283)
+    spot("Closet", "Safe", *fit.r(SAFE_SRC))
+    fit.draw(s, lambda g: (safe_closed(g), safe_keys(g)))
+    state_fit("Closet", "SafeOpen", fit, SAFE_OPEN_SRC, [("Safe_isCleared", 1)], safe_open, 9)
+    state("Closet", "SafeGun", fit.r(SAFE_ITEM), [("Safe_isCleared", 1), ("isvGun", 1)],
+          picture="items/Gun.svg", order=10)
+    fit = Fit(WB1_SRC, 120, 523, 0.4318)
+    spot("Closet", "Woodbox1", *fit.r(WB1_SRC))
+    fit.draw(s, woodbox1_closed)
     for i in range(4):
-        s.poly([(x + 30 + i * 110, y + 40 + (12 if i in (1, 2) else 0)),
-                (x + 110 + i * 110, y + 40 + (12 if i in (1, 2) else 0)),
-                (x + 70 + i * 110, y + 180)], [BONE, PAPER, BONE, PAPER][i])
-    x, y, w, h = spot("Closet", "Bomb", 600, 940, 260, 240)
-    s.circle(x + 130, y + 130, 100, "#3b3b48")
-    s.rect(x + 70, y + 90, 120, 70, "#10261a", 8, 4)
-    for bx in (x + 60, x + 200):
-        s.circle(bx, y + 24, 30, BRASS)
+        mirror("Closet", f"Wing{i}", fit.r(wb1_dial(i)), "Woodbox1", i,
+               [f"dials/wing{k}.svg" for k in range(4)])
+    state_fit("Closet", "Woodbox1Open", fit, WB1_OPEN_SRC, [("Woodbox1_isCleared", 1)], woodbox1_open, 9)
+    state("Closet", "Woodbox1Card", fit.r(WB1_ITEM), [("Woodbox1_isCleared", 1), ("isvCard", 1)],
+          picture="items/Card.svg", order=10)
+    fit = Fit(FLAG_SRC, 560, 480, 0.479)
+    spot("Closet", "Bunting", *fit.r(FLAG_SRC))
+    fit.draw(s, bunting_line)
+    bunting_state("Closet", fit, s)
+    fit = Fit(BOMB_SRC, 617, 936, 0.245)
+    spot("Closet", "Bomb", *fit.r(BOMB_SRC))
+    fit.draw(s, bomb_body)
+    spot("Closet", "BombDisplay", *fit.r(BOMB_DISPLAY))
+    for i in range(3):
+        mirror("Closet", f"Wire{i}", fit.r(bomb_dial(i)), "Bomb", i,
+               [f"dials/wire{c}.svg" for c in range(5)])
     x, y, w, h = spot("Closet", "BackPanel", 120, 940, 380, 240)
     s.rect(x, y, w, h, "#3a2a3a", 10)
     s.rect(x + 20, y + 20, w - 40, h - 40, "#463446", 8, 4)
+
+    def slid_open(g, w, h):
+        g.rect(0, 0, w, h, "#3a2a3a", 10)
+        g.rect(20, 20, w - 80, h - 40, "#140f18", 8, 4)
+        g.rect(w - 60, 14, 50, h - 28, "#463446", 8, 4)
+        moth(g, (w - 60) / 2 + 10, h / 2 + 6, 70, wing=BRASS, body="#8a5a14", pattern=3)
+
+    def blown(g, w, h):
+        g.poly([(30, 30), (150, 8), (290, 24), (360, 110), (330, 220), (180, 236), (40, 200),
+                (10, 110)], "#140f18")
+        moth(g, w / 2, h / 2 + 6, 70, wing=BRASS, body="#8a5a14", pattern=3)
+
+    state("Closet", "BackPanelOpen", (x, y, w, h), [("Bomb_isCleared", 1)], draw=slid_open)
+    state("Closet", "BackPanelBlown", (x, y, w, h), [("BlownWall_isOpened", 1)], draw=blown)
     save("views/Closet.svg", s)
 
+    s = Svg(VIEW_W, VIEW_H)
+    s.rect(0, 0, VIEW_W, VIEW_H, "#2a2030", 0, 0)
+    back_spot("Specimens")
+    specimen_frame(s, *spot("Specimens", "Frame", 60, 420, 960, 686))
+    save("views/Specimens.svg", s)
+
+    one = Fit((0, 0), 0, 0, 1)
     for name, n, kind in (("Woodbox1Panel", 4, "wing"), ("FlagPanel", 4, "flag"),
                           ("BombPanel", 3, "wire")):
         s = Svg(VIEW_W, VIEW_H)
         closeup(s, "#2a2030")
         back_spot(name)
         if kind == "wing":
-            s.rect(100, 300, 880, 780, WOOD, 40)
+            woodbox1_closed(s)
         elif kind == "flag":
-            s.path("M60,420 Q540,560 1020,420", sw=8)
+            bunting_line(s)
+            pocket(s, False)
         else:
-            s.circle(540, 620, 460, "#3b3b48")
-            spot(name, "Timer", 340, 220, 400, 140)
-            s.rect(340, 220, 400, 140, "#10261a", 16)
+            bomb_body(s)
+            spot(name, "Timer", *BOMB_DISPLAY)
             spot(name, "Stop", 440, 900, 200, 200)
         for i in range(n):
             if kind == "wire":
-                spot(name, f"Dial{i}", 180 + i * 250, 500, 220, 220)
+                spot(name, f"Dial{i}", *bomb_dial(i))
             elif kind == "flag":
-                spot(name, f"Dial{i}", 90 + i * 240, 480, 200, 200)
+                spot(name, f"Dial{i}", *flag_dial(i))
             else:
-                spot(name, f"Dial{i}", 130 + i * 210, 560, 190, 190)
+                spot(name, f"Dial{i}", *wb1_dial(i))
         spot(name, "Lamp", 500, 1140, 80, 80)
         save(f"views/{name}.svg", s)
-    for name, item in (("Woodbox1Open", "Card"), ("SafeOpen", "Gun"), ("FlagOpen", "Eye2")):
-        s = Svg(VIEW_W, VIEW_H)
-        closeup(s, "#2a2030")
-        back_spot(name)
-        s.rect(140, 360, 800, 700, WOOD if item == "Card" else "#4d5566", 40)
-        s.rect(200, 420, 680, 580, "#1d1620", 24)
-        spot(name, item, 440, 620, 200, 200)
-        save(f"views/{name}.svg", s)
+    s = Svg(VIEW_W, VIEW_H)
+    closeup(s, "#2a2030")
+    back_spot("Woodbox1Open")
+    woodbox1_open(s)
+    spot("Woodbox1Open", "Card", *WB1_ITEM)
+    save("views/Woodbox1Open.svg", s)
+    s = Svg(VIEW_W, VIEW_H)
+    closeup(s, "#2a2030")
+    back_spot("SafeOpen")
+    safe_open(s)
+    spot("SafeOpen", "Gun", *SAFE_ITEM)
+    save("views/SafeOpen.svg", s)
+    s = Svg(VIEW_W, VIEW_H)
+    closeup(s, "#2a2030")
+    back_spot("FlagOpen")
+    bunting_line(s)
+    pocket(s, True)
+    bunting_state("FlagOpen", one)
+    spot("FlagOpen", "Eye2", *POCKET_ITEM)
+    save("views/FlagOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#3c4352")
     back_spot("SafePanel")
-    s.rect(140, 160, 800, 1060, "#4d5566", 40)
+    safe_closed(s)
     spot("SafePanel", "Display", 240, 220, 600, 150)
-    s.rect(240, 220, 600, 150, "#10261a", 16)
-    keys = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "ok"]
-    for i, k in enumerate(keys):
-        col, row = (i % 3, i // 3) if i < 9 else (i - 9, 3)
-        if k == "ok":
-            col = 2
-        spot("SafePanel", f"Key{k}", 250 + col * 200, 420 + row * 190, 170, 170)
+    for i, k in enumerate(SAFE_KEYS):
+        spot("SafePanel", f"Key{k}", *safe_key_rect(i))
     spot("SafePanel", "Lamp", 810, 1110, 80, 80)
     save("views/SafePanel.svg", s)
     for name in ("BlownWall", "Niche"):
@@ -1364,96 +1950,202 @@ def view_S():
                 s.rect(x, y, 120, 50, "#463446", 6)
         else:
             s.rect(240, 300, 600, 700, "#140f18", 30)
+            s.rect(860, 280, 130, 740, "#463446", 16, 5)  # the back panel, slid aside
         spot(name, "GoldenMoth", 440, 520, 200, 200)
         save(f"views/{name}.svg", s)
+
+
+MOAI_SRC = (190, 110, 700, 970)
+MOAI_EYE1_SPOT, MOAI_EYE2_SPOT = (370, 330, 140, 110), (570, 330, 140, 110)
+# Where a placed eye's picture (1.2 x 1.2 units, centred on its hole) lies.
+MOAI_EYE1, MOAI_EYE2 = (380, 325, 120, 120), (580, 325, 120, 120)
+MOAI_KEY = (440, 780, 200, 200)
+
+
+def moai_alcove(s):
+    s.rect(190, 1000, 700, 80, STONE, 16)
+    s.path("M300,1000 L330,300 Q340,140 540,120 Q740,140 750,300 L780,1000 Z", "#7f7b74")
+    s.rect(320, 260, 440, 60, "#6d6a64", 18)
+    s.path("M540,420 L510,640 Q540,670 580,640 Z", "#6d6a64")
+    s.rect(420, 720, 240, 40, "#5f5c57", 12)
+    for ex in (440, 640):
+        s.ellipse(ex, 385, 60, 40, "#2a2a30", 5)
+    s.circle(540, 890, 76, "#1c2433")
+
+
+def moai_gone(s, cover=False):
+    """The alcove once the statue has walked off (the same niche, empty); `cover` paints the
+    niche's back over the statue where the alcove is drawn small."""
+    if cover:
+        s.rect(190, 110, 700, 970, "#24273f", 0, 0)
+    s.rect(190, 1000, 700, 80, STONE, 16)
+    s.rect(250, 140, 580, 860, "#1a1c2e", 260)
+
+
+PICPIC_SRC = (160, 200, 760, 840)
+PLANKS_SRC = (100, 420, 880, 400)
+NAILS = ((150, 445), (810, 445), (150, 675), (810, 675))
+
+
+def picpic_tile(i):
+    return (220 + (i % 2) * 320, 260 + (i // 2) * 320, 320, 320)
+
+
+def painting_on(s, view, fit):
+    """The boarded painting: its four tiles as turned, the planks and each nail still in."""
+    fit.draw(s, lambda g: g.rect(*PICPIC_SRC, WOOD2, 20))
+    for t in range(4):
+        mirror(view, f"Tile{t}", fit.r(picpic_tile(t)), "PicPic", t,
+               [f"dials/tile{t}_{k}.svg" for k in range(4)], order=6)
+
+    def planks(g):
+        x, y, w, h = PLANKS_SRC
+        g.rect(x, y, w, 170, WOOD, 10)
+        g.rect(x, y + 230, w, 170, WOOD, 10)
+
+    if view == "Planks":  # the nails are the view's own hot-spots there
+        state_fit(view, "Planks", fit, PLANKS_SRC, [], planks, 7)
+    else:
+        state_fit(view, "Planks", fit, PLANKS_SRC, [("Nail_isAllDetached", 0)], planks, 7)
+        for i, (nx, ny) in enumerate(NAILS):
+            # the nail's picture is 1.0 x 1.0 units, centred on its 120 px hot-spot
+            state(view, f"Nail{i}", fit.r((nx + 10, ny + 10, 100, 100)), [(f"isvNail{i}", 1)],
+                  picture="props/nail.svg", order=8)
+
+
+CUCKOO_SRC = (240, 120, 600, 900)
+CUCKOO_BIRD = (430, 250, 340, 190)
+CUCKOO_LEDGE = (200, 880, 680, 140)
+CUCKOO_KEY = (560, 800, 200, 200)
+
+
+def cuckoo_clock(s):
+    s.poly([(240, 400), (540, 120), (840, 400)], WOOD3)
+    s.rect(300, 400, 480, 520, WOOD, 20)
+    s.circle(540, 640, 140, BONE)
+    s.rect(240, 960, 600, 40, WOOD2, 10)  # the ledge the clock stands on
+
+
+def cuckoo_bird(s):
+    x, y = 440, 260
+    s.ellipse(x + 100, y + 100, 70, 50, PUZ[YELLOW])
+    s.circle(x + 150, y + 70, 30, PUZ[YELLOW])
+    s.poly([(x + 176, y + 70), (x + 210, y + 82), (x + 176, y + 92)], AMBER, 4)
+    key_shape(s, x + 230, y + 130, PUZ[YELLOW], 0.6)
+
+
+def cuckoo_fallen(s):
+    """The bird knocked off its perch, lying on the ledge (the key beside it is a pick-up)."""
+    s.ellipse(380, 930, 80, 36, PUZ[YELLOW])
+    s.circle(310, 922, 26, PUZ[YELLOW])
+    s.poly([(288, 918), (256, 930), (288, 940)], AMBER, 4)
+
+
+HACCHI_SRC = (60, 160, 960, 960)
+LADDER = (380, 300, 320, 800)
+
+
+def hacchi_dial(i):
+    return (150 + i * 200, 560, 180, 180)
+
+
+def hacchi(s):
+    s.circle(540, 640, 480, BRASS)
+    s.circle(540, 640, 420, "#b8862f", 6)
+
+
+def hacchi_open(s):
+    """The brass hatch swung away: the shaft and the ladder down."""
+    s.circle(540, 640, 480, "#0c0a0a", 8)
+    s.circle(540, 640, 300, AMBER, 0, extra=' opacity="0.25"')
+    x, y, w, h = LADDER
+    s.rect(x + 20, y, 30, h, WOOD2, 8)
+    s.rect(x + w - 50, y, 30, h, WOOD2, 8)
+    for i in range(7):
+        s.rect(x + 20, y + 60 + i * 110, w - 40, 26, WOOD2, 8)
 
 
 def view_W():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
     wall_arrows("W")
-    x, y, w, h = spot("W", "Moai", 360, 200, 360, 700)
+    x, y, w, h = spot("W", "Moai", 360, 200, 360, 720)
     s.rect(x, y, w, h, "#24273f", 180)
-    s.path(f"M{x + 90},{y + 690} L{x + 100},{y + 200} Q{x + 110},{y + 90} {x + 180},{y + 80} "
-           f"Q{x + 250},{y + 90} {x + 260},{y + 200} L{x + 270},{y + 690} Z", "#7f7b74")
-    for ex in (x + 145, x + 215):
-        s.ellipse(ex, y + 220, 20, 14, "#2a2a30", 4)
-    s.rect(x - 20, y + 690, w + 40, 40, STONE, 10)
-    x, y, w, h = spot("W", "Painting", 110, 240, 220, 280)
-    s.rect(x, y, w, h, WOOD2, 10)
-    s.rect(x + 20, y + 20, w - 40, h - 40, "#4a5a8a", 6, 4)
-    s.rect(x - 10, y + 80, w + 20, 60, WOOD, 6)
-    s.rect(x - 10, y + 170, w + 20, 60, WOOD, 6)
-    x, y, w, h = spot("W", "Cuckoo", 800, 100, 200, 300)
-    s.poly([(x, y + 100), (x + 100, y), (x + 200, y + 100)], WOOD3)
-    s.rect(x + 20, y + 100, 160, 160, WOOD, 10)
-    s.circle(x + 100, y + 180, 46, BONE)
+    fit = Fit(MOAI_SRC, 373, 400, 0.5)
+    fit.draw(s, moai_alcove)
+    for i, eye in ((1, MOAI_EYE1), (2, MOAI_EYE2)):
+        state("W", f"Eye{i}", fit.r(eye), [(f"issEye{i}", 1), ("Moai_isCleared", 0)],
+              picture=f"props/eye_set{i}.svg")
+    state_fit("W", "MoaiGone", fit, MOAI_SRC, [("Moai_isCleared", 1)],
+              lambda g: moai_gone(g, True), 9)
+    state("W", "MoaiKeyLast", fit.r(MOAI_KEY), [("Moai_isCleared", 1), ("isvKeyLast", 1)],
+          picture="items/KeyLast.svg", order=10)
+    fit = Fit(PICPIC_SRC, 110, 240, 0.289)
+    spot("W", "Painting", *fit.r(PICPIC_SRC))
+    painting_on(s, "W", fit)
+    fit = Fit(CUCKOO_SRC, 800, 60, 0.3333)
+    spot("W", "Cuckoo", *fit.r(CUCKOO_SRC))
+    fit.draw(s, cuckoo_clock)
+    state_fit("W", "Bird", fit, CUCKOO_BIRD, [("issGun", 0)], cuckoo_bird)
+    state_fit("W", "BirdDown", fit, CUCKOO_LEDGE, [("issGun", 1)], cuckoo_fallen)
+    state("W", "KeyD2", fit.r(CUCKOO_KEY), [("issGun", 1), ("isvKeyD2", 1)],
+          picture="items/KeyD2.svg", order=10)
     x, y, w, h = spot("W", "Trapdoor", 300, 1160, 480, 240)
     s.poly([(x + 40, y), (x + w - 40, y), (x + w, y + h), (x, y + h)], WOOD3)
     s.rect(x + w / 2 - 30, y + 90, 60, 60, STEEL, 10)
+
+    # The lid stays shut on the wall as in its close-up; once unlocked its padlock hangs open.
+    s.path(f"M{x + w / 2 - 18},{y + 92} v-22 a18,18 0 0 1 36,0 v22", sw=10, stroke=STEEL2)
+
+    def unlocked(g, w, h):
+        g.rect(0, 0, w, h, WOOD3, 0, 0)
+        g.path("M22,56 v-36 a18,18 0 0 1 36,0 v6", sw=10, stroke=STEEL2)
+        g.rect(10, 50, 60, 60, STEEL, 10)
+
+    state("W", "Unlocked", (x + w / 2 - 40, y + 40, 80, 120), [("Last_isUnlocked", 1)], draw=unlocked)
     save("views/W.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("CuckooShelf")
-    s.poly([(240, 400), (540, 120), (840, 400)], WOOD3)
-    s.rect(300, 400, 480, 520, WOOD, 20)
-    s.circle(540, 640, 140, BONE)
-    x, y, w, h = spot("CuckooShelf", "Bird", 440, 260, 200, 160)
-    s.ellipse(x + 100, y + 100, 70, 50, PUZ[YELLOW])
-    s.circle(x + 150, y + 70, 30, PUZ[YELLOW])
-    s.poly([(x + 176, y + 70), (x + 210, y + 82), (x + 176, y + 92)], AMBER, 4)
-    key_shape(s, x + 230, y + 130, PUZ[YELLOW], 0.6)
+    cuckoo_clock(s)
+    spot("CuckooShelf", "Bird", 440, 260, 200, 160)
+    cuckoo_bird(s)
     save("views/CuckooShelf.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("CuckooDown")
-    s.poly([(240, 300), (540, 20), (840, 300)], WOOD3)
-    s.rect(300, 300, 480, 520, WOOD, 20)
-    s.circle(540, 540, 140, BONE)
-    s.rect(0, 1000, VIEW_W, 440, FLOOR, 0, 0)
-    s.ellipse(300, 1100, 80, 40, PUZ[YELLOW])
-    spot("CuckooDown", "KeyD2", 560, 1000, 200, 200)
+    cuckoo_clock(s)
+    cuckoo_fallen(s)
+    spot("CuckooDown", "KeyD2", *CUCKOO_KEY)
     save("views/CuckooDown.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("Planks")
-    s.rect(160, 140, 760, 980, WOOD2, 20)
-    s.rect(200, 180, 680, 900, "#4a5a8a", 10, 4)
-    x, y, w, h = spot("Planks", "Plank", 100, 420, 880, 400)
-    s.rect(x, y, w, 170, WOOD, 10)
-    s.rect(x, y + 230, w, 170, WOOD, 10)
-    for i, (nx, ny) in enumerate(((150, 445), (810, 445), (150, 675), (810, 675))):
+    painting_on(s, "Planks", Fit((0, 0), 0, 0, 1))
+    spot("Planks", "Plank", *PLANKS_SRC)
+    for i, (nx, ny) in enumerate(NAILS):
         spot("Planks", f"Nail{i}", nx, ny, 120, 120)
     save("views/Planks.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("PicPicPanel")
-    s.rect(160, 200, 760, 840, WOOD2, 20)
+    s.rect(*PICPIC_SRC, WOOD2, 20)
     for i in range(4):
-        spot("PicPicPanel", f"Dial{i}", 220 + (i % 2) * 320, 260 + (i // 2) * 320, 320, 320)
+        spot("PicPicPanel", f"Dial{i}", *picpic_tile(i))
     spot("PicPicPanel", "Lamp", 500, 1100, 80, 80)
-    # Under the tiles, the picture's theme: a moth resting on a little open door.
-    s.rect(420, 940, 240, 80, "#c3ccd2", 10)
     save("views/PicPicPanel.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#24273f")
     back_spot("MoaiAlcove")
-    s.rect(190, 1000, 700, 80, STONE, 16)
-    s.path("M300,1000 L330,300 Q340,140 540,120 Q740,140 750,300 L780,1000 Z", "#7f7b74")
-    s.rect(320, 260, 440, 60, "#6d6a64", 18)
-    s.path("M540,420 L510,640 Q540,670 580,640 Z", "#6d6a64")
-    s.rect(420, 720, 240, 40, "#5f5c57", 12)
-    spot("MoaiAlcove", "Eye1", 370, 330, 140, 110)
-    spot("MoaiAlcove", "Eye2", 570, 330, 140, 110)
-    for ex in (440, 640):
-        s.ellipse(ex, 385, 60, 40, "#2a2a30", 5)
+    moai_alcove(s)
+    spot("MoaiAlcove", "Eye1", *MOAI_EYE1_SPOT)
+    spot("MoaiAlcove", "Eye2", *MOAI_EYE2_SPOT)
     for i in range(3):
         spot("MoaiAlcove", f"Stone{i}", 190 + i * 250, 1090, 200, 200)
     spot("MoaiAlcove", "Glyph", 470, 820, 140, 140)
-    s.circle(540, 890, 76, "#1c2433")
     spot("MoaiAlcove", "Lamp", 920, 1120, 80, 80)
     save("views/MoaiAlcove.svg", s)
     s = Svg(VIEW_W, VIEW_H)
@@ -1464,9 +2156,8 @@ def view_W():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#24273f")
     back_spot("MoaiAfter")
-    s.rect(190, 1000, 700, 80, STONE, 16)
-    s.rect(250, 140, 580, 860, "#1a1c2e", 260)
-    spot("MoaiAfter", "KeyLast", 440, 780, 200, 200)
+    moai_gone(s)
+    spot("MoaiAfter", "KeyLast", *MOAI_KEY)
     save("views/MoaiAfter.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1490,36 +2181,35 @@ def view_W():
     back_spot("TrapOpen")
     s.poly([(160, 260), (920, 260), (1000, 60), (80, 60)], WOOD3)
     s.rect(160, 260, 760, 760, "#1a1414", 20)
-    x, y, w, h = spot("TrapOpen", "Hatch", 300, 440, 480, 420)
-    s.circle(x + w / 2, y + h / 2, 200, BRASS)
-    s.circle(x + w / 2, y + h / 2, 150, "#b8862f", 5)
+    fit = Fit(HACCHI_SRC, 340, 444, 0.4167)
+    spot("TrapOpen", "Hatch", *fit.r(HACCHI_SRC))
+    fit.draw(s, hacchi)
+    for i in range(4):
+        mirror("TrapOpen", f"Shape{i}", fit.r(hacchi_dial(i)), "Hacchi", i,
+               [f"dials/shape{k}.svg" for k in range(5)])
+    state_fit("TrapOpen", "HatchOpen", fit, HACCHI_SRC, [("Hacchi_isCleared", 1)], hacchi_open, 9)
     spot("TrapOpen", "Memo2", 180, 1040, 200, 200)
     save("views/TrapOpen.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1a1414", 0, 0)
     back_spot("HacchiPanel")
-    s.circle(540, 640, 480, BRASS)
-    s.circle(540, 640, 420, "#b8862f", 6)
+    hacchi(s)
     for i in range(4):
-        spot("HacchiPanel", f"Dial{i}", 150 + i * 200, 560, 180, 180)
+        spot("HacchiPanel", f"Dial{i}", *hacchi_dial(i))
     spot("HacchiPanel", "Lamp", 500, 960, 80, 80)
     save("views/HacchiPanel.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#1a1414", 0, 0)
     back_spot("Exit")
-    s.circle(540, 640, 480, "#0c0a0a", 8)
-    s.circle(540, 640, 300, AMBER, 0, extra=' opacity="0.25"')
-    x, y, w, h = spot("Exit", "Ladder", 380, 300, 320, 800)
-    s.rect(x + 20, y, 30, h, WOOD2, 8)
-    s.rect(x + w - 50, y, 30, h, WOOD2, 8)
-    for i in range(7):
-        s.rect(x + 20, y + 60 + i * 110, w - 40, 26, WOOD2, 8)
+    hacchi_open(s)
+    spot("Exit", "Ladder", *LADDER)
     save("views/Exit.svg", s)
 
 
 def draw_all():
     OUT.clear()
     SPOTS.clear()
+    STATES.clear()
     make_items()
     make_dials()
     make_pieces()

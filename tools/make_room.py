@@ -222,7 +222,30 @@ def tpl(name, obj_name=None, patch=None, **params):
 
 
 def view(name, *children):
-    return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"}, "children": list(children)}
+    return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"},
+            "children": list(children) + state_props(name)}
+
+
+def state_props(view_name):
+    """The view's pictures that follow the room's state (make_art.STATES), each shown by a
+    conditional prop while its requirement holds; they take no taps."""
+    out = []
+    for st in make_art.STATES.get(view_name, []):
+        x, y, w, h = st["rect"]
+        pos = [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)]
+        if "wheel" in st:
+            # A dial's knob, turned as its dial was left: the dial's own component without a
+            # collider, so it only shows.
+            out.append({"name": f"State_{st['name']}", "position": pos, "components": [
+                sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"]),
+                {"type": "WheelRotete", "_name": st["wheel"]}]})
+            continue
+        out.append({"name": f"State_{st['name']}", "components": [
+            {"type": "ShowItem", "spSet": f"{V(view_name)}/State_{st['name']}/Pic",
+             "requirement": [{"key": k, "v": v} for k, v in st["req"]]}],
+            "children": [{"name": "Pic", "position": pos, "components": [
+                sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"])]}]})
+    return out
 
 
 def move(view_name, spot_name, to, obj_name=None):
@@ -339,7 +362,7 @@ def views_north():
         board_props.append({"name": f"Piece{i}", "components": [
             {"type": "ShowItem_Board", "spSet": f"{V('N')}/Pieces/Piece{i}/Pic", "no": i}],
             "children": [{"name": "Pic", "position": at("N", f"BoardPiece{i}"), "components": [
-                sprite(f"props/Board{ANSWER_BOARD_ITEM[i]}_set.svg", 0.9, 0.9, 12)]}]})
+                sprite(f"props/Board{ANSWER_BOARD_ITEM[i]}_set.svg", *size("N", f"BoardPiece{i}"), 12)]}]})
     out.append(wall("N", "W", "E",
                     move("N", "Window", "Window"), move("N", "Chart", "Chart"),
                     move("N", "Desk", "Desk"), move("N", "Cabinet", "Cabinet"),
@@ -555,6 +578,9 @@ def views_south():
               door("Closet", "Safe", "Safe", "SafeOpen", "SafePanel"),
               door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]
     closet.append(move("Closet", "Bomb", "BombPanel"))
+    closet.append(move("Closet", "Specimens", "Specimens"))
+    closet.append({"name": "BombDisplay", "position": at("Closet", "BombDisplay"),
+                   "components": [text("", 25, (0.6, 1, 0.6, 1), 30)]})
     closet.append({"name": "ToNiche", "position": at("Closet", "BackPanel"), "components": [
         collider("Closet", "BackPanel"),
         {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
@@ -568,6 +594,7 @@ def views_south():
                                   {"type": "FrameMover", "nextFrame": V("BlownWall"),
                                    "soundMove": snd("Move")}]})
     out.append(view("Closet", *closet))
+    out.append(view("Specimens", back("Closet")))
     out.append(view("Woodbox1Panel", back("Closet"),
                     image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
                                 [3, 2, 1, 3], to="Woodbox1Open")))
@@ -919,6 +946,7 @@ def main_scene():
                  "children": [groups, statue_view()]})
     objs.append({"name": "BombTimer", "components": [
         {"type": "BombTimer", "startTime": 180, "tmesh": f"{V('BombPanel')}/Timer",
+         "tmeshWall": f"{V('Closet')}/BombDisplay",
          "objWhiteOut": "/BombTimer/WhiteOut", "objHintManager": "/HintManager",
          "objFrameManager": "/FrameManager", "frameBombDoor": V("BlownWall")}],
         "children": [{"name": "WhiteOut", "active": False, "components": [

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
@@ -64,7 +65,9 @@ void BombTimer::Update() {
         paused = true;
         Bomb();
     }
-    if (auto* t = tmesh.get()) t->text = FormatTime(timer);
+    std::string shown = FormatTime(timer);
+    if (auto* t = tmeshWall.get()) t->text = shown;
+    if (auto* t = tmesh.get()) t->text = std::move(shown);
 }
 
 void BombTimer::Bomb() {
@@ -135,6 +138,7 @@ ENG_COMPONENT(BombTimer) {
         .Field("timer", &BombTimer::timer)
         .Field("paused", &BombTimer::paused)
         .Field("tmesh", &BombTimer::tmesh)
+        .Field("tmeshWall", &BombTimer::tmeshWall)
         .Field("objWhiteOut", &BombTimer::objWhiteOut)
         .Field("objHintManager", &BombTimer::objHintManager)
         .Field("objFrameManager", &BombTimer::objFrameManager)

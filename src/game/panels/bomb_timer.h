@@ -16,6 +16,8 @@ class BombTimer : public eng::Component {
     float timer = 0;
     bool paused = true;
     eng::CompRef<eng::Text> tmesh;
+    // The same countdown on the bomb as its wall view shows it small; may be unset.
+    eng::CompRef<eng::Text> tmeshWall;
     eng::ObjRef objWhiteOut;
     eng::ObjRef objHintManager;
     eng::ObjRef objFrameManager;
