@@ -647,7 +647,9 @@ def make_ui():
     s = Svg(1080, 280)
     s.rect(0, 0, 1080, 280, "#14131f", 0, 0)
     save("ui/bottom.svg", s)
-    for name, draw in (("back", lambda g: g.poly([(50, 70), (100, 30), (100, 110)], AMBER)),
+    for name, draw in (("back", lambda g: (g.poly([(85, 26), (132, 66), (38, 66)], AMBER, 5),
+                                           g.rect(50, 64, 70, 52, AMBER, 4, 5),
+                                           g.rect(76, 84, 20, 32, "#2a2740", 3, 0))),
                        ("hint", lambda g: (g.path("M58,40 q30,-30 60,0 q10,30 -30,44 v14", sw=12,
                                                  stroke=AMBER), g.circle(88, 116, 8, AMBER, 0))),
                        ("detail", lambda g: (g.circle(80, 62, 30, "none", 12, AMBER),
@@ -903,8 +905,6 @@ def view_N():
     s.line(140, 510, 940, 510, 14)
     s.rect(80, 900, 920, 120, WOOD2, 14)
     spot("Window", "Board4", 240, 760, 200, 200)
-    spot("Window", "Crank", 760, 1060, 200, 200)
-    s.rect(840, 1000, 40, 80, WOOD3, 6)
     save("views/Window.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1017,7 +1017,6 @@ def view_E():
     s.line(540, 560, 540 + 200 * math.sin(ah), 560 - 200 * math.cos(ah), 22)
     s.line(540, 560, 540 + 300 * math.sin(am), 560 - 300 * math.cos(am), 14)
     s.circle(540, 560, 24, INK, 0)
-    spot("Clock", "Gear", 780, 1040, 200, 200)
     save("views/Clock.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1517,6 +1516,26 @@ def view_W():
     save("views/Exit.svg", s)
 
 
+def make_feedback_ui():
+    """The room's small signs: the padlock a locked thing shakes, and the four dots that say
+    which wall the player faces (N, E, S, W; the lit dot is the current wall)."""
+    s = Svg(120, 120)
+    s.path("M38,56 v-14 a22,22 0 0 1 44,0 v14", sw=12, stroke=STEEL2)
+    s.path("M38,56 v-14 a22,22 0 0 1 44,0 v14", sw=4, stroke=INK)
+    s.rect(22, 52, 76, 58, BRASS, 12, 6)
+    s.circle(60, 76, 8, INK, 0)
+    s.rect(56, 78, 8, 18, INK, 3, 0)
+    save("ui/locked.svg", s)
+    for i, wall in enumerate("NESW"):
+        s = Svg(200, 44)
+        for k in range(4):
+            if k == i:
+                s.circle(28 + k * 48, 22, 15, AMBER, 4)
+            else:
+                s.circle(28 + k * 48, 22, 9, "#6e6a8e", 0, extra=' opacity="0.7"')
+        save(f"ui/compass_{wall}.svg", s)
+
+
 def draw_all():
     OUT.clear()
     SPOTS.clear()
@@ -1524,6 +1543,7 @@ def draw_all():
     make_dials()
     make_pieces()
     make_ui()
+    make_feedback_ui()
     make_screens()
     view_N()
     view_E()

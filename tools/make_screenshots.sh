@@ -106,7 +106,7 @@ for lang in en ja; do
         "wait 3.1" "screenshot $out/ad-rewarded-done_$lang.png ${W}x$H" "tap /HouseAdRewarded/Close" \
         "frames 2" "screenshot $out/hint-page1_$lang.png ${W}x$H" \
         "tap /HintManager/HintDetail/TapToNext" "screenshot $out/hint-page2_$lang.png ${W}x$H" \
-        "tap /HintManager/HintDetail/TapToClose" "tap /GUI/Back" "wait 0.3" \
+        "tap /HintManager/HintDetail/TapToClose" "tap /GUI/Back" "tap /GUI/LeaveBox/Yes" "wait 0.3" \
         "screenshot $out/ad-interstitial_$lang.png ${W}x$H"
 done
 
