@@ -820,20 +820,22 @@ def statue_view():
                 part("Futa2", "props/moai_lid2.svg", 300, 260, [0, 380])]}]}]}
     ink = (0.11, 0.1, 0.16, 1)
     # The second statue is placed just beyond the right edge (x 565 on the 1080-wide stage) and
-    # walks 450 in; the balloon (centred at 0, 230) and the back arrow (where every close-up has
+    # walks 450 in; the balloon (centred at -60, 230) and the back arrow (where every close-up has
     # it) are placed from where it stops.
     stop_x = 565 - MOAI2_WALK
     moai2 = {"name": "Moai2", "active": False, "position": [0, floor_y, 0], "components": [
         {"type": "MoaiController2", "fukidashi": "Fukidashi", "cam": f"{walk}/StageCamera"},
         {"type": "Animator", "states": [{"name": "Talk", "clip": "anims/moai2_talk.json"}]},
         sprite("props/moai2.svg", 420, 700, 75)],
-        "children": [{"name": "Fukidashi", "active": False, "position": [-stop_x, 230 - floor_y], "components": [
-            sprite("props/fukidashi.svg", 700, 300, 77)], "children": [
+        "children": [{"name": "Fukidashi", "active": False, "position": [-60 - stop_x, 230 - floor_y], "children": [
+                # The balloon's picture is turned over so that its tail points to the statue.
+                {"name": "Picture", "rotation": [0, 180, 0],
+                 "components": [sprite("props/fukidashi.svg", 700, 300, 77)]},
                 # A text's size counts design pixels at the room's 100 to a world unit; the
                 # stage has one to a unit.
                 label("Words", "You gave my friend its eyes back.\nThe key is yours!",
                       "友だちに目をくれてありがとう。\n鍵をどうぞ！", [0, 30], 4000, ink, 78, box=[620, 200]),
-                dict(back("MoaiAfter"), position=[-445, -395 - 230],
+                dict(back("MoaiAfter"), position=[-445 + 60, -395 - 230],
                      components=[{"type": "BoxCollider2D", "size": [150, 140]},
                                  sprite("ui/arrow_down.svg", 120, 140, 79),
                                  {"type": "FrameMover", "nextFrame": V("MoaiAfter"),
