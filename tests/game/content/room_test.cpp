@@ -1,9 +1,14 @@
 // The shipped room: every puzzle opens with the answer its clue gives, and the steps beyond
 // the walkthrough's reach lead on through the statue and the trapdoor to the ending.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -409,6 +414,61 @@ TEST(RoomReplay, LeavingTheRoomAsksAndLockedThingsAnswerClicks) {
             << lang << "\n"
             << out;
     }
+}
+
+// The end of the statue's walk as the player sees it: the second statue stands whole on the
+// stage, its balloon carries its words (so the picture differs between the languages), and
+// the burst of the first statue is gone.
+TEST(RoomReplay, TheStatuesWalkEndsWithTheWholeSecondStatueItsWordsAndNoBurst) {
+    std::ifstream in(std::string(MOTHLIGHT_SOURCE_DIR) + "/content/walkthrough.replay");
+    std::string line, script;
+    while (std::getline(in, line)) {
+        if (line.rfind("server", 0) == 0) continue;
+        script += line + "\n";
+        if (line == "expect view MoaiWalk") break;
+    }
+    auto dir = testsupport::MakeTempDir();
+    std::map<std::string, std::vector<std::array<Uint8, 3>>> seen;
+    for (std::string lang : {"en", "ja"}) {
+        auto file = dir / ("walk_" + lang + ".png");
+        std::string out;
+        ASSERT_EQ(
+            testsupport::RunReplayText(
+                "../../content",
+                script +
+                    "wait 26\nexpect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi\n" +
+                    "screenshot \"" + file.string() + "\" 270x480\n",
+                out, dir / ("data_" + lang), "--lang " + lang),
+            0)
+            << out;
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        for (int y = 0; y < c->h; ++y)
+            for (int x = 0; x < c->w; ++x) {
+                Uint32 px =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x];
+                std::array<Uint8, 3> rgb{};
+                SDL_GetRGB(px, c->format, &rgb[0], &rgb[1], &rgb[2]);
+                seen[lang].push_back(rgb);
+            }
+        auto near = [](std::array<Uint8, 3> a, std::array<int, 3> b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
+        };
+        int statueAtEdge = 0, burst = 0;
+        for (int y = 0; y < c->h; ++y)
+            for (int x = 0; x < c->w; ++x) {
+                auto rgb = seen[lang][static_cast<size_t>(y * c->w + x)];
+                statueAtEdge += x >= c->w - 3 && near(rgb, {0x8e, 0x8a, 0x82}) ? 1 : 0;
+                burst += near(rgb, {0xff, 0xf3, 0xc4}) || near(rgb, {0xd8, 0x45, 0x3b}) ? 1 : 0;
+            }
+        EXPECT_EQ(statueAtEdge, 0) << lang << ": the second statue is cut at the right edge";
+        EXPECT_EQ(burst, 0) << lang << ": the burst is still on the stage";
+        SDL_FreeSurface(c);
+        SDL_FreeSurface(raw);
+    }
+    EXPECT_NE(seen["en"], seen["ja"]) << "the balloon shows no words";
+    std::filesystem::remove_all(dir);
 }
 
 // The hint screen's boxes, the house ads and the ending's buttons, each reached by clicks in
