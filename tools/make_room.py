@@ -388,6 +388,35 @@ def compass(name):
         label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
 
 
+def close_ups_show_their_wall(views):
+    """Gives every close-up the compass of the wall it belongs to: the wall its back arrows
+    lead to in the end (a redirect's versions belong to the wall of the view that opens it)."""
+    back_to = {}
+    for v in views:
+        name = v.get("params", {}).get("name", v.get("name"))
+        for c in v.get("children", []):
+            if c.get("template") == "templates/back.json":
+                back_to[name] = c["params"]["to"].rsplit("/", 1)[1]
+    redirected = {}
+    for v in views:
+        for c in v.get("children", []):
+            for comp in c.get("components", []):
+                for f in comp.get("frames", []):
+                    redirected[f["frame"].rsplit("/", 1)[1]] = v["name"]
+                    # A back arrow to the redirect leads where its versions' arrows lead.
+                    back_to.setdefault(v["name"], back_to.get(f["frame"].rsplit("/", 1)[1]))
+    for v in views:
+        name = v.get("params", {}).get("name")
+        if not name or name in WALL_LETTERS:
+            continue
+        wall_of, seen = name, set()
+        while wall_of not in WALL_LETTERS and wall_of not in seen:
+            seen.add(wall_of)
+            wall_of = back_to.get(wall_of) or redirected.get(wall_of, wall_of)
+        if wall_of in WALL_LETTERS:
+            v["children"].append(compass(wall_of))
+
+
 def wall(name, left, right, *children):
     return view(name,
                 tpl("arrow", "ToLeft", pos=at(name, "ToLeft"), picture="art/ui/arrow_left.svg", to=V(left)),
@@ -987,6 +1016,7 @@ def main_scene():
     objs.append({"name": "GameManager", "components": [
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
     views = views_north() + views_east() + views_south() + views_west()
+    close_ups_show_their_wall(views)
     # Only the start view is active in the file: loading activates whatever is active before
     # the view manager opens the saved view, and a view's panels would start and save.
     for v in views:
