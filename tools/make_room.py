@@ -626,9 +626,15 @@ def views_south():
                           {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
                           {"type": "AnimationSub", "sms": [{"obj": f"{V('Projector')}/Slot",
                                                             "func": "OnTapRelease"}]}]}]}]}))
+    # The first time the wall is lit, the projector's own run is done: a player who tapped the
+    # slot before it ran is not sent back here when they return to the projector.
+    run = f"{V('Projector')}/Slot/Card/RunSoon"
     out.append(view("Projection", back("Projector"),
                     {"name": "Image", "position": at("Projection", "Image"),
-                     "components": [sprite("props/projection.svg", 4.2, 5.2, 10)]}))
+                     "components": [sprite("props/projection.svg", 4.2, 5.2, 10)]},
+                    # The wall is lit only with the slide in, so this hides the run for good.
+                    {"name": "RunDone", "components": [
+                        {"type": "ShowObject", "obj": run, "preRequestment": [{"key": "issCard", "v": 0}]}]}))
     closet = [back("S"), door("Closet", "Woodbox1", "Woodbox1", "Woodbox1Open", "Woodbox1Panel"),
               door("Closet", "Safe", "Safe", "SafeOpen", "SafePanel"),
               door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]

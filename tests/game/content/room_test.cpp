@@ -277,6 +277,22 @@ TEST_F(RoomTest, SolvedThingsOpenByThemselvesAMomentAfterTheSolve) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// A player who taps the slot again before the projector runs by itself sees the wall at once,
+// and coming back to the projector is not sent to the wall a second time.
+TEST_F(RoomTest, TheProjectorRunsItsSlideOnceWhateverThePlayerTaps) {
+    Open("Projector");
+    Hold("Card");
+    TapIn("Projector", "Slot");
+    S().Wait(0.2);
+    TapIn("Projector", "Slot");
+    ASSERT_EQ(Views(), std::vector<std::string>{"Projection"});
+    TapIn("Projection", "Back");
+    S().Wait(1.5);
+    EXPECT_EQ(Views(), std::vector<std::string>{"Projector"});
+    TapIn("Projector", "Slot");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Projection"});
+}
+
 // A pressing button shows no picture of its own at rest, only its pressed look: every such
 // button of the room shows its picture on a child, at rest and after a press.
 TEST_F(RoomTest, EveryPressingButtonIsSeenAtRestAndWhenPressed) {
