@@ -1111,10 +1111,11 @@ TITLE_TEXT = {
     "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
                 "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
                 "Tap a dial to turn it on.\n"
+                "The triangle at the bottom left steps back; the house goes to the title.\n"
                 "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
                 "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
-                "ダイヤルはタップで回る。\n？のボタンでヒント。",
+                "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
     "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
