@@ -943,21 +943,22 @@ def gui_common():
 def leave_box():
     """"Return to the title?": the whole screen dims under the question, so nothing else takes
     a tap while it is open. Yes goes to the title as the room's back command does (the game is
-    saved at every step, so nothing is lost); Stay closes the box."""
+    saved at every step, so nothing is lost); Stay closes the box. It lies above the hint
+    screen, which the house does not close."""
     ink = (0.11, 0.1, 0.16, 1)
     stay = {"name": "Stay", "position": [2.2, VIEW_CY - 1.6], "components": [
         {"type": "BoxCollider2D", "size": [4, 1.4]},
-        sprite("ui/button.svg", 4, 1.4, 396),
+        sprite("ui/button.svg", 4, 1.4, 446),
         {"type": "FrameMover", "nextFrame": "/GUI", "parent": "/GUI/LeaveBox", "soundMove": snd("Button")}],
-        "children": [label("Label", "Stay", "つづける", [0, 0], 56, order=406)]}
+        "children": [label("Label", "Stay", "つづける", [0, 0], 56, order=456)]}
     return {"name": "LeaveBox", "active": False, "components": [
-        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 380)],
-        "children": [{"name": "Frame", "position": [0, VIEW_CY], "components": [sprite("ui/msgbox.svg", 9, 6.2, 390)]},
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
+        "children": [{"name": "Frame", "position": [0, VIEW_CY], "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
                      label("Text", "Return to the title?\nYour progress is kept.",
                            "タイトルにもどりますか？\n進みぐあいは残ります。", [0, VIEW_CY + 1.2], 54,
-                           ink, 395, box=[8, 3]),
+                           ink, 445, box=[8, 3]),
                      button("Yes", "Title", "タイトルへ", [-2.2, VIEW_CY - 1.6], 4, "BackToTitle",
-                            "/GameManager", order=396),
+                            "/GameManager", order=446),
                      stay]}
 
 
