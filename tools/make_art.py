@@ -54,12 +54,6 @@ def state(view, name, rect, req, picture=None, draw=None, order=8):
                                         "req": list(req), "order": order})
 
 
-def wheel(view, name, rect, dial, order=8):
-    """The knob of the eight-position dial `dial` drawn small, turned as it was left."""
-    STATES.setdefault(view, []).append({"name": name, "picture": "panels/knob.svg", "rect": rect,
-                                        "req": [], "order": order, "wheel": dial})
-
-
 def mirror(view, name, rect, panel, i, pictures, order=8, req=()):
     """The picture of dial i of `panel` as it is set now, at `rect`: one prop per setting."""
     for k, p in enumerate(pictures):
@@ -739,7 +733,9 @@ def make_ui():
     s = Svg(1080, 280)
     s.rect(0, 0, 1080, 280, "#14131f", 0, 0)
     save("ui/bottom.svg", s)
-    for name, draw in (("back", lambda g: g.poly([(50, 70), (100, 30), (100, 110)], AMBER)),
+    for name, draw in (("back", lambda g: (g.poly([(85, 26), (132, 66), (38, 66)], AMBER, 5),
+                                           g.rect(50, 64, 70, 52, AMBER, 4, 5),
+                                           g.rect(76, 84, 20, 32, "#2a2740", 3, 0))),
                        ("hint", lambda g: (g.path("M58,40 q30,-30 60,0 q10,30 -30,44 v14", sw=12,
                                                  stroke=AMBER), g.circle(88, 116, 8, AMBER, 0))),
                        ("detail", lambda g: (g.circle(80, 62, 30, "none", 12, AMBER),
@@ -928,12 +924,8 @@ def window_view(s):
     s.line(540, 100, 540, 920, 14)
     s.line(140, 510, 940, 510, 14)
     s.rect(80, 900, 920, 120, WOOD2, 14)
-    s.rect(840, 1000, 40, 80, WOOD3, 6)  # the blind crank's stem
 
 
-# Where the crank's and the gear's knob pictures (1.6 x 1.6 units) lie on their hot-spots.
-CRANK_KNOB = (780, 1080, 160, 160)
-GEAR_KNOB = (800, 1060, 160, 160)
 
 
 def chart(s):
@@ -974,7 +966,6 @@ def view_N():
     spot("N", "Window", *fit.r(WINDOW_SRC))
     fit.draw(s, window_view)
     state("N", "Board4", fit.r(WINDOW_ITEM), [("isvBoard4", 1)], picture="items/Board4.svg")
-    wheel("N", "Crank", fit.r(CRANK_KNOB), "Wheel")
     fit = Fit(CHART_SRC, 136, 104, 0.26)
     spot("N", "Chart", *fit.r(CHART_SRC))
     fit.draw(s, chart)
@@ -1090,7 +1081,6 @@ def view_N():
     back_spot("Window")
     window_view(s)
     spot("Window", "Board4", 240, 760, 200, 200)
-    spot("Window", "Crank", 760, 1060, 200, 200)
     save("views/Window.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1310,7 +1300,6 @@ def view_E():
     fit = Fit((160, 180, 760, 760), 600, 130, 0.197)
     spot("E", "Clock", *fit.r((160, 180, 760, 760)))
     fit.draw(s, clock_face)
-    wheel("E", "Gear", fit.r(GEAR_KNOB), "Gear")
     fit = Fit(LAMP_SRC, 560, 620 - 850 * 0.2, 0.2)
     spot("E", "LampStand", *fit.r(LAMP_SRC))
     fit.draw(s, lamp_stand)
@@ -1367,7 +1356,6 @@ def view_E():
     closeup(s, WALL)
     back_spot("Clock")
     clock_face(s)
-    spot("Clock", "Gear", 780, 1040, 200, 200)
     save("views/Clock.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -2206,6 +2194,26 @@ def view_W():
     save("views/Exit.svg", s)
 
 
+def make_feedback_ui():
+    """The room's small signs: the padlock a locked thing shakes, and the four dots that say
+    which wall the player faces (N, E, S, W; the lit dot is the current wall)."""
+    s = Svg(120, 120)
+    s.path("M38,56 v-14 a22,22 0 0 1 44,0 v14", sw=12, stroke=STEEL2)
+    s.path("M38,56 v-14 a22,22 0 0 1 44,0 v14", sw=4, stroke=INK)
+    s.rect(22, 52, 76, 58, BRASS, 12, 6)
+    s.circle(60, 76, 8, INK, 0)
+    s.rect(56, 78, 8, 18, INK, 3, 0)
+    save("ui/locked.svg", s)
+    for i, wall in enumerate("NESW"):
+        s = Svg(200, 44)
+        for k in range(4):
+            if k == i:
+                s.circle(28 + k * 48, 22, 15, AMBER, 4)
+            else:
+                s.circle(28 + k * 48, 22, 9, "#6e6a8e", 0, extra=' opacity="0.7"')
+        save(f"ui/compass_{wall}.svg", s)
+
+
 def draw_all():
     OUT.clear()
     SPOTS.clear()
@@ -2214,6 +2222,7 @@ def draw_all():
     make_dials()
     make_pieces()
     make_ui()
+    make_feedback_ui()
     make_screens()
     view_N()
     view_E()

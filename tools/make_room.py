@@ -233,13 +233,6 @@ def state_props(view_name):
     for st in make_art.STATES.get(view_name, []):
         x, y, w, h = st["rect"]
         pos = [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)]
-        if "wheel" in st:
-            # A dial's knob, turned as its dial was left: the dial's own component without a
-            # collider, so it only shows.
-            out.append({"name": f"State_{st['name']}", "position": pos, "components": [
-                sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"]),
-                {"type": "WheelRotete", "_name": st["wheel"]}]})
-            continue
         out.append({"name": f"State_{st['name']}", "components": [
             {"type": "ShowItem", "spSet": f"{V(view_name)}/State_{st['name']}/Pic",
              "requirement": [{"key": k, "v": v} for k, v in st["req"]]}],
@@ -278,12 +271,57 @@ def redirect(name, *choices):
         {"type": "FrameMoverAuto", "frames": frames}]}]}
 
 
-def keyhole(view_name, spot_name, lock, key_item, to, extra_children=(), **fields):
+def rattle(view_name, spot_name, obj_name, children=()):
+    """What a tap on something locked shows besides its locked sound: a small padlock that
+    shakes for a moment over the hot-spot. It lies in "<hot-spot>Locked", a sibling of the
+    hot-spot (a picture inside a hot-spot would lift the hot-spot over its neighbours), which
+    is shown only while the thing is locked, so the tap that opens it or goes through it shows
+    nothing. The hot-spot's tap handler comes after its lock component, which has hidden the
+    group by then when the tap unlocked it. Returns the group and the tap handler."""
+    group = f"{V(view_name)}/{obj_name}Locked"
+    shaker = {"name": "Rattle", "components": [
+        {"type": "Animator", "states": [{"name": "Rest", "clip": "anims/locked_rest.json"},
+                                        {"name": "Shake", "clip": "anims/locked_shake.json"}],
+         "transitions": [{"from": "Shake", "to": "Rest", "atEnd": True}]}],
+        "children": [{"name": "Badge", "active": False,
+                      "components": [sprite("ui/locked.svg", 1.2, 1.2, 40)]}]}
+    handler = {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{group}/Rattle",
+               "callFunction": "Play", "useVariable": True, "callVariable": "Shake"}
+    return {"name": f"{obj_name}Locked", "position": at(view_name, spot_name),
+            "children": list(children) + [shaker]}, handler
+
+
+def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_look=None,
+            **fields):
+    """A lock; `locked_look` are pictures shown with its padlock while it is locked, and
+    `unlocked_look` (a child of the hot-spot) once it is open."""
+    name = f"Lock{lock}"
+    group, handler = rattle(view_name, spot_name, name, locked_look)
     comp = {"type": "KeyHole", "_name": lock, "key": item(key_item), "nextFrame": V(to),
-            "soundLocked": snd("Locked"), "soundMove": snd("Open")}
+            "soundLocked": snd("Locked"), "soundMove": snd("Open"),
+            "spLocked": f"{V(view_name)}/{name}Locked"}
+    hole = {"name": name, "position": at(view_name, spot_name),
+            "components": [collider(view_name, spot_name), comp, handler]}
+    if unlocked_look:
+        comp["spUnlocked"] = f"{V(view_name)}/{name}/{unlocked_look['name']}"
+        hole["children"] = [unlocked_look]
     comp.update(fields)
-    return {"name": f"Lock{lock}", "position": at(view_name, spot_name),
-            "components": [collider(view_name, spot_name), comp], "children": list(extra_children)}
+    return [hole, group]
+
+
+def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
+    """A hot-spot that leads on once `requirement` (one key and its value) holds, and until
+    then plays the locked sound and shakes its padlock."""
+    group, handler = rattle(view_name, spot_name, obj_name)
+    key, v = requirement
+    comp = {"type": "FrameMoverReq", "requirement": [{"key": key, "v": v}], "nextFrame": V(to),
+            "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}
+    comp.update(fields)
+    # The padlock is there while the requirement does not hold (all these keys go 0 to 1).
+    gate = {"type": "ShowObject", "obj": f"{V(view_name)}/{obj_name}Locked",
+            "preRequestment": [{"key": key, "v": 1 - v}]}
+    return [{"name": obj_name, "position": at(view_name, spot_name),
+             "components": [collider(view_name, spot_name), gate, comp, handler]}, group]
 
 
 def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=None, lamp=True,
@@ -330,6 +368,18 @@ def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=
     return {"name": "Panel", "components": [comp], "children": children}
 
 
+def opening_lamps(view_name, ppath):
+    """The lamp of a panel that stays in its view once solved (the keypad, the sockets, the
+    knob): the green light carries a short clip whose end sends the panel "Open", so the
+    solved panel opens by itself a moment after the player sees it light up."""
+    return {"name": "Lamps", "position": at(view_name, "Lamp"), "children": [
+        {"name": "LampOK", "components": [sprite("panels/lamp_ok.svg", 0.8, 0.8, 20)], "children": [
+            {"name": "OpenSoon", "components": [
+                {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
+                {"type": "AnimationSub", "sms": [{"obj": ppath, "func": "Open"}]}]}]},
+        {"name": "LampNG", "components": [sprite("panels/lamp_ng.svg", 0.8, 0.8, 20)]}]}
+
+
 def colours(kind):
     return [f"{kind}{c}" for c in range(5)]
 
@@ -348,11 +398,51 @@ ITEMS = [  # name, slot, detail scale
 ]
 
 
+WALL_LETTERS = {"N": "北", "E": "東", "S": "南", "W": "西"}
+
+
+def compass(name):
+    """Which wall the player faces: its letter and four dots, the current one lit, small at
+    the top of the wall. Nothing to tap: it has no collider."""
+    return {"name": "Compass", "position": [0, 9.28], "children": [
+        {"name": "Dots", "position": [0.35, 0], "components": [sprite(f"ui/compass_{name}.svg", 2.0, 0.44, 25)]},
+        label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
+
+
+def close_ups_show_their_wall(views):
+    """Gives every close-up the compass of the wall it belongs to: the wall its back arrows
+    lead to in the end (a redirect's versions belong to the wall of the view that opens it)."""
+    back_to = {}
+    for v in views:
+        name = v.get("params", {}).get("name", v.get("name"))
+        for c in v.get("children", []):
+            if c.get("template") == "templates/back.json":
+                back_to[name] = c["params"]["to"].rsplit("/", 1)[1]
+    redirected = {}
+    for v in views:
+        for c in v.get("children", []):
+            for comp in c.get("components", []):
+                for f in comp.get("frames", []):
+                    redirected[f["frame"].rsplit("/", 1)[1]] = v["name"]
+                    # A back arrow to the redirect leads where its versions' arrows lead.
+                    back_to.setdefault(v["name"], back_to.get(f["frame"].rsplit("/", 1)[1]))
+    for v in views:
+        name = v.get("params", {}).get("name")
+        if not name or name in WALL_LETTERS:
+            continue
+        wall_of, seen = name, set()
+        while wall_of not in WALL_LETTERS and wall_of not in seen:
+            seen.add(wall_of)
+            wall_of = back_to.get(wall_of) or redirected.get(wall_of, wall_of)
+        if wall_of in WALL_LETTERS:
+            v["children"].append(compass(wall_of))
+
+
 def wall(name, left, right, *children):
     return view(name,
                 tpl("arrow", "ToLeft", pos=at(name, "ToLeft"), picture="art/ui/arrow_left.svg", to=V(left)),
                 tpl("arrow", "ToRight", pos=at(name, "ToRight"), picture="art/ui/arrow_right.svg", to=V(right)),
-                *children)
+                compass(name), *children)
 
 
 def views_north():
@@ -374,9 +464,9 @@ def views_north():
                                 to="MahoOpen")))
     out.append(view("MahoOpen", back("Desk"), pickup("MahoOpen", "Board1", "Board1")))
     out.append(view("Cabinet", back("N"),
-                    keyhole("Cabinet", "D1", "D1", "KeyD1", "D1Open"),
-                    keyhole("Cabinet", "D2", "D2", "KeyD2", "D2Open"),
-                    keyhole("Cabinet", "D3", "D3", "KeyD3", "D3Open")))
+                    *keyhole("Cabinet", "D1", "D1", "KeyD1", "D1Open"),
+                    *keyhole("Cabinet", "D2", "D2", "KeyD2", "D2Open"),
+                    *keyhole("Cabinet", "D3", "D3", "KeyD3", "D3Open")))
     out.append(view("D1Open", back("Cabinet"), pickup("D1Open", "KeyReizoU", "KeyReizoU")))
     out.append(view("D2Open", back("Cabinet"), pickup("D2Open", "KeyReizoD", "KeyReizoD")))
     out.append(view("D3Open", back("Cabinet"), door("D3Open", "Jar", "Bin", "BinOpen", "BinPanel")))
@@ -400,14 +490,9 @@ def views_north():
          "soundSwitch": snd("Set"), "soundOK": snd("Solved"), "soundOpen": snd("Open")}],
         "children": [{"name": "Sprites", "components": [{"type": "ButtonSprites", "sprites":
                       ["art/props/socket_empty.svg"] + [f"art/props/Board{k}_set.svg" for k in range(1, 5)]}]}]
-        + sockets + [tpl("lamps", pos=at("BoardPanel", "Lamp"))]}))
+        + sockets + [opening_lamps("BoardPanel", ppath)]}))
     out.append(view("BoardOpen", back("N"), pickup("BoardOpen", "KeyD1", "KeyD1")))
-    window = [back("N"), pickup("Window", "Board4", "Board4")]
-    if need("the blind crank dial", "WheelRotete"):
-        window.append({"name": "Crank", "position": at("Window", "Crank"), "components": [
-            collider("Window", "Crank"), sprite("panels/knob.svg", 1.6, 1.6, 15),
-            {"type": "WheelRotete", "_name": "Wheel"}]})
-    out.append(view("Window", *window))
+    out.append(view("Window", back("N"), pickup("Window", "Board4", "Board4")))
     out.append(view("Chart", back("N")))
     return out
 
@@ -423,8 +508,8 @@ def views_east():
     out.append(wall("E", "N", "S",
                     move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
                     move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
-                    keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
-                    keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
+                    *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
+                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
     out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
     out.append(view("CanPanel", back("Shelf"),
@@ -435,12 +520,7 @@ def views_east():
                     image_panel("SmallSafePanel", "SmallSafe", [f"digit{d}" for d in range(10)],
                                 [0, 9, 2, 5], to="SmallSafeOpen")))
     out.append(view("SmallSafeOpen", back("Shelf"), pickup("SmallSafeOpen", "Board3", "Board3")))
-    clock = [back("E")]
-    if need("the clock's winding gear", "WheelRotete"):
-        clock.append({"name": "Gear", "position": at("Clock", "Gear"), "components": [
-            collider("Clock", "Gear"), sprite("panels/knob.svg", 1.6, 1.6, 15),
-            {"type": "WheelRotete", "_name": "Gear"}]})
-    out.append(view("Clock", *clock))
+    out.append(view("Clock", back("E")))
     out.append(view("Tiles", back("E")))
     stand = [back("E"),
              {"name": "Hook", "position": at("LampStand", "Hook"), "components": [
@@ -476,12 +556,9 @@ def views_east():
     out.append(view("ReizoU2Open", back("ReizoU"), pickup("ReizoU2Open", "KeyD3", "KeyD3")))
     out.append(view("ReizoDIn", back("E"), pickup("ReizoDIn", "Memo1", "Memo1"),
                     door("ReizoDIn", "Crisper", "ReizoD", "ReizoDOpen", "ReizoDPanel"),
-                    {"name": "ToHatch", "position": at("ReizoDIn", "Hatch"), "components": [
-                        collider("ReizoDIn", "Hatch"),
-                        {"type": "FrameMoverReq", "requirement": [{"key": "PicPic_isCleared", "v": 1}],
-                         "nextFrame": V("HatchIn"), "soundMove": snd("Open"),
-                         "soundMove_NC": snd("Locked"), "ChangeValueWithFrameMove": True,
-                         "variable": "ReizoDHacchi_isOpened", "_value": 1}]}))
+                    *locked_mover("ReizoDIn", "Hatch", "ToHatch", ("PicPic_isCleared", 1), "HatchIn",
+                                 ChangeValueWithFrameMove=True, variable="ReizoDHacchi_isOpened",
+                                 _value=1)))
     out.append(view("ReizoDPanel", back("ReizoDIn"),
                     image_panel("ReizoDPanel", "ReizoD", [f"veg{k}" for k in range(4)], [1, 3, 2],
                                 to="ReizoDOpen")))
@@ -505,9 +582,7 @@ def views_east():
             {"name": "Right", "position": at("Woodbox2Panel", "Right"), "components": [
                 collider("Woodbox2Panel", "Right"), sprite("panels/turn_right.svg", 1.6, 1.6, 20),
                 {"type": "InputPanelTsumamiButton"}]},
-            {"name": "Lid", "position": at("Woodbox2Panel", "Lid"), "components": [
-                collider("Woodbox2Panel", "Lid"), {"type": "ButtonOpen"}]},
-            tpl("lamps", pos=at("Woodbox2Panel", "Lamp"))]}))
+            opening_lamps("Woodbox2Panel", ppath)]}))
     out.append(view("Woodbox2Open", back("HatchIn"), pickup("Woodbox2Open", "Eye1", "Eye1")))
     return out
 
@@ -517,17 +592,15 @@ def views_south():
     out.append(wall("S", "E", "W",
                     move("S", "Books", "Books"), move("S", "Boat", "Boat"),
                     move("S", "Car", "Car"), move("S", "Projector", "Projector"),
-                    keyhole("S", "Closet", "Door", "KeyDoor", "Closet")))
+                    *keyhole("S", "Closet", "Door", "KeyDoor", "Closet")))
     out.append(view("Books", back("S")))
     out.append(view("Boat", back("S")))
     out.append(redirect("Car", ("CarOpen", [("Shassis_isDetached", 1)]), ("CarClosed", [])))
     # The plate is part of the view's picture, under the screws drawn on it: its hot-spot
     # comes before them.
-    closed = [back("S"), {"name": "Plate", "position": at("CarClosed", "Plate"), "components": [
-        collider("CarClosed", "Plate"),
-        {"type": "FrameMoverReq", "requirement": [{"key": "Screw_isAllDetached", "v": 1}],
-         "nextFrame": V("CarOpen"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked"),
-         "ChangeValueWithFrameMove": True, "variable": "Shassis_isDetached", "_value": 1}]}]
+    closed = [back("S"), *locked_mover("CarClosed", "Plate", "Plate", ("Screw_isAllDetached", 1),
+                                      "CarOpen", ChangeValueWithFrameMove=True,
+                                      variable="Shassis_isDetached", _value=1)]
     if need("the chassis screws", "ScrewManager", "Screw"):
         closed.append(screws("CarClosed", "Screw", 2, False, "Plate"))
     out.append(view("CarClosed", *closed))
@@ -557,11 +630,8 @@ def views_south():
     done = [back("CarOpen")]
     if need("the circuit board screws", "ScrewManager", "Screw"):
         done.append(screws("KibanDone", "Screw2", 2, True, "Lift"))
-    done.append({"name": "Lift", "position": at("KibanDone", "Lift"), "components": [
-        collider("KibanDone", "Lift"),
-        {"type": "FrameMoverReq", "requirement": [{"key": "Screw2_isAllDetached", "v": 1}],
-         "nextFrame": V("KibanOff"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked"),
-         "ChangeValueWithFrameMove": True, "variable": "Kiban_isDetached", "_value": 1}]})
+    done += locked_mover("KibanDone", "Lift", "Lift", ("Screw2_isAllDetached", 1), "KibanOff",
+                         ChangeValueWithFrameMove=True, variable="Kiban_isDetached", _value=1)
     out.append(view("KibanDone", *done))
     out.append(view("KibanOff", back("CarOpen"), pickup("KibanOff", "KeyDoor", "KeyDoor")))
     out.append(view("Projector", back("S"), {
@@ -570,10 +640,22 @@ def views_south():
             {"type": "SetProjector", "_item": item("Card"), "soundSet": snd("Set"),
              "soundMove": snd("Switch"), "nextFrame": V("Projection"), "nextFrame2": V("Projection"),
              "spSet": f"{V('Projector')}/Slot/Card"}],
-        "children": [{"name": "Card", "components": [sprite("items/Card.svg", 1.6, 1.6, 12)]}]}))
+        # Once the slide is in, the projector runs it: a moment later the wall lights up, as
+        # the set projector's own tap would do.
+        "children": [{"name": "Card", "components": [sprite("items/Card.svg", 1.6, 1.6, 12)],
+                      "children": [{"name": "RunSoon", "components": [
+                          {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
+                          {"type": "AnimationSub", "sms": [{"obj": f"{V('Projector')}/Slot",
+                                                            "func": "OnTapRelease"}]}]}]}]}))
+    # The first time the wall is lit, the projector's own run is done: a player who tapped the
+    # slot before it ran is not sent back here when they return to the projector.
+    run = f"{V('Projector')}/Slot/Card/RunSoon"
     out.append(view("Projection", back("Projector"),
                     {"name": "Image", "position": at("Projection", "Image"),
-                     "components": [sprite("props/projection.svg", 4.2, 5.2, 10)]}))
+                     "components": [sprite("props/projection.svg", 4.2, 5.2, 10)]},
+                    # The wall is lit only with the slide in, so this hides the run for good.
+                    {"name": "RunDone", "components": [
+                        {"type": "ShowObject", "obj": run, "preRequestment": [{"key": "issCard", "v": 0}]}]}))
     closet = [back("S"), door("Closet", "Woodbox1", "Woodbox1", "Woodbox1Open", "Woodbox1Panel"),
               door("Closet", "Safe", "Safe", "SafeOpen", "SafePanel"),
               door("Closet", "Bunting", "Flag", "FlagOpen", "FlagPanel")]
@@ -581,10 +663,7 @@ def views_south():
     closet.append(move("Closet", "Specimens", "Specimens"))
     closet.append({"name": "BombDisplay", "position": at("Closet", "BombDisplay"),
                    "components": [text("", 25, (0.6, 1, 0.6, 1), 30)]})
-    closet.append({"name": "ToNiche", "position": at("Closet", "BackPanel"), "components": [
-        collider("Closet", "BackPanel"),
-        {"type": "FrameMoverReq", "requirement": [{"key": "Bomb_isCleared", "v": 1}],
-         "nextFrame": V("Niche"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]})
+    closet += locked_mover("Closet", "BackPanel", "ToNiche", ("Bomb_isCleared", 1), "Niche")
     # Once blown open, the back wall stays open: across a restart it leads to the blown wall.
     closet.append({"name": "BlownWallGate", "components": [
         {"type": "ShowObject", "obj": f"{V('Closet')}/ToBlownWall",
@@ -634,7 +713,7 @@ def safe_panel():
          "nextFrame": V("SafeOpen"), "lampOK": f"{ppath}/Lamps/LampOK",
          "lampNG": f"{ppath}/Lamps/LampNG", "soundSwitch": snd("Key"), "soundNG": snd("Wrong"),
          "soundOK": snd("Solved"), "soundOpen": snd("Open")}],
-        "children": keys + digits + [tpl("lamps", pos=at("SafePanel", "Lamp"))]}
+        "children": keys + digits + [opening_lamps("SafePanel", ppath)]}
 
 
 def bomb_panel():
@@ -689,10 +768,8 @@ def views_west():
              "requirement": [{"key": "issGun", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
-    planks = [back("W"), {"name": "Plank", "position": at("Planks", "Plank"), "components": [
-        collider("Planks", "Plank"),
-        {"type": "FrameMoverReq", "requirement": [{"key": "Nail_isAllDetached", "v": 1}],
-         "nextFrame": V("PicPicPanel"), "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}]}]
+    planks = [back("W"), *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1),
+                                      "PicPicPanel")]
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
@@ -710,9 +787,13 @@ def views_west():
             "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
     stones = []
     for i, nm in enumerate(("moon", "sun", "star")):
+        # A pressing button shows no picture of its own at rest: the stone lies on a child, and
+        # the button's own picture is the lit ring of a press, drawn over it.
         stones.append({"name": f"Stone{i}", "position": at("MoaiAlcove", f"Stone{i}"), "components": [
-            collider("MoaiAlcove", f"Stone{i}"), sprite(f"panels/stone_{nm}.svg", 2, 2, 20),
-            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"}]})
+            collider("MoaiAlcove", f"Stone{i}"),
+            {"type": "SpriteRenderer", "size": [2, 2], "sortingOrder": 21},
+            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"}],
+            "children": [{"name": "Picture", "components": [sprite(f"panels/stone_{nm}.svg", 2, 2, 20)]}]})
     seq = {"type": "InputPanelSeq", "_name": "Moai",
            "buttons": [{"button": f"{ppath}/Stone{i}"} for i in range(3)], "ans": [0, 2, 1, 0],
            "preRequestment": [{"key": "issEye1", "v": 1}, {"key": "issEye2", "v": 1}],
@@ -736,14 +817,12 @@ def views_west():
             {"type": "GetItemReq", "_item": item("KeyLast"), "sp": f"{V('MoaiAfter')}/GetKeyLast/Picture",
              "requirement": [{"key": "Moai_isCleared", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyLast.svg", 1.6, 1.6, 15)]}]}))
-    out.append(view("Trapdoor", back("W"), keyhole(
+    out.append(view("Trapdoor", back("W"), *keyhole(
         "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
-        extra_children=[
-            {"name": "Locked", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
-             "position": [0, 1.0]},
-            {"name": "Unlocked", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
-             "position": [0, 1.2]}],
-        spLocked=f"{V('Trapdoor')}/LockLast/Locked", spUnlocked=f"{V('Trapdoor')}/LockLast/Unlocked")))
+        locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
+                      "position": [0, 1.0]}],
+        unlocked_look={"name": "Unlocked", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
+                       "position": [0, 1.2]})))
     out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
                     door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))
     out.append(view("HacchiPanel", back("TrapOpen"),
@@ -800,15 +879,23 @@ def statue_view():
                 part("Futa1", "props/moai_lid1.svg", 300, 260, [0, 330]),
                 part("Futa2", "props/moai_lid2.svg", 300, 260, [0, 380])]}]}]}
     ink = (0.11, 0.1, 0.16, 1)
+    # The second statue is placed just beyond the right edge (x 565 on the 1080-wide stage) and
+    # walks 450 in; the balloon (centred at -60, 230) and the back arrow (where every close-up has
+    # it) are placed from where it stops.
+    stop_x = 565 - MOAI2_WALK
     moai2 = {"name": "Moai2", "active": False, "position": [0, floor_y, 0], "components": [
         {"type": "MoaiController2", "fukidashi": "Fukidashi", "cam": f"{walk}/StageCamera"},
         {"type": "Animator", "states": [{"name": "Talk", "clip": "anims/moai2_talk.json"}]},
         sprite("props/moai2.svg", 420, 700, 75)],
-        "children": [{"name": "Fukidashi", "active": False, "position": [-450, 420], "components": [
-            sprite("props/fukidashi.svg", 700, 300, 77)], "children": [
+        "children": [{"name": "Fukidashi", "active": False, "position": [-60 - stop_x, 230 - floor_y], "children": [
+                # The balloon's picture is turned over so that its tail points to the statue.
+                {"name": "Picture", "rotation": [0, 180, 0],
+                 "components": [sprite("props/fukidashi.svg", 700, 300, 77)]},
+                # A text's size counts design pixels at the room's 100 to a world unit; the
+                # stage has one to a unit.
                 label("Words", "You gave my friend its eyes back.\nThe key is yours!",
-                      "友だちに目をくれてありがとう。\n鍵をどうぞ！", [0, 40], 44, ink, 78, box=[640, 200]),
-                dict(back("MoaiAfter"), position=[-540 + 90 + 450, -800 - floor_y - 420],
+                      "友だちに目をくれてありがとう。\n鍵をどうぞ！", [0, 30], 4000, ink, 78, box=[620, 200]),
+                dict(back("MoaiAfter"), position=[-445 + 60, -395 - 230],
                      components=[{"type": "BoxCollider2D", "size": [150, 140]},
                                  sprite("ui/arrow_down.svg", 120, 140, 79),
                                  {"type": "FrameMover", "nextFrame": V("MoaiAfter"),
@@ -825,8 +912,10 @@ def statue_view():
                 {"type": "BoxCollider2D", "size": [1080, 1920]},
                 sprite("screens/statue_stage.svg", 1080, 1920, 70)]},
             moai,
+            # The burst flares and goes; its clip hides it again.
             {"name": "Bomb", "active": False, "position": [0, floor_y + 60], "components": [
-                sprite("props/explosion.svg", 700, 700, 80)]},
+                {"type": "Animator", "states": [{"name": "Burst", "clip": "anims/moai_burst.json"}]}],
+             "children": [{"name": "Burst", "components": [sprite("props/explosion.svg", 700, 700, 80)]}]},
             moai2]}]
     return {"name": "ed", "children": [{"name": "MoaiWalk", "active": False, "children": kids}]}
 
@@ -863,16 +952,40 @@ def inventory():
 def gui_common():
     kids = [{"name": "Bar", "position": [0, -5.8], "components": [sprite("ui/bar.svg", 10.8, 2, 50)]},
             {"name": "Bottom", "position": [0, -8.2], "components": [sprite("ui/bottom.svg", 10.8, 2.8, 50)]},
+            # The way out of the room asks first; the box's own buttons leave or stay.
             {"name": "Back", "position": [-4.1, -7.5], "components": [
                 {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_back.svg", 1.7, 1.4, 60),
-                {"type": "TapHandler", "kind": "Option", "callObject": "/GameManager",
-                 "callFunction": "BackToTitle"}]}]
+                {"type": "FrameMover", "nextFrame": "/GUI/LeaveBox", "parent": "/GUI/LeaveBox",
+                 "soundMove": snd("Button")}]},
+            leave_box()]
     if have("HintManager"):
         kids.append({"name": "Hint", "position": [0, -7.5], "components": [
             {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_hint.svg", 1.7, 1.4, 60),
             {"type": "TapHandler", "kind": "Option", "callObject": "/HintManager",
              "callFunction": "ShowHint"}]})
     return {"name": "GUI", "active": False, "children": kids}
+
+
+def leave_box():
+    """"Return to the title?": the whole screen dims under the question, so nothing else takes
+    a tap while it is open. Yes goes to the title as the room's back command does (the game is
+    saved at every step, so nothing is lost); Stay closes the box. It lies above the hint
+    screen, which the house does not close."""
+    ink = (0.11, 0.1, 0.16, 1)
+    stay = {"name": "Stay", "position": [2.2, VIEW_CY - 1.6], "components": [
+        {"type": "BoxCollider2D", "size": [4, 1.4]},
+        sprite("ui/button.svg", 4, 1.4, 446),
+        {"type": "FrameMover", "nextFrame": "/GUI", "parent": "/GUI/LeaveBox", "soundMove": snd("Button")}],
+        "children": [label("Label", "Stay", "つづける", [0, 0], 56, order=456)]}
+    return {"name": "LeaveBox", "active": False, "components": [
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
+        "children": [{"name": "Frame", "position": [0, VIEW_CY], "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
+                     label("Text", "Return to the title?\nYour progress is kept.",
+                           "タイトルにもどりますか？\n進みぐあいは残ります。", [0, VIEW_CY + 1.2], 54,
+                           ink, 445, box=[8, 3]),
+                     button("Yes", "Title", "タイトルへ", [-2.2, VIEW_CY - 1.6], 4, "BackToTitle",
+                            "/GameManager", order=446),
+                     stay]}
 
 
 def hint_manager():
@@ -936,6 +1049,7 @@ def main_scene():
     objs.append({"name": "GameManager", "components": [
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
     views = views_north() + views_east() + views_south() + views_west()
+    close_ups_show_their_wall(views)
     # Only the start view is active in the file: loading activates whatever is active before
     # the view manager opens the saved view, and a view's panels would start and save.
     for v in views:
@@ -1025,10 +1139,11 @@ TITLE_TEXT = {
     "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
                 "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
                 "Tap a dial to turn it on.\n"
+                "The triangle at the bottom left steps back; the house goes to the title.\n"
                 "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
                 "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
-                "ダイヤルはタップで回る。\n？のボタンでヒント。",
+                "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
     "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
@@ -1139,7 +1254,26 @@ def ed_scene():
     return {"objects": objs}
 
 
+MOAI2_WALK = 450  # how far the second statue walks in from beyond the right edge
+
 CLIPS = {
+    "locked_rest.json": {"comment": "A lock's padlock, hidden until a tap finds it locked.",
+                         "length": 0.1,
+                         "curves": [{"path": "Badge", "property": "active",
+                                     "keys": [{"time": 0, "value": False}]}]},
+    "locked_shake.json": {
+        "comment": "The padlock shows, shakes and goes: what a tap on something locked sees.",
+        "length": 0.7,
+        "curves": [{"path": "Badge", "property": "active",
+                    "keys": [{"time": 0, "value": True}, {"time": 0.7, "value": False}]},
+                   {"path": "Badge", "property": "rotation",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.07, "value": [0, 0, 16]},
+                             {"time": 0.14, "value": [0, 0, -16]}, {"time": 0.21, "value": [0, 0, 12]},
+                             {"time": 0.28, "value": [0, 0, -10]}, {"time": 0.35, "value": [0, 0, 6]},
+                             {"time": 0.42, "value": [0, 0, 0]}]}]},
+    "open_soon.json": {
+        "comment": "A solved thing's pause before it opens: long enough to see the lamp light.",
+        "length": 0.8, "events": [{"time": 0.8, "function": "_SendMessage", "int": 0}]},
     "moai_enter.json": {"length": 0.1, "events": [{"time": 0, "function": "WalkBegin"}]},
     "moai_walk.json": {
         "comment": "A stride a second, 300 units the way the statue faces, bobbing.",
@@ -1174,9 +1308,22 @@ CLIPS = {
         "curves": [{"path": "Body", "property": "rotation", "mode": "motion",
                     "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 360]}]}]},
     "moai2_talk.json": {
-        "length": 1,
-        "events": [{"time": 0.2, "function": "PlaySound", "string": "Solved"},
-                   {"time": 0.5, "function": "ShowFukidashi"}]},
+        "comment": "The second statue walks in from beyond the right edge, then speaks.",
+        "length": 2,
+        "curves": [{"property": "position", "mode": "motion",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.5, "value": [-MOAI2_WALK, 0, 0]}]}],
+        "events": [{"time": 0.4, "function": "PlaySound", "string": "Stone"},
+                   {"time": 1.0, "function": "PlaySound", "string": "Stone"},
+                   {"time": 1.6, "function": "PlaySound", "string": "Solved"},
+                   {"time": 1.8, "function": "ShowFukidashi"}]},
+    "moai_burst.json": {
+        "comment": "The burst under the statue flares up and is gone.",
+        "length": 0.8,
+        "curves": [{"path": "Burst", "property": "scale",
+                    "keys": [{"time": 0, "value": [0.3, 0.3, 1]}, {"time": 0.25, "value": [1.1, 1.1, 1]},
+                             {"time": 0.7, "value": [1.3, 1.3, 1]}]},
+                   {"path": "Burst", "property": "active",
+                    "keys": [{"time": 0, "value": True}, {"time": 0.7, "value": False}]}]},
     "white_cover.json": {
         "comment": "The ending's white cover: it rests, then slides up and shows the controls.",
         "length": 2.4,

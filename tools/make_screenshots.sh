@@ -128,7 +128,7 @@ for lang in en ja; do
         "wait 3.1" "screenshot $out/ad-rewarded-done_$lang.png ${W}x$H" "tap /HouseAdRewarded/Close" \
         "frames 2" "screenshot $out/hint-page1_$lang.png ${W}x$H" \
         "tap /HintManager/HintDetail/TapToNext" "screenshot $out/hint-page2_$lang.png ${W}x$H" \
-        "tap /HintManager/HintDetail/TapToClose" "tap /GUI/Back" "wait 0.3" \
+        "tap /HintManager/HintDetail/TapToClose" "tap /GUI/Back" "tap /GUI/LeaveBox/Yes" "wait 0.3" \
         "screenshot $out/ad-interstitial_$lang.png ${W}x$H"
 done
 
@@ -167,6 +167,21 @@ mkdir -p "$work/statue"
 "$bin" replay --content "$content" --data-dir "$work/statue" "$work/to_statue.replay" >/dev/null
 tapped statue en "$work/statue" "--scene main --offline" "290,1190,0.3" "790,1190,0.3" "540,1190,0.3" \
     "290,1190,3.2"
+
+# What a new player meets, in both languages: a locked drawer's padlock, the question before
+# leaving the room, the statue's stones, its burst, and the second statue's words.
+for lang in en ja; do
+    replayed "$lang" "start main" "frames 5" "tap $M/N/ToCabinet" "tap $M/Cabinet/LockD1" "wait 0.1" \
+        "screenshot $out/room-locked_$lang.png ${W}x$H" "wait 1" "tap /GUI/Back" "frames 2" \
+        "screenshot $out/room-leave_$lang.png ${W}x$H"
+    grep -v '^server' "$content/walkthrough.replay" | sed '/^expect view MoaiWalk/q' |
+        sed "/^expect view MoaiAlcove/a screenshot $out/room-stones_$lang.png ${W}x$H" >"$work/walk.replay"
+    printf '%s\n' "wait 13.6" "screenshot $out/room-statue-burst_$lang.png ${W}x$H" \
+        "wait 10" "screenshot $out/room-statue-words_$lang.png ${W}x$H" >>"$work/walk.replay"
+    mkdir -p "$work/walk_$lang"
+    "$bin" replay --lang "$lang" --content "$content" --data-dir "$work/walk_$lang" "$work/walk.replay" >/dev/null
+    echo "screenshots: the room's answers in $lang"
+done
 
 # The ending with a rank from the local stand-in of the maker's server.
 coproc SERVER { python3 "$src/tools/escape_server.py"; }

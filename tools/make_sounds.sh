@@ -44,7 +44,10 @@ mk Bomb_Long synth 3.5 brownnoise vol 0.6 lowpass 400 fade 0 3.5 3.0
 mk Bomb synth 1.2 brownnoise vol 0.6 lowpass 600 fade 0 1.2 1.0
 mk Move synth 0.12 brownnoise vol 0.6 lowpass 500 fade 0 0.12 0.1 vol 0.6
 mk Back synth 0.1 brownnoise vol 0.6 lowpass 350 fade 0 0.1 0.08 vol 0.5
-mk Locked synth 0.2 square 90 tremolo 18 100 vol 0.7 lowpass 800 fade 0 0.2 0.05 vol 0.4
+# Locked: two bright clacks of a latch that holds, loud enough on a phone's small speaker.
+t l1 synth 0.06 square 380 tremolo 60 100 vol 0.8 lowpass 2400 fade 0 0.06 0.04 vol 0.6
+t l0 synth 0.05 sine 100 vol 0
+sox "$tmp/l1.wav" "$tmp/l0.wav" "$tmp/l1.wav" "${fmt[@]}" "$out/Locked.wav"
 mk Dial synth 0.05 triangle 1500 fade 0 0.05 0.04 vol 0.35
 mk Key synth 0.08 sine 1200 fade 0 0.08 0.03 vol 0.35
 t s1 synth 0.12 sine 784 fade 0 0.12 0.03

@@ -1,17 +1,25 @@
 // The shipped room: every puzzle opens with the answer its clue gives, and the steps beyond
 // the walkthrough's reach lead on through the statue and the trapdoor to the ending.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/items/item_manager.h"
 #include "game/panels/bomb_timer.h"
+#include "game/panels/panel_buttons.h"
 #include "support/harness.h"
 
 using game::ItemManager;
@@ -221,6 +229,262 @@ TEST_F(RoomTest, EnteringTheRoomStartsNoCountdownAndSavesNothing) {
     EXPECT_FALSE(Active("/BombTimer/WhiteOut"));
     EXPECT_TRUE(S().world().FindPath("/BombTimer")->GetComponent<game::BombTimer>()->paused);
     EXPECT_EQ(Views(), std::vector<std::string>{"N"});
+}
+
+// The keypad, the sockets and the knob stay in their view once solved, and the projector
+// once it holds its slide: each opens by itself a moment after the solve, long enough to see
+// its lamp light, without a further tap.
+TEST_F(RoomTest, SolvedThingsOpenByThemselvesAMomentAfterTheSolve) {
+    struct Case {
+        const char* view;
+        std::vector<std::pair<const char*, const char*>> taps;  // item to hold (or ""), hot-spot
+        const char* key;
+        const char* opens;
+    };
+    Settings::Set("Door_isUnlocked", 1);
+    for (const Case& c : std::vector<Case>{
+             {"BoardPanel",
+              {{"Board2", "Panel/S0"},
+               {"Board4", "Panel/S1"},
+               {"Board1", "Panel/S2"},
+               {"Board3", "Panel/S3"}},
+              "Board_isCleared",
+              "BoardOpen"},
+             {"SafePanel",
+              {{"", "Panel/K3"}, {"", "Panel/K7"}, {"", "Panel/K2"}, {"", "Panel/Kok"}},
+              "Safe_isCleared",
+              "SafeOpen"},
+             {"Woodbox2Panel",
+              {{"", "Panel/Right"}, {"", "Panel/Right"}, {"", "Panel/Left"}},
+              "Woodbox2_isCleared",
+              "Woodbox2Open"},
+             {"Projector", {{"Card", "Slot"}}, "issCard", "Projection"},
+         }) {
+        SCOPED_TRACE(c.view);
+        Open(c.view);
+        for (auto [held, spot] : c.taps) {
+            if (*held) Hold(held);
+            TapIn(c.view, spot);
+            S().Wait(0.5);  // the knob turns for 0.3 s
+        }
+        // The knob judges 0.4 s after its last turn; the others are solved at the last tap.
+        if (Settings::Get(c.key) == 0) S().Wait(0.2);
+        ASSERT_EQ(Settings::Get(c.key), 1);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        S().Wait(1);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.opens});
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// A player who taps the slot again before the projector runs by itself sees the wall at once,
+// and coming back to the projector is not sent to the wall a second time.
+TEST_F(RoomTest, TheProjectorRunsItsSlideOnceWhateverThePlayerTaps) {
+    Open("Projector");
+    Hold("Card");
+    TapIn("Projector", "Slot");
+    S().Wait(0.2);
+    TapIn("Projector", "Slot");
+    ASSERT_EQ(Views(), std::vector<std::string>{"Projection"});
+    TapIn("Projection", "Back");
+    S().Wait(1.5);
+    EXPECT_EQ(Views(), std::vector<std::string>{"Projector"});
+    TapIn("Projector", "Slot");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Projection"});
+}
+
+// A pressing button shows no picture of its own at rest, only its pressed look: every such
+// button of the room shows its picture on a child, at rest and after a press.
+TEST_F(RoomTest, EveryPressingButtonIsSeenAtRestAndWhenPressed) {
+    auto seen = [](eng::GameObject& o) {
+        std::vector<std::string> out;
+        std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& g) {
+            if (!g.activeInHierarchy()) return;
+            for (auto& c : g.components())
+                if (auto* sr = dynamic_cast<eng::SpriteRenderer*>(c.get());
+                    sr && !sr->sprite.empty())
+                    out.push_back(sr->sprite);
+            for (auto& k : g.children())
+                walk(*k);
+        };
+        walk(o);
+        return out;
+    };
+    std::vector<std::pair<std::string, eng::GameObject*>> buttons;  // view, button
+    std::function<void(eng::GameObject&, const std::string&)> find = [&](eng::GameObject& g,
+                                                                         const std::string& v) {
+        for (auto& c : g.components())
+            if (dynamic_cast<game::SpritePressButton*>(c.get())) buttons.push_back({v, &g});
+        for (auto& k : g.children())
+            find(*k, g.parent() && g.parent()->name() == "Main" ? g.name() : v);
+    };
+    find(*S().world().FindPath("/FrameManager/Main"), "");
+    ASSERT_FALSE(buttons.empty());
+    Settings::Set("issEye1", 1);
+    Settings::Set("issEye2", 1);
+    for (auto& [view, b] : buttons) {
+        SCOPED_TRACE(b->Path());
+        Open(view);
+        EXPECT_FALSE(seen(*b).empty()) << "at rest";
+        Tap(b->Path());
+        EXPECT_GE(seen(*b).size(), 2u) << "pressed: the pressed look over the picture";
+        S().Wait(0.2);
+        EXPECT_FALSE(seen(*b).empty()) << "after the press";
+    }
+}
+
+// A tap on something locked plays the locked sound and shakes a small padlock over it; the
+// tap that unlocks it or goes through it shows no padlock.
+TEST_F(RoomTest, LockedThingsRattleAndShowAPadlockThatTheOpeningTapDoesNot) {
+    struct Case {
+        const char* view;
+        const char* spot;
+        const char* key;  // the item that opens it, or the progress key that does
+    };
+    auto badge = [](const Case& c) {
+        return kMain + c.view + "/" + c.spot + "Locked/Rattle/Badge";
+    };
+    const std::vector<Case> cases{
+        {"Cabinet", "LockD1", "KeyD1"},
+        {"Cabinet", "LockD2", "KeyD2"},
+        {"Cabinet", "LockD3", "KeyD3"},
+        {"E", "LockReizoU", "KeyReizoU"},
+        {"E", "LockReizoD", "KeyReizoD"},
+        {"S", "LockDoor", "KeyDoor"},
+        {"Trapdoor", "LockLast", "KeyLast"},
+        {"ReizoDIn", "ToHatch", "PicPic_isCleared"},
+        {"CarClosed", "Plate", "Screw_isAllDetached"},
+        {"KibanDone", "Lift", "Screw2_isAllDetached"},
+        {"Closet", "ToNiche", "Bomb_isCleared"},
+        {"Planks", "Plank", "Nail_isAllDetached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + "/" + c.spot);
+        Open(c.view);
+        EXPECT_FALSE(Active(badge(c)));
+        size_t before = Sounds().size();
+        TapIn(c.view, c.spot);
+        auto sounds = Sounds();
+        EXPECT_EQ(
+            std::vector<std::string>(sounds.begin() + static_cast<long>(before), sounds.end()),
+            std::vector<std::string>{"Locked"});
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        EXPECT_TRUE(Active(badge(c)));
+        S().Wait(1);
+        EXPECT_FALSE(Active(badge(c)));
+    }
+    // Opened: the unlocking tap and the tap through show no padlock.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + "/" + c.spot);
+        Open(c.view);
+        if (std::string(c.key).rfind("Key", 0) == 0) {
+            Hold(c.key);
+            TapIn(c.view, c.spot);
+            EXPECT_FALSE(Active(badge(c)));
+            S().Wait(0.1);
+            EXPECT_FALSE(Active(badge(c)));
+        } else {
+            Settings::Set(c.key, 1);
+            Open(c.view);
+        }
+        TapIn(c.view, c.spot);
+        EXPECT_NE(Views(), std::vector<std::string>{c.view});
+        Open(c.view);
+        S().Wait(0.1);
+        EXPECT_FALSE(Active(badge(c)));
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The close-ups that held a toy turning to no purpose have nothing to tap but their way back
+// and what lies in them.
+TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
+    for (const char* view : {"Window", "Clock"}) {
+        Open(view);
+        std::vector<std::string> tappable;
+        S().world().ForEachActive([&](eng::GameObject& o) {
+            bool collider = false, acts = false;
+            for (auto& c : o.components()) {
+                std::string type = c->Type().name;
+                collider |= type == "BoxCollider2D";
+                acts |= type == "FrameMover" || type == "GetItem";
+            }
+            if (collider && !acts && o.Path().rfind(kMain + view, 0) == 0)
+                tappable.push_back(o.Path());
+        });
+        EXPECT_EQ(tappable, std::vector<std::string>{}) << view;
+    }
+}
+
+// Leaving the room by the bottom bar asks first and keeps the game; a locked drawer answers
+// a click; each wall shows where the player stands. Played by clicks in both languages.
+TEST(RoomReplay, LeavingTheRoomAsksAndLockedThingsAnswerClicks) {
+    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_leave.replay");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    for (const char* lang : {"en", "ja"}) {
+        std::string out;
+        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
+                                             std::string("--lang ") + lang),
+                  0)
+            << lang << "\n"
+            << out;
+    }
+}
+
+// The end of the statue's walk as the player sees it: the second statue stands whole on the
+// stage, its balloon carries its words (so the picture differs between the languages), and
+// the burst of the first statue is gone.
+TEST(RoomReplay, TheStatuesWalkEndsWithTheWholeSecondStatueItsWordsAndNoBurst) {
+    std::ifstream in(std::string(MOTHLIGHT_SOURCE_DIR) + "/content/walkthrough.replay");
+    std::string line, script;
+    while (std::getline(in, line)) {
+        if (line.rfind("server", 0) == 0) continue;
+        script += line + "\n";
+        if (line == "expect view MoaiWalk") break;
+    }
+    auto dir = testsupport::MakeTempDir();
+    std::map<std::string, std::vector<std::array<Uint8, 3>>> seen;
+    for (std::string lang : {"en", "ja"}) {
+        auto file = dir / ("walk_" + lang + ".png");
+        std::string out;
+        ASSERT_EQ(
+            testsupport::RunReplayText(
+                "../../content",
+                script +
+                    "wait 26\nexpect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi\n" +
+                    "screenshot \"" + file.string() + "\" 270x480\n",
+                out, dir / ("data_" + lang), "--lang " + lang),
+            0)
+            << out;
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        for (int y = 0; y < c->h; ++y)
+            for (int x = 0; x < c->w; ++x) {
+                Uint32 px =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x];
+                std::array<Uint8, 3> rgb{};
+                SDL_GetRGB(px, c->format, &rgb[0], &rgb[1], &rgb[2]);
+                seen[lang].push_back(rgb);
+            }
+        auto near = [](std::array<Uint8, 3> a, std::array<int, 3> b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
+        };
+        int statueAtEdge = 0, burst = 0;
+        for (int y = 0; y < c->h; ++y)
+            for (int x = 0; x < c->w; ++x) {
+                auto rgb = seen[lang][static_cast<size_t>(y * c->w + x)];
+                statueAtEdge += x >= c->w - 3 && near(rgb, {0x8e, 0x8a, 0x82}) ? 1 : 0;
+                burst += near(rgb, {0xff, 0xf3, 0xc4}) || near(rgb, {0xd8, 0x45, 0x3b}) ? 1 : 0;
+            }
+        EXPECT_EQ(statueAtEdge, 0) << lang << ": the second statue is cut at the right edge";
+        EXPECT_EQ(burst, 0) << lang << ": the burst is still on the stage";
+        SDL_FreeSurface(c);
+        SDL_FreeSurface(raw);
+    }
+    EXPECT_NE(seen["en"], seen["ja"]) << "the balloon shows no words";
+    std::filesystem::remove_all(dir);
 }
 
 // The hint screen's boxes, the house ads and the ending's buttons, each reached by clicks in
