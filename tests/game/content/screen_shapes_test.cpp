@@ -237,8 +237,13 @@ TEST_F(ScreenShapes, RoomViewsPanelsItemDetailHintBoxesAndAdsStayWhole) {
             ExpectWhole("/HintManager/HintDetail/TapToClose");
             Step("/HintManager/HintDetail/TapToClose");
 
-            // Back to the title through the interstitial.
+            // Back to the title: the question first, then the interstitial.
             Step("/GUI/Back");
+            ExpectCoversTheScreen("/GUI/LeaveBox");
+            ExpectWhole("/GUI/LeaveBox/Yes");
+            ExpectWhole("/GUI/LeaveBox/Stay");
+            ExpectTextWhole("/GUI/LeaveBox/Text");
+            Step("/GUI/LeaveBox/Yes");
             ExpectCoversTheScreen("/HouseAdInterstitial/Backdrop", "/HouseAdInterstitial");
             ExpectWhole("/HouseAdInterstitial/Close");
             ExpectWhole("/HouseAdInterstitial/Open");
