@@ -593,7 +593,11 @@
     input.push({kind: 'back'});
     window.history.pushState({mothlight: 'guard'}, '');
   });
-  window.addEventListener('resize', function () { fitCanvas(); });
+  // A new size clears the canvas, so the frame is drawn again at once (not stepped).
+  window.addEventListener('resize', function () {
+    fitCanvas();
+    wake();
+  });
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') flush();
   });
