@@ -59,7 +59,7 @@ $(OBJ)/data/.stamp: $(CONTENT_FILES) tools/web_content.py
 
 content: $(OBJ)/data/.stamp
 
-$(WEB_BUILD)/mothlight.js: $(OBJS) $(WEB_DIR)/library.js $(OBJ)/data/.stamp
+$(WEB_BUILD)/mothlight.js: $(OBJS) $(WEB_DIR)/library.js $(OBJ)/data/.stamp tools/web.mk
 	$(EMXX) $(OBJS) $(LDFLAGS) -o $@
 
 $(WEB_BUILD)/index.html: $(WEB_DIR)/index.html

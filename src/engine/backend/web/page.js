@@ -197,7 +197,8 @@
   // ---- sound ----
   var audio = null;
   var buffers = new Map();  // clip -> Promise of an AudioBuffer
-  var voices = new Map();   // voice -> {source, stopped}
+  var voices = new Map();   // voice -> what was asked and its source once it plays
+  var soundsFetched = false;
 
   function unlockAudio() {
     if (!audio) {
@@ -211,6 +212,37 @@
       }
     }
     if (audio.state === 'suspended') audio.resume();
+    voices.forEach(function (v, voice) {
+      if (!v.starting && !v.stopped && v.loop) startVoice(voice, v);
+    });
+    if (!soundsFetched) {
+      // Every sound is fetched and decoded at once, so none comes late the first time.
+      soundsFetched = true;
+      try {
+        var m = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/content/web-manifest.json')));
+        Object.keys(m.sounds || {}).forEach(clipBuffer);
+      } catch (e) {
+        console.warn('mothlight: the sound list could not be read: ' + e);
+      }
+    }
+  }
+
+  function startVoice(voice, v) {
+    v.starting = true;
+    var asked = audio.currentTime;
+    clipBuffer(v.clip).then(function (buffer) {
+      // A sound that arrives late is played only if it is still wanted and not stale.
+      if (v.stopped || (!v.loop && audio.currentTime - asked > 0.5)) return;
+      var s = audio.createBufferSource();
+      s.buffer = buffer;
+      s.loop = v.loop;
+      var gain = audio.createGain();
+      gain.gain.value = v.volume;
+      s.connect(gain).connect(audio.destination);
+      s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
+      v.source = s;
+      s.start();
+    }, function () {});
   }
 
   function clipBuffer(clip) {
@@ -398,23 +430,16 @@
       drawCount++;
     },
     playSound: function (voice, clip, loop, volume) {
-      if (!audio || audio.state !== 'running') return;
-      var v = {source: null, stopped: false};
+      // Before the first tap the browser allows no sound: a looping one (the music) waits for
+      // it, a short one is skipped. Right after the tap the context may still be resuming;
+      // what is started then plays as soon as it runs.
+      var v = {source: null, stopped: false, clip: clip, loop: loop, volume: volume};
       voices.set(voice, v);
-      var asked = audio.currentTime;
-      clipBuffer(clip).then(function (buffer) {
-        // A sound that arrives late is played only if it is still wanted and not stale.
-        if (v.stopped || (!loop && audio.currentTime - asked > 0.25)) return;
-        var s = audio.createBufferSource();
-        s.buffer = buffer;
-        s.loop = loop;
-        var gain = audio.createGain();
-        gain.gain.value = volume;
-        s.connect(gain).connect(audio.destination);
-        s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
-        v.source = s;
-        s.start();
-      }, function () {});
+      if (!audio) {
+        if (!loop) voices.delete(voice);
+        return;
+      }
+      startVoice(voice, v);
     },
     stopSound: function (voice) {
       var v = voices.get(voice);
@@ -599,7 +624,13 @@
     wake();
   });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') flush();
+    var hidden = document.visibilityState === 'hidden';
+    if (hidden) flush();
+    // A hidden page is silent (the loop stops with requestAnimationFrame, the music would not).
+    if (audio) {
+      if (hidden) audio.suspend();
+      else audio.resume();
+    }
   });
   window.addEventListener('pagehide', flush);
   window.addEventListener('online', wake);
