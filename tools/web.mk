@@ -36,7 +36,7 @@ LDFLAGS := -O2 -fexceptions --no-entry -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=
   --preload-file $(OBJ)/data@/content
 
 STATIC := $(WEB_BUILD)/index.html $(WEB_BUILD)/page.js $(WEB_BUILD)/manifest.webmanifest \
-  $(WEB_BUILD)/icon.svg $(addprefix $(WEB_BUILD)/fonts/,$(FONT_FILES))
+  $(WEB_BUILD)/icon.svg $(WEB_BUILD)/icon-192.png $(WEB_BUILD)/icon-512.png $(addprefix $(WEB_BUILD)/fonts/,$(FONT_FILES))
 
 .PHONY: all content
 all: $(WEB_BUILD)/mothlight.js $(STATIC) content
@@ -71,7 +71,7 @@ $(WEB_BUILD)/page.js: $(WEB_DIR)/page.js
 $(WEB_BUILD)/manifest.webmanifest: $(WEB_DIR)/manifest.webmanifest
 	@mkdir -p $(dir $@)
 	cp $< $@
-$(WEB_BUILD)/icon.svg: $(WEB_DIR)/icon.svg
+$(WEB_BUILD)/icon%: $(WEB_DIR)/icon%
 	@mkdir -p $(dir $@)
 	cp $< $@
 $(WEB_BUILD)/fonts/%.ttf: $(FONT_DIR)/%.ttf

@@ -408,6 +408,9 @@
       c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
       images.set(name, {state: 'ready', img: c});
     },
+    forgetImage: function (name) {
+      images.delete(name);
+    },
     text: function (text, px, box, align, cx, cy, angle, r, g, b, a) {
       drawBlock(text, px, box, align, cx, cy, angle, rgba(r, g, b, Math.min(1, a)));
     },
@@ -553,6 +556,7 @@
 
   function fail(text) {
     stopped = true;
+    canvas.style.visibility = 'hidden';
     var p = document.getElementById('status');
     p.textContent = text;
     p.hidden = false;
