@@ -674,7 +674,31 @@
     printErr: function (t) { console.warn(t); },
     onRuntimeInitialized: function () { runtimeReady(); },
   };
-  Promise.all([runtime, fontLoaded]).then(start);
+  // One game per browser profile at a time, as one per data folder on the desktop: two tabs
+  // would write over each other's saves. A second tab waits for the first to close, and says so.
+  var soleTab = new Promise(function (resolve) {
+    if (!navigator.locks || !navigator.locks.request) {
+      resolve();
+      return;
+    }
+    var waiting = window.setTimeout(function () {
+      var p = document.getElementById('status');
+      p.textContent = lang === 'ja'
+        ? 'このゲームは別のタブで開いています。そちらを閉じると、ここで続きが始まります。'
+        : 'The game is open in another tab. Close that tab and the game goes on here.';
+      p.hidden = false;
+    }, 1500);
+    navigator.locks.request('mothlight-game', function () {
+      window.clearTimeout(waiting);
+      document.getElementById('status').hidden = true;
+      resolve();
+      return new Promise(function () {});  // held for the page's life
+    }).catch(function (e) {
+      console.warn('mothlight: no tab lock: ' + e);
+      resolve();
+    });
+  });
+  Promise.all([runtime, fontLoaded, soleTab]).then(start);
 
   window.mothlight = {
     ready: ready,
