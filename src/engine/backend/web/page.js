@@ -8,6 +8,8 @@
  *                   clock=manual    the game advances only through mothlight.step(): frames of
  *                                   exactly 1/60 s; nothing is stepped or drawn on its own.
  *                   Without clock=manual the game runs on requestAnimationFrame in real time.
+ *                   ads=house|offline|scripted  the advertising provider (default house, the
+ *                                   desktop's; scripted grants every video at once, as replays)
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
@@ -37,6 +39,11 @@
     server = '';
   }
   var manual = params.get('clock') === 'manual';
+  var ads = params.get('ads') || 'house';
+  if (['house', 'offline', 'scripted'].indexOf(ads) < 0) {
+    console.error('mothlight: ads= is house, offline or scripted; using house');
+    ads = 'house';
+  }
   var FONT_FAMILY = 'VL PGothic';
   var FONT = '"' + FONT_FAMILY + '", sans-serif';
 
@@ -58,20 +65,44 @@
   var images = new Map();  // name -> {state: 'loading'|'ready'|'failed', img}
   var tinted = new Map();
 
-  function picture(name) {
+  function picture(name, done) {
     var e = images.get(name);
     if (e) return e;
-    e = {state: 'loading', img: new Image()};
+    e = {state: 'loading', img: new Image(), wanted: !done};
     images.set(name, e);
     e.img.decoding = 'async';
-    e.img.onload = function () { e.state = 'ready'; wake(); };
+    e.img.onload = function () {
+      e.state = 'ready';
+      if (e.wanted) wake();
+      if (done) done();
+    };
     e.img.onerror = function () {
       e.state = 'failed';
       console.error('mothlight: cannot load picture ' + name);
-      wake();
+      if (e.wanted) wake();
+      if (done) done();
     };
     e.img.src = 'content/' + name.split('/').map(encodeURIComponent).join('/');
     return e;
+  }
+
+  // Once the title is up, every other picture is fetched in the background, a few at a time,
+  // so that a view opened later shows whole at once.
+  function preloadPictures() {
+    var names;
+    try {
+      names = Object.keys(JSON.parse(new TextDecoder().decode(
+        Module.FS.readFile('/content/web-manifest.json'))).pictures || {});
+    } catch (e) {
+      console.warn('mothlight: the picture list could not be read: ' + e);
+      return;
+    }
+    var next = 0;
+    var more = function () {
+      while (next < names.length && images.has(names[next])) ++next;
+      if (next < names.length) picture(names[next++], more);
+    };
+    for (var i = 0; i < 6; ++i) more();
   }
 
   // The picture multiplied by a colour, at the size it is drawn (canvas has no tint of its own).
@@ -382,7 +413,10 @@
     },
     image: function (name, cx, cy, w, h, angle, flipX, flipY, r, g, b, a) {
       var e = picture(name);
-      if (e.state === 'loading') return 0;
+      if (e.state === 'loading') {
+        e.wanted = true;
+        return 0;
+      }
       ctx.save();
       ctx.translate(cx, cy);
       if (angle) ctx.rotate(-angle * Math.PI / 180);
@@ -653,15 +687,21 @@
     Module.stringToUTF8(server, s, l);
     var la = Module._malloc(4);
     Module.stringToUTF8(lang, la, 4);
-    var code = Module._ml_start(la, s, canvas.width, canvas.height);
+    var ad = Module._malloc(16);
+    Module.stringToUTF8(ads, ad, 16);
+    var code = Module._ml_start(la, s, ad, canvas.width, canvas.height);
     Module._free(s);
     Module._free(la);
+    Module._free(ad);
     if (code !== 0) {
       fail('the game could not start (see the console)');
       return;
     }
     started = true;
-    waiters.push(function () { resolveReady(); });
+    waiters.push(function () {
+      resolveReady();
+      preloadPictures();
+    });
     wantDraw = false;
     draw(true);
     if (!manual) window.requestAnimationFrame(tick);
