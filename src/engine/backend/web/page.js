@@ -136,8 +136,14 @@
            (cp >= 0xFF00 && cp <= 0xFFEF);
   }
 
+  // Characters that may not begin a line (closing brackets and punctuation, small kana, the
+  // long-vowel mark) and that may not end one (opening brackets).
+  var NO_LINE_START = '、。，．・：；？！ー～」』）］｝〕〉》】〙〗〟’”々ゝゞぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ,.!?:;)]}';
+  var NO_LINE_END = '「『（［｛〔〈《【〘〖〝‘“([{';
+
   // Lines of the text: at line breaks, and where a line would grow wider than maxWidth (0: no
-  // limit), between words or between any two CJK characters, as the desktop wraps.
+  // limit), between words or between two CJK characters, as the desktop wraps; a closing mark
+  // stays with the character before it and an opening one with the character after it.
   function wrap(text, maxWidth) {
     var lines = [];
     text.split('\n').forEach(function (para) {
@@ -146,34 +152,45 @@
         lines.push(para);
         return;
       }
-      var line = '', unit = '', spaceBefore = false, unitSpace = false;
-      var place = function () {
-        if (!unit) return;
-        var candidate = line + (unitSpace && line ? ' ' : '') + unit;
-        if (line && ctx.measureText(candidate).width > maxWidth) {
-          lines.push(line);
-          line = unit;
-        } else {
-          line = candidate;
+      // Units a line may not split: a word, or one CJK character with its marks.
+      var units = [], unit = null, spaceBefore = false, glue = false;
+      var add = function (ch, alone) {
+        if (!unit || (alone && !glue)) {
+          if (unit) units.push(unit);
+          unit = {text: '', space: spaceBefore};
+          spaceBefore = false;
         }
-        unit = '';
+        unit.text += ch;
+        glue = false;
       };
       for (var ch of para) {
         var cp = ch.codePointAt(0);
         if (cp === 0x20) {
-          place();
+          if (unit) units.push(unit);
+          unit = null;
           spaceBefore = true;
           continue;
         }
-        if (isCjk(cp)) place();
-        if (!unit) {
-          unitSpace = spaceBefore;
-          spaceBefore = false;
+        if (NO_LINE_START.indexOf(ch) >= 0 && unit && !spaceBefore) {
+          unit.text += ch;
+          continue;
         }
-        unit += ch;
-        if (isCjk(cp)) place();
+        var cjk = isCjk(cp);
+        if (cjk || (unit && isCjk(unit.text.codePointAt(unit.text.length - 1)))) add(ch, true);
+        else add(ch, false);
+        if (NO_LINE_END.indexOf(ch) >= 0) glue = true;
       }
-      place();
+      if (unit) units.push(unit);
+      var line = '';
+      units.forEach(function (u) {
+        var candidate = line + (u.space && line ? ' ' : '') + u.text;
+        if (line && ctx.measureText(candidate).width > maxWidth) {
+          lines.push(line);
+          line = u.text;
+        } else {
+          line = candidate;
+        }
+      });
       lines.push(line);
     });
     return lines;
