@@ -730,7 +730,14 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     onRuntimeInitialized: function () { runtimeReady(); },
+    onAbort: function (what) {
+      fail((lang === 'ja' ? 'ゲームが止まりました: ' : 'The game stopped: ') + what);
+    },
   };
+  if (typeof WebAssembly !== 'object') {
+    fail(lang === 'ja' ? 'このブラウザでは遊べません（WebAssembly がありません）。'
+                       : 'This browser cannot run the game (it has no WebAssembly).');
+  }
   // One game per browser profile at a time, as one per data folder on the desktop: two tabs
   // would write over each other's saves. A second tab waits for the first to close, and says so.
   var soleTab = new Promise(function (resolve) {
