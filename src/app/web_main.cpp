@@ -64,7 +64,7 @@ extern "C" {
 // Boots the game through the title scene with the advertising provider named (house when
 // empty). 0 when it runs, 2 when the content is broken or the provider unknown.
 EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, const char* ads, int width,
-                                   int height) {
+                                  int height) {
     eng::Log::Get().SetEcho(true);
     WebGame& g = Game();
     std::map<std::string, eng::Vec2> pictures;
@@ -149,8 +149,13 @@ EMSCRIPTEN_KEEPALIVE double ml_frames() {
     return Game().session ? static_cast<double>(Game().session->world().FrameCount()) : 0;
 }
 
+// The page's mothlight.call: the registered bridge's reply, or "error: ..." when it throws.
 EMSCRIPTEN_KEEPALIVE const char* ml_call(const char* name, const char* text) {
-    Game().reply = eng::web::CallBridge(name ? name : "", text ? text : "");
+    try {
+        Game().reply = eng::web::CallBridge(name ? name : "", text ? text : "");
+    } catch (const std::exception& e) {
+        Game().reply = std::string("error: ") + e.what();
+    }
     return Game().reply.c_str();
 }
 }
