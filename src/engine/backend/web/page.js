@@ -728,7 +728,12 @@
     ml: ml,
     canvas: canvas,
     print: function (t) { console.log(t); },
-    printErr: function (t) { console.warn(t); },
+    // The engine's log, by its level.
+    printErr: function (t) {
+      if (t.startsWith('[error]')) console.error(t);
+      else if (t.startsWith('[warning]')) console.warn(t);
+      else console.log(t);
+    },
     onRuntimeInitialized: function () { runtimeReady(); },
     onAbort: function (what) {
       fail((lang === 'ja' ? 'ゲームが止まりました: ' : 'The game stopped: ') + what);
