@@ -9,7 +9,7 @@ export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 OBJ := $(WEB_BUILD)-obj
 WEB_DIR := src/engine/backend/web
 FONT_DIR ?= /usr/share/fonts/truetype/vlgothic
-FONT_FILES := VL-PGothic-Regular.ttf
+FONT_FILES := VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf
 
 # Everything of the engine and the game, minus what only the desktop has (SDL, libcurl, libpng),
 # plus the web backend and the app's session and web entry points.

@@ -44,8 +44,8 @@
     console.error('mothlight: ads= is house, offline or scripted; using house');
     ads = 'house';
   }
-  var FONT_FAMILY = 'VL PGothic';
-  var FONT = '"' + FONT_FAMILY + '", sans-serif';
+  var FONT_JA = '"VL Gothic", "VL PGothic", sans-serif';
+  var FONT_LATIN = '"VL PGothic", "VL Gothic", sans-serif';
 
   document.documentElement.lang = lang;
   document.title = lang === 'ja' ? 'mothlight — 脱出ゲーム' : 'mothlight — a room escape';
@@ -131,74 +131,119 @@
   }
 
   // ---- text ----
-  function isCjk(cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+  // The desktop's faces: Japanese text in VL Gothic, whose kana and kanji all take the same
+  // square; any other text in the proportional VL PGothic.
+  function isJapanese(cp) {
+    return (cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3000 && cp <= 0x30FF) ||
+           (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF);
   }
+  function faceFor(text) {
+    for (var ch of text)
+      if (isJapanese(ch.codePointAt(0))) return FONT_JA;
+    return FONT_LATIN;
+  }
 
-  // Characters that may not begin a line (closing brackets and punctuation, small kana, the
-  // long-vowel mark) and that may not end one (opening brackets).
-  var NO_LINE_START = '、。，．・：；？！ー～」』）］｝〕〉》】〙〗〟’”々ゝゞぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ,.!?:;)]}';
-  var NO_LINE_END = '「『（［｛〔〈《【〘〖〝‘“([{';
+  // Line breaking as the desktop breaks lines: at line breaks; Latin text at spaces (a word
+  // wider than the line between its characters, and only then); Japanese text between any two
+  // characters, except that no line starts with closing punctuation, a prolonged sound mark or
+  // a small kana, none ends with an opening bracket, and a katakana word moves whole to the
+  // next line when it fits there.
+  var CLOSING = new Set(Array.from(
+    '。、，．」』）］｝〕】》〉〙〗！？：；・ー〜～…‥ゝゞヽヾ々〻’”ぁぃぅぇぉっゃゅょゎゕゖ' +
+    'ァィゥェォッャュョヮヵヶ｡､ｰ.,!?)]}:;'));
+  var OPENING = new Set(Array.from('「『（［｛〔【《〈〘〖‘“([{＜'));
+  var PROHIBITED = 0, LAST_RESORT = 1, AVOID = 2, ALLOWED = 3;
 
-  // Lines of the text: at line breaks, and where a line would grow wider than maxWidth (0: no
-  // limit), between words or between two CJK characters, as the desktop wraps; a closing mark
-  // stays with the character before it and an opening one with the character after it.
+  function isClosing(cp) {
+    return CLOSING.has(String.fromCodePoint(cp)) || (cp >= 0x31F0 && cp <= 0x31FF) ||
+           (cp >= 0x0300 && cp <= 0x036F) || cp === 0x3099 || cp === 0x309A ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFF67 && cp <= 0xFF6F);
+  }
+  function isKatakanaWord(cp) {
+    return (cp >= 0x30A1 && cp <= 0x30FA) || (cp >= 0x30FC && cp <= 0x30FE) ||
+           (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
+  }
+  function between(before, after) {
+    if (isClosing(after) || OPENING.has(String.fromCodePoint(before))) return PROHIBITED;
+    if (isKatakanaWord(before) && isKatakanaWord(after)) return AVOID;
+    if (isJapanese(before) || isJapanese(after)) return ALLOWED;
+    return LAST_RESORT;
+  }
+
+  function breakParagraph(para, maxWidth, lines) {
+    // The characters other than spaces, with the level of a break before each.
+    var cs = [], level = [], spaceBefore = false, at = 0;
+    for (var ch of para) {
+      var cp = ch.codePointAt(0);
+      if (ch === ' ' || ch === '\t') {
+        spaceBefore = cs.length > 0;
+        at += ch.length;
+        continue;
+      }
+      var l = ALLOWED;
+      if (cs.length) {
+        l = between(cs[cs.length - 1].cp, cp);
+        if (spaceBefore) l = isClosing(cp) ? PROHIBITED : ALLOWED;
+      }
+      cs.push({cp: cp, begin: at, end: at + ch.length});
+      level.push(l);
+      spaceBefore = false;
+      at += ch.length;
+    }
+    if (!cs.length) {
+      lines.push('');
+      return;
+    }
+    var n = cs.length;
+    var text = function (from, to) { return para.slice(from === 0 ? 0 : cs[from].begin, cs[to - 1].end); };
+    var fits = function (from, to) { return ctx.measureText(text(from, to)).width <= maxWidth; };
+    var breakable = function (b, atLeast) { return b === n || level[b] >= atLeast; };
+    for (var start = 0; start < n;) {
+      var best = 0, b;
+      for (b = start + 1; b <= n; ++b) {
+        if (!breakable(b, ALLOWED)) continue;
+        if (!fits(start, b)) break;
+        best = b;
+      }
+      if (best === 0) {
+        // The first word alone is wider than the line: it breaks inside, as gently as it can,
+        // and at worst after a single character.
+        var wordEnd = start + 1;
+        while (!breakable(wordEnd, ALLOWED)) ++wordEnd;
+        for (var atLeast of [AVOID, LAST_RESORT, PROHIBITED]) {
+          for (b = start + 1; b < wordEnd; ++b) {
+            if (!breakable(b, atLeast)) continue;
+            if (!fits(start, b)) break;
+            best = b;
+          }
+          if (best) break;
+        }
+        if (!best) best = start + 1;
+      }
+      lines.push(text(start, best));
+      start = best;
+    }
+  }
+
+  // The lines of a text drawn in the current font in a box maxWidth wide (0: no limit).
   function wrap(text, maxWidth) {
     var lines = [];
     text.split('\n').forEach(function (para) {
       if (para.endsWith('\r')) para = para.slice(0, -1);
-      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) {
-        lines.push(para);
-        return;
-      }
-      // Units a line may not split: a word, or one CJK character with its marks.
-      var units = [], unit = null, spaceBefore = false, glue = false;
-      var add = function (ch, alone) {
-        if (!unit || (alone && !glue)) {
-          if (unit) units.push(unit);
-          unit = {text: '', space: spaceBefore};
-          spaceBefore = false;
-        }
-        unit.text += ch;
-        glue = false;
-      };
-      for (var ch of para) {
-        var cp = ch.codePointAt(0);
-        if (cp === 0x20) {
-          if (unit) units.push(unit);
-          unit = null;
-          spaceBefore = true;
-          continue;
-        }
-        if (NO_LINE_START.indexOf(ch) >= 0 && unit && !spaceBefore) {
-          unit.text += ch;
-          continue;
-        }
-        var cjk = isCjk(cp);
-        if (cjk || (unit && isCjk(unit.text.codePointAt(unit.text.length - 1)))) add(ch, true);
-        else add(ch, false);
-        if (NO_LINE_END.indexOf(ch) >= 0) glue = true;
-      }
-      if (unit) units.push(unit);
-      var line = '';
-      units.forEach(function (u) {
-        var candidate = line + (u.space && line ? ' ' : '') + u.text;
-        if (line && ctx.measureText(candidate).width > maxWidth) {
-          lines.push(line);
-          line = u.text;
-        } else {
-          line = candidate;
-        }
-      });
-      lines.push(line);
+      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) lines.push(para);
+      else breakParagraph(para, maxWidth, lines);
     });
     return lines;
   }
 
+  // Lines are as far apart as the deepest letters need, and never closer than the font's own
+  // line spacing, as on the desktop.
   var metricsCache = new Map();
   function metrics(px) {
-    var m = metricsCache.get(px);
+    var key = ctx.font;
+    var m = metricsCache.get(key);
     if (m) return m;
     var t = ctx.measureText('Hg国');
     var asc = t.fontBoundingBoxAscent, desc = t.fontBoundingBoxDescent;
@@ -206,8 +251,9 @@
       asc = 0.86 * px;
       desc = 0.14 * px;
     }
-    m = {ascent: asc, skip: Math.round(asc + desc)};
-    metricsCache.set(px, m);
+    var deepest = ctx.measureText('gjpqyQ_)').actualBoundingBoxDescent || 0;
+    m = {ascent: asc, skip: Math.max(Math.round(asc + desc), Math.ceil(asc + deepest) + 1)};
+    metricsCache.set(key, m);
     return m;
   }
 
@@ -217,7 +263,7 @@
   }
 
   function drawBlock(text, px, box, align, cx, cy, angle, fill) {
-    ctx.font = px + 'px ' + FONT;
+    ctx.font = px + 'px ' + faceFor(text);
     var lines = wrap(text, box);
     var m = metrics(px);
     var widths = lines.map(function (l) { return ctx.measureText(l).width; });
@@ -470,7 +516,7 @@
       var px = Math.max(12, Math.floor(h / 40)), pad = Math.floor(px / 2);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.font = px + 'px ' + FONT;
+      ctx.font = px + 'px ' + faceFor(text);
       var lines = wrap(text, Math.floor(w * 8 / 10));
       var m = metrics(px);
       var tw = Math.max.apply(null, lines.map(function (l) { return ctx.measureText(l).width; }));
@@ -523,8 +569,7 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      metricsCache.clear();
-      if (started) Module._ml_resize(w, h);
+            if (started) Module._ml_resize(w, h);
       wantDraw = true;
     }
   }
@@ -692,9 +737,12 @@
   window.addEventListener('offline', wake);
 
   // ---- start ----
-  var font = new FontFace(FONT_FAMILY, 'url(fonts/VL-PGothic-Regular.ttf)');
-  var fontLoaded = font.load().then(function (f) { document.fonts.add(f); },
-    function (e) { console.error('mothlight: the font could not be loaded: ' + e); });
+  var fontLoaded = Promise.all([['VL Gothic', 'VL-Gothic-Regular.ttf'],
+                                 ['VL PGothic', 'VL-PGothic-Regular.ttf']].map(function (f) {
+    return new FontFace(f[0], 'url(fonts/' + f[1] + ')').load().then(
+      function (face) { document.fonts.add(face); },
+      function (e) { console.error('mothlight: the font ' + f[1] + ' could not be loaded: ' + e); });
+  }));
   var runtimeReady;
   var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
 
