@@ -61,10 +61,8 @@ void ReadManifest(std::map<std::string, eng::Vec2>& pictures,
 
 extern "C" {
 
-// Boots the game through the title scene with the advertising provider named (house when
-// empty). 0 when it runs, 2 when the content is broken or the provider unknown.
-EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, const char* ads, int width,
-                                  int height) {
+// Boots the game through the title scene. 0 when it runs, 2 when the content is broken.
+EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int width, int height) {
     eng::Log::Get().SetEcho(true);
     WebGame& g = Game();
     std::map<std::string, eng::Vec2> pictures;
@@ -78,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, const ch
     o.lang = g.platform->Language();
     o.contentDir = kContentDir;
     o.dataDir = kDataDir;
-    o.ads = ads && *ads ? ads : "house";
+    o.ads = "house";
     o.server = server ? server : "";
     o.fileOps = eng::KeyValueFileOps(std::make_shared<eng::web::LocalStorage>(),
                                      std::string(eng::web::kStoragePrefix));

@@ -8,8 +8,6 @@
  *                   clock=manual    the game advances only through mothlight.step(): frames of
  *                                   exactly 1/60 s; nothing is stepped or drawn on its own.
  *                   Without clock=manual the game runs on requestAnimationFrame in real time.
- *                   ads=house|offline|scripted  the advertising provider (default house, the
- *                                   desktop's; scripted grants every video at once, as replays)
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
@@ -39,11 +37,6 @@
     server = '';
   }
   var manual = params.get('clock') === 'manual';
-  var ads = params.get('ads') || 'house';
-  if (['house', 'offline', 'scripted'].indexOf(ads) < 0) {
-    console.error('mothlight: ads= is house, offline or scripted; using house');
-    ads = 'house';
-  }
   var FONT_JA = '"VL Gothic", "VL PGothic", sans-serif';
   var FONT_LATIN = '"VL PGothic", "VL Gothic", sans-serif';
 
@@ -752,12 +745,9 @@
     Module.stringToUTF8(server, s, l);
     var la = Module._malloc(4);
     Module.stringToUTF8(lang, la, 4);
-    var ad = Module._malloc(16);
-    Module.stringToUTF8(ads, ad, 16);
-    var code = Module._ml_start(la, s, ad, canvas.width, canvas.height);
+    var code = Module._ml_start(la, s, canvas.width, canvas.height);
     Module._free(s);
     Module._free(la);
-    Module._free(ad);
     if (code !== 0) {
       fail('the game could not start (see the console)');
       return;
