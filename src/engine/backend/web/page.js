@@ -580,16 +580,19 @@
   }
 
   // A picture arrived or a notice changed: the frame is drawn again, without stepping the game.
-  var wakePending = false;
-  function wake() {
+  // `repaint`: draw even if the game shows the same (a face arrived that texts are drawn in).
+  var wakePending = false, repaintPending = false;
+  function wake(repaint) {
     wantDraw = true;
+    if (repaint === true) repaintPending = true;
     if (!started || !manual || wakePending) return;
     wakePending = true;
     Promise.resolve().then(function () {
       wakePending = false;
       if (!stopped && wantDraw) {
         wantDraw = false;
-        draw(false);
+        draw(repaintPending);
+        repaintPending = false;
       }
     });
   }
@@ -620,7 +623,8 @@
     if (!frame(dt)) return;
     var force = wantDraw;
     wantDraw = false;
-    draw(force);
+    draw(force || repaintPending);
+    repaintPending = false;
     window.requestAnimationFrame(tick);
   }
 
@@ -631,8 +635,9 @@
     applyInput();
     for (var i = 0; i < (n | 0); ++i)
       if (!frame(1 / 60)) return Promise.resolve();
-    var force = wantDraw;
+    var force = wantDraw || repaintPending;
     wantDraw = false;
+    repaintPending = false;
     return new Promise(function (resolve) {
       waiters.push(resolve);
       draw(force);
@@ -726,16 +731,27 @@
     }
   });
   window.addEventListener('pagehide', flush);
-  window.addEventListener('online', wake);
-  window.addEventListener('offline', wake);
 
   // ---- start ----
-  var fontLoaded = Promise.all([['VL Gothic', 'VL-Gothic-Regular.ttf'],
-                                 ['VL PGothic', 'VL-PGothic-Regular.ttf']].map(function (f) {
-    return new FontFace(f[0], 'url(fonts/' + f[1] + ')').load().then(
+  // The faces the first frame needs are loaded before it: both for Japanese, only the Latin
+  // one for English, whose other face (4 MB) follows in the background and redraws the frame
+  // when it arrives.
+  function loadFace(family, file) {
+    return new FontFace(family, 'url(fonts/' + file + ')').load().then(
       function (face) { document.fonts.add(face); },
-      function (e) { console.error('mothlight: the font ' + f[1] + ' could not be loaded: ' + e); });
-  }));
+      function (e) { console.error('mothlight: the font ' + file + ' could not be loaded: ' + e); });
+  }
+  var latinFace = loadFace('VL PGothic', 'VL-PGothic-Regular.ttf');
+  var fontLoaded = lang === 'ja' ? Promise.all([latinFace, loadFace('VL Gothic', 'VL-Gothic-Regular.ttf')])
+                                 : latinFace;
+  if (lang !== 'ja') {
+    ready.then(function () {
+      loadFace('VL Gothic', 'VL-Gothic-Regular.ttf').then(function () {
+        metricsCache.clear();
+        wake(true);
+      });
+    });
+  }
   var runtimeReady;
   var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
 
