@@ -613,19 +613,25 @@
     return r === 0;
   }
 
-  var last = 0;
+  // A view that has not changed for half a second steps at a third of the rate, as on the
+  // desktop: timed waits still end (at most one idle frame late) while a phone's battery is
+  // spared. A tap or key brings back the full rate at once.
+  var IDLE_AFTER = 30, IDLE_STEP_MS = 50;
+  var last = 0, idleFrames = 0;
   function tick(now) {
     if (stopped) return;
+    window.requestAnimationFrame(tick);
     fitCanvas();
+    if (input.length || wantDraw || repaintPending) idleFrames = 0;
+    if (last && idleFrames > IDLE_AFTER && now - last < IDLE_STEP_MS) return;
     var dt = last ? Math.min(Math.max((now - last) / 1000, 0), 0.1) : 1 / 60;
     last = now;
     applyInput();
     if (!frame(dt)) return;
-    var force = wantDraw;
+    var force = wantDraw || repaintPending;
     wantDraw = false;
-    draw(force || repaintPending);
     repaintPending = false;
-    window.requestAnimationFrame(tick);
+    idleFrames = draw(force) === 0 ? idleFrames + 1 : 0;
   }
 
   function step(n) {
