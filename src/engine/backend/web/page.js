@@ -6,8 +6,11 @@
  *   URL parameters  lang=ja|en      overrides the browser's language
  *                   server=URL      the escape-rank server (http:// or https://), like --server
  *                   clock=manual    the game advances only through mothlight.step(): frames of
- *                                   exactly 1/60 s; nothing is stepped or drawn on its own.
- *                   Without clock=manual the game runs on requestAnimationFrame in real time.
+ *                                   exactly 1/60 s; nothing is stepped on its own, and the
+ *                                   canvas is drawn again only to complete a frame (a picture
+ *                                   or a face arrived, the window changed size).
+ *                   Without clock=manual the game runs on requestAnimationFrame in real time
+ *                   (at 20 frames a second while nothing changes).
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
