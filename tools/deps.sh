@@ -7,7 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       fontconfig libfontconfig-dev fonts-vlgothic python3 clang libclang-rt-14-dev)
 if [ "${1:-}" = "--play" ]; then pkgs+=(xvfb); fi
-if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool); fi
+if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool emscripten); fi
+if [ "${1:-}" = "--web" ]; then pkgs+=(emscripten); fi
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
