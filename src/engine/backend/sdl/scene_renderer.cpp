@@ -11,9 +11,7 @@
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
-#include "engine/render/draw_order.h"
 #include "engine/render/picture.h"
-#include "engine/render/screen_layout.h"
 
 namespace eng::sdl {
 
