@@ -1,67 +1,19 @@
-#include "engine/net/web_client.h"
-
+// WebClient's transport on the desktop: libcurl's multi interface, no thread of its own but a
+// worker for each picture's decode. The file keeps the client's name because the browser
+// build leaves it out by that name; what every build shares is in web_requests.cpp.
 #include <curl/curl.h>
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
 #include <system_error>
 
-#include "engine/net/url_escape.h"
+#include "engine/net/web_client.h"
+#include "engine/net/web_transport.h"
 #include "engine/render/picture.h"
 
 namespace eng {
-
-void WebRequest::Finish(long status, std::string body, std::string error) {
-    done_ = true;
-    status_ = status;
-    body_ = std::move(body);
-    error_ = std::move(error);
-}
-
-const Picture* WebRequest::picture() {
-    if (!decoded_ && done_) {
-        // A request the client completed was decoded on the worker; this is for a text reply
-        // read as a picture, or a failed request.
-        decoded_ = true;
-        if (!error_.empty()) {
-            pictureError_ = error_;
-        } else {
-            decodedOnPoller_ = true;
-            if (auto pic = DecodePng(body_, pictureError_, limit_))
-                picture_ = std::make_unique<Picture>(std::move(*pic));
-        }
-    }
-    return picture_.get();
-}
-
-const std::string& WebRequest::pictureError() {
-    picture();
-    return pictureError_;
-}
-
-struct WebClient::Transfer {
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::weak_ptr<WebRequest> request;
-    std::string body;
-    size_t cap = 0;
-    bool overCap = false;
-    double deadline = 0;  // 0: none
-    double timeout = 0;
-    std::string failNow;  // decided before any transfer started
-    bool finished = false;
-    bool picture = false;
-    PictureLimit limit;
-    // A picture that has arrived, being decoded on a worker; the request is done after it.
-    struct Decoded {
-        std::unique_ptr<Picture> picture;
-        std::string error;
-    };
-    std::future<Decoded> decoding;
-    long status = 0;
-    char errorText[CURL_ERROR_SIZE] = {};
-};
 
 namespace {
 
@@ -69,10 +21,70 @@ std::string CapText(size_t cap) {
     return "reply larger than " + std::to_string(cap) + " bytes";
 }
 
-}  // namespace
+class CurlTransport final : public WebTransport {
+  public:
+    CurlTransport() {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+    }
+    ~CurlTransport() override {
+        while (!transfers_.empty())
+            End(transfers_.begin()->first);
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    int Begin(const Request& q, std::string& error) override;
+    void Poll(const Done& done) override;
+    bool Arrived(int id) const override {
+        auto it = transfers_.find(id);
+        return it != transfers_.end() && it->second->decoding.valid();
+    }
+    long StatusSoFar(int id) const override {
+        long status = 0;
+        auto it = transfers_.find(id);
+        if (it != transfers_.end() && it->second->easy)
+            curl_easy_getinfo(it->second->easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+    void End(int id) override;
+    bool Wait(double seconds) override {
+        if (multi_) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(seconds * 1000), nullptr);
+        return true;
+    }
+
+  private:
+    struct Transfer {
+        int id = 0;
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        std::string body;
+        size_t cap = 0;
+        bool overCap = false;
+        bool picture = false;
+        PictureLimit limit;
+        // A picture that has arrived, being decoded on a worker; it has ended after that.
+        struct Decoded {
+            std::unique_ptr<Picture> picture;
+            std::string error;
+        };
+        std::future<Decoded> decoding;
+        long status = 0;
+        char errorText[CURL_ERROR_SIZE] = {};
+    };
+    static size_t WriteBody(char* data, size_t size, size_t count, void* user);
+    // Starts decoding an arrived picture on a worker; false when no thread is to be had.
+    static bool StartDecode(Transfer& t);
+
+    CURLM* multi_ = nullptr;
+    std::map<int, std::unique_ptr<Transfer>> transfers_;
+    int next_ = 1;
+};
 
 // Keeps the body up to the transfer's cap; past it, ends the transfer.
-size_t WebClient::WriteBody(char* data, size_t size, size_t count, void* user) {
+size_t CurlTransport::WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     if (t->body.size() + n > t->cap) {
@@ -83,107 +95,48 @@ size_t WebClient::WriteBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-WebClient::WebClient(std::function<double()> clock, std::function<bool()> reachable)
-    : clock_(std::move(clock)), reachable_(std::move(reachable)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-}
-
-WebClient::~WebClient() {
-    while (!transfers_.empty())
-        Remove(transfers_.size() - 1);
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-void WebClient::SetServerBase(std::string base) {
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    serverBase_ = std::move(base);
-}
-
-double WebClient::Now() const {
-    if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string WebClient::EncodeForm(const std::vector<FormField>& fields) {
-    std::string out;
-    for (auto& f : fields) {
-        if (!out.empty()) out += '&';
-        out += EscapeURL(f.name);
-        out += '=';
-        out += EscapeURL(f.value);
-    }
-    return out;
-}
-
-WebRequestPtr WebClient::PostForm(const std::string& url, const std::vector<FormField>& fields,
-                                  double timeoutSeconds) {
-    std::string form = EncodeForm(fields);
-    return Add(WebRequest::Kind::Text, url, &form, timeoutSeconds, kTextCap);
-}
-
-WebRequestPtr WebClient::GetPicture(const std::string& url, double timeoutSeconds,
-                                    PictureLimit limit) {
-    WebRequestPtr r = Add(WebRequest::Kind::Picture, url, nullptr, timeoutSeconds, kPictureCap);
-    r->limit_ = limit;
-    transfers_.back()->picture = true;
-    transfers_.back()->limit = limit;
-    return r;
-}
-
-WebRequestPtr WebClient::Add(WebRequest::Kind kind, const std::string& url, const std::string* form,
-                             double timeoutSeconds, size_t cap) {
-    auto request = std::make_shared<WebRequest>(kind, url);
+int CurlTransport::Begin(const Request& q, std::string& error) {
     auto t = std::make_unique<Transfer>();
-    t->request = request;
-    t->cap = cap;
-    t->timeout = timeoutSeconds;
-    if (timeoutSeconds > 0) t->deadline = Now() + timeoutSeconds;
-
-    if (reachable_ && !reachable_()) {
-        t->failNow = "network is not reachable";
-    } else if (!multi_ || !(t->easy = curl_easy_init())) {
-        t->failNow = "web requests are not available";
-    } else {
-        CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        // Only the web: a redirect must not lead to file:// or another scheme.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "mothlight");
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        if (form) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form->size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, form->c_str());
-            t->headers =
-                curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-        }
-        if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
-            t->failNow = "web request could not be started";
+    if (!multi_ || !(t->easy = curl_easy_init())) {
+        error = "web requests are not available";
+        return 0;
     }
-    transfers_.push_back(std::move(t));
-    return request;
+    t->cap = q.cap;
+    t->picture = q.picture;
+    t->limit = q.limit;
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, q.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Only the web: a redirect must not lead to file:// or another scheme.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "mothlight");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(q.cap));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    if (q.form) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.form->size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, q.form->c_str());
+        t->headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    }
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        if (t->headers) curl_slist_free_all(t->headers);
+        error = "web request could not be started";
+        return 0;
+    }
+    t->id = next_++;
+    int id = t->id;
+    transfers_[id] = std::move(t);
+    return id;
 }
 
-void WebClient::Complete(Transfer& t, std::string error) {
-    long status = 0;
-    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (auto r = t.request.lock()) r->Finish(status, error.empty() ? std::move(t.body) : "", error);
-}
-
-void WebClient::StartDecode(Transfer& t) {
-    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+bool CurlTransport::StartDecode(Transfer& t) {
     try {
         auto decode = [body = t.body, limit = t.limit] {
             Transfer::Decoded d;
@@ -194,96 +147,74 @@ void WebClient::StartDecode(Transfer& t) {
         t.decoding = std::async(std::launch::async, std::move(decode));
         t.body.clear();
         t.body.shrink_to_fit();
+        return true;
     } catch (const std::system_error&) {
-        // No thread to be had: the request is done now and decodes when first asked.
-        Complete(t, {});
-        t.finished = true;
+        return false;
     }
 }
 
-void WebClient::Remove(size_t index) {
-    auto& t = *transfers_[index];
+void CurlTransport::Poll(const Done& done) {
+    if (!multi_) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        if (!t) continue;
+        CURLcode code = m->data.result;
+        Reply reply;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &reply.status);
+        if (code == CURLE_OK) {
+            t->status = reply.status;
+            // Without a thread to be had, the picture goes over undecoded and decodes when
+            // first asked.
+            if (t->picture && HttpOk(reply.status) && StartDecode(*t)) continue;
+            reply.body = std::move(t->body);
+        } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+            reply.error = CapText(t->cap);
+        } else {
+            reply.error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
+        }
+        done(t->id, std::move(reply));
+    }
+    for (auto& [id, t] : transfers_) {
+        // A decode is short (the picture is capped) and is never waited for in a frame.
+        if (!t->decoding.valid() ||
+            t->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        Transfer::Decoded d = t->decoding.get();
+        Reply reply;
+        reply.status = t->status;
+        reply.decoded = true;
+        reply.picture = std::move(d.picture);
+        reply.pictureError = std::move(d.error);
+        done(id, std::move(reply));
+    }
+}
+
+void CurlTransport::End(int id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    Transfer& t = *it->second;
     if (t.easy) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+        curl_multi_remove_handle(multi_, t.easy);
         curl_easy_cleanup(t.easy);
     }
     if (t.headers) curl_slist_free_all(t.headers);
-    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+    transfers_.erase(it);
 }
 
-void WebClient::Poll() {
-    if (transfers_.empty()) return;
-    auto* multi = static_cast<CURLM*>(multi_);
-    if (multi) {
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-            if (m->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
-            if (!t) continue;
-            CURLcode code = m->data.result;
-            std::string error;
-            if (code == CURLE_OK) {
-                long status = 0;
-                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-                if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
-            } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
-                error = CapText(t->cap);
-            } else {
-                error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-            }
-            if (error.empty() && t->picture) {
-                StartDecode(*t);
-                continue;
-            }
-            Complete(*t, std::move(error));
-            t->finished = true;
-        }
-    }
-    double now = Now();
-    for (size_t i = transfers_.size(); i-- > 0;) {
-        Transfer& t = *transfers_[i];
-        if (t.decoding.valid()) {
-            // A decode is short (the picture is capped) and is never waited for in a frame.
-            if (t.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-            Transfer::Decoded d = t.decoding.get();
-            if (auto r = t.request.lock()) {
-                r->Finish(t.status, {}, {});
-                r->decoded_ = true;
-                r->picture_ = std::move(d.picture);
-                r->pictureError_ = std::move(d.error);
-            }
-            Remove(i);
-        } else if (t.finished) {
-            Remove(i);
-        } else if (t.request.expired()) {
-            Remove(i);  // nobody waits for it: cancel
-        } else if (!t.failNow.empty()) {
-            Complete(t, t.failNow);
-            Remove(i);
-        } else if (t.deadline > 0 && now >= t.deadline) {
-            Complete(t,
-                     "timed out after " + std::to_string(static_cast<int>(t.timeout)) + " seconds");
-            Remove(i);
-        }
-    }
+}  // namespace
+
+std::unique_ptr<WebTransport> MakeWebTransport() {
+    return std::make_unique<CurlTransport>();
 }
 
-bool WebClient::WaitAll(double wallSeconds) {
-    using clock = std::chrono::steady_clock;
-    auto until = clock::now() + std::chrono::duration<double>(wallSeconds);
-    for (;;) {
-        Poll();
-        if (transfers_.empty()) return true;
-        if (clock::now() >= until) return false;
-        if (multi_) curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 10, nullptr);
-    }
-}
-
-size_t WebClient::Running() const {
-    return transfers_.size();
+std::optional<Picture> DecodePictureReply(const std::string& body, std::string& error,
+                                          PictureLimit limit) {
+    return DecodePng(body, error, limit);
 }
 
 }  // namespace eng

@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class WebTransport;
+
 // One web request, as the game holds it: running until the client's poll marks it done, then
 // either an error text or a status and a body. Dropping the last reference to a running
 // request cancels its transfer.
@@ -63,10 +65,11 @@ struct FormField {
     std::string value;
 };
 
-// The engine's web requests, on the libcurl multi interface: nothing blocks and no thread is
-// started; Poll(), once per frame on the main loop, moves the transfers on and completes them,
-// so every completion is seen on the main loop. Replies are capped in size. Time-outs count on
-// the given clock (game time), so simulated runs time out on simulated time.
+// The engine's web requests, carried by the build's transport (libcurl's multi interface on the
+// desktop, the browser's fetch on the web): nothing blocks; Poll(), once per frame on the main
+// loop, moves the transfers on and completes them, so every completion is seen on the main
+// loop. Replies are capped in size. Time-outs count on the given clock (game time), so
+// simulated runs time out on simulated time.
 class WebClient {
   public:
     static constexpr size_t kTextCap = 64 * 1024;
@@ -75,6 +78,9 @@ class WebClient {
     // `clock` gives the time in seconds that time-outs count on; `reachable` says whether the
     // device has a network at all (requests made without one fail at the next poll).
     explicit WebClient(std::function<double()> clock = {}, std::function<bool()> reachable = {});
+    // The same over another transport than the build's own.
+    WebClient(std::unique_ptr<WebTransport> transport, std::function<double()> clock,
+              std::function<bool()> reachable);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -104,18 +110,16 @@ class WebClient {
 
   private:
     struct Transfer;
-    static size_t WriteBody(char* data, size_t size, size_t count, void* user);
     WebRequestPtr Add(WebRequest::Kind kind, const std::string& url, const std::string* form,
-                      double timeoutSeconds, size_t cap);
-    void StartDecode(Transfer& t);
-    void Complete(Transfer& t, std::string error);
+                      double timeoutSeconds, size_t cap, PictureLimit limit);
+    void Complete(Transfer& t, long status, std::string error);
     void Remove(size_t index);
     double Now() const;
 
+    std::unique_ptr<WebTransport> transport_;
     std::function<double()> clock_;
     std::function<bool()> reachable_;
     std::string serverBase_;
-    void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

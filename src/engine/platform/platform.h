@@ -26,6 +26,28 @@ class Platform {
     virtual int ScreenHeight() const = 0;
 };
 
+// Links a platform hands to the system browser or a new tab: http and https only, at most
+// 4096 bytes, without spaces or control characters (a link never turns into a command-line
+// flag or a second line).
+bool IsWebLink(const std::string& url);
+// Whether a platform may open `url`, logged either way: "Open URL: <url>", or an error saying
+// it is not a web link and is not opened.
+bool ApproveLink(const std::string& url);
+
+// The short notice a platform shows after a share went to the clipboard (or could not), in
+// the player's language, for kShowMs on the platform's own millisecond clock.
+class ShareNotice {
+  public:
+    static constexpr double kShowMs = 2500;
+    void Show(bool copied, const std::string& language, double nowMs);
+    // The text to show at `nowMs`; empty once it has been shown long enough.
+    std::string At(double nowMs) const;
+
+  private:
+    std::string text_;
+    double until_ = 0;
+};
+
 // Japanese when LC_ALL, LC_MESSAGES or LANG (the first one set) names Japanese.
 std::string LanguageFromEnvironment();
 

@@ -31,6 +31,21 @@ struct Hash {
 
 }  // namespace
 
+DrawList::Role DrawList::RoleOf(const Component& c) {
+    auto [it, added] = roles_.try_emplace(&c.Type(), Role::None);
+    if (added) {
+        if (dynamic_cast<const Camera*>(&c))
+            it->second = Role::Camera;
+        else if (dynamic_cast<const SpriteRenderer*>(&c))
+            it->second = Role::Sprite;
+        else if (dynamic_cast<const Image*>(&c))
+            it->second = Role::Image;
+        else if (dynamic_cast<const Text*>(&c))
+            it->second = Role::Text;
+    }
+    return it->second;
+}
+
 bool DrawList::Gather(const World& world, int width, int height, const std::string& notice) {
     width_ = width;
     height_ = height;
@@ -69,13 +84,18 @@ bool DrawList::Gather(const World& world, int width, int height, const std::stri
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             const Component* comp = c.get();
-            if (auto* cam = dynamic_cast<const Camera*>(comp)) {
-                cameras.push_back(cam);
-            } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(comp)) {
+            Role role = RoleOf(*comp);
+            if (role == Role::None) continue;
+            if (role == Role::Camera) {
+                cameras.push_back(static_cast<const Camera*>(comp));
+            } else if (role == Role::Sprite) {
+                auto* sr = static_cast<const SpriteRenderer*>(comp);
                 push(Kind::Sprite, sr->sortingOrder, sr->sprite, sr->color, sr->size, sr->flipX);
-            } else if (auto* im = dynamic_cast<const Image*>(comp)) {
+            } else if (role == Role::Image) {
+                auto* im = static_cast<const Image*>(comp);
                 push(Kind::Image, im->sortingOrder, im->sprite, im->color, im->size, false);
-            } else if (auto* tx = dynamic_cast<const Text*>(comp)) {
+            } else {
+                auto* tx = static_cast<const Text*>(comp);
                 Item& it = push(Kind::Text, tx->sortingOrder, tx->text, tx->color, tx->size, false);
                 it.flipY = false;
                 it.fontSize = tx->fontSize;

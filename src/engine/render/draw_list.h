@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +11,10 @@
 
 namespace eng {
 
-// What one frame shows, in the order it is drawn, for a renderer that draws through another
-// API than SDL (the browser's canvas): the cameras' viewports by depth, and in each the
-// sprites, images and texts by sorting order, then hierarchy order (the order picking uses).
-// The SDL renderer gathers the same for itself.
+// What one frame shows, in the order it is drawn, for every renderer (the SDL one and the
+// browser's canvas): the cameras' viewports by depth, and in each the sprites, images and
+// texts by sorting order, then hierarchy order (the order picking uses); and where a target
+// pixel lands in the world. Both backends draw and pick through it, so they cannot disagree.
 class DrawList {
   public:
     enum class Kind { Sprite, Image, Text };
@@ -69,6 +70,12 @@ class DrawList {
     static Vec2 Centre(const View& v, const Item& it);
 
   private:
+    // What a component type is to the frame, found once per type: a frame looks at every
+    // component of every object shown, and most are none of these.
+    enum class Role : uint8_t { None, Camera, Sprite, Image, Text };
+    Role RoleOf(const Component& c);
+
+    std::map<const TypeInfo*, Role> roles_;
     std::vector<View> views_;
     std::vector<Item> items_;
     int width_ = 0, height_ = 0;

@@ -11,36 +11,14 @@
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
-#include "engine/render/draw_order.h"
 #include "engine/render/picture.h"
-#include "engine/render/screen_layout.h"
 
 namespace eng::sdl {
 
 namespace {
 
-constexpr float kPixelsPerUnit = 100;
 constexpr int kMaxRaster = 4096;
 constexpr std::string_view kMemoryPrefix = "memory:";
-
-struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void Add(const T& v) {
-        Bytes(&v, sizeof v);
-    }
-    void Add(const std::string& s) {
-        Add(s.size());
-        Bytes(s.data(), s.size());
-    }
-};
 
 bool IsSvg(const std::string& name) {
     return name.size() > 4 && (name.compare(name.size() - 4, 4, ".svg") == 0 ||
@@ -135,161 +113,8 @@ std::vector<std::string> SceneRenderer::CachedNames() const {
     return out;
 }
 
-SceneRenderer::Role SceneRenderer::RoleOf(const Component& c) {
-    auto [it, added] = roles_.try_emplace(&c.Type(), Role::None);
-    if (added) {
-        if (dynamic_cast<const Camera*>(&c))
-            it->second = Role::Camera;
-        else if (dynamic_cast<const SpriteRenderer*>(&c))
-            it->second = Role::Sprite;
-        else if (dynamic_cast<const Image*>(&c))
-            it->second = Role::Image;
-        else if (dynamic_cast<const Text*>(&c))
-            it->second = Role::Text;
-    }
-    return it->second;
-}
-
 bool SceneRenderer::Prepare(const World& world, int width, int height) {
-    width_ = width;
-    height_ = height;
-    views_.clear();
-    items_.clear();
-    std::vector<const Camera*> cameras;
-    size_t sequence = 0;
-    world.ForEachActive([&](GameObject& o) {
-        bool seen = false;
-        Item base{};
-        auto fill = [&] {
-            if (seen) return;
-            seen = true;
-            Mat4 m = o.LocalToWorld();
-            Vec3 p = m.TransformPoint({0, 0, 0});
-            Vec3 ax = m.TransformVector({1, 0, 0}), ay = m.TransformVector({0, 1, 0});
-            base.position = {p.x, p.y};
-            base.scale = {std::hypot(ax.x, ax.y), std::hypot(ay.x, ay.y)};
-            base.angle = std::atan2(ax.y, ax.x) / kDegToRad;
-            base.flipY = ax.x * ay.y - ax.y * ay.x < 0;
-        };
-        // Sprites and UI images are drawn the same way; they differ only in kind.
-        auto pushPicture = [&](Kind kind, int order, const std::string& picture, Color color,
-                               Vec2 size, bool flipX) {
-            fill();
-            Item it = base;
-            it.kind = kind;
-            it.order = order;
-            it.picture = &picture;
-            it.color = color;
-            it.size = size;
-            it.flipX = flipX;
-            it.sequence = sequence++;
-            items_.push_back(std::move(it));
-        };
-        for (auto& c : o.components()) {
-            if (!c->enabled()) continue;
-            Component* comp = c.get();
-            Role role = RoleOf(*comp);
-            if (role == Role::None) continue;
-            if (role == Role::Camera) {
-                cameras.push_back(static_cast<const Camera*>(comp));
-            } else if (role == Role::Sprite) {
-                auto* sr = static_cast<const SpriteRenderer*>(comp);
-                pushPicture(Kind::Sprite, sr->sortingOrder, sr->sprite, sr->color, sr->size,
-                            sr->flipX);
-            } else if (role == Role::Image) {
-                auto* im = static_cast<const Image*>(comp);
-                pushPicture(Kind::Image, im->sortingOrder, im->sprite, im->color, im->size, false);
-            } else {
-                auto* tx = static_cast<const Text*>(comp);
-                fill();
-                Item it = base;
-                it.kind = Kind::Text;
-                it.order = tx->sortingOrder;
-                it.picture = &tx->text;
-                it.color = tx->color;
-                it.size = tx->size;
-                it.flipX = false;
-                it.flipY = false;
-                it.fontSize = tx->fontSize;
-                it.align = tx->alignment;
-                it.sequence = sequence++;
-                items_.push_back(std::move(it));
-            }
-        }
-    });
-    // The drawing order is the one picking uses (draw_order.h).
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return DrawKey{a.order, a.sequence} < DrawKey{b.order, b.sequence};
-    });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-
-    float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    auto toPixels = [&](Rect r) {
-        int x0 = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * fw));
-        int x1 = static_cast<int>(std::lround(std::clamp(r.x + r.width, 0.0f, 1.0f) * fw));
-        int y0 = static_cast<int>(std::lround(std::clamp(1 - r.y - r.height, 0.0f, 1.0f) * fh));
-        int y1 = static_cast<int>(std::lround(std::clamp(1 - r.y, 0.0f, 1.0f) * fh));
-        return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    };
-    for (const Camera* cam : cameras) {
-        View v{};
-        v.pixels = toPixels(cam->ScreenRect());
-        if (v.pixels.w <= 0 || v.pixels.h <= 0) continue;
-        Vec3 p = cam->gameObject().WorldPosition();
-        v.centre = {p.x, p.y};
-        float ortho = cam->orthographicSize;
-        float aspect = cam->aspect();
-        v.draws = cam->cullingMask != 0 && ortho > 0 && aspect > 0;
-        v.sy = v.draws ? static_cast<float>(v.pixels.h) / (2 * ortho) : 1;
-        v.sx = v.draws ? static_cast<float>(v.pixels.w) / (2 * ortho * aspect) : 1;
-        v.clear = cam->backgroundColor;
-        v.clearSolid = cam->clearSolid;
-        views_.push_back(v);
-    }
-    bool sceneCamera = std::any_of(cameras.begin(), cameras.end(),
-                                   [](const Camera* c) { return !c->bannerStrip && c->Draws(); });
-    if (!sceneCamera && width > 0 && height > 0) {
-        // A scene without a camera shows the design picture, letterboxed to its shape.
-        Rect r = ScreenLayout::DesignArea(width, height);
-        View v{};
-        v.pixels = toPixels(r);
-        v.sy = static_cast<float>(v.pixels.h) / 19.2f;
-        v.sx = static_cast<float>(v.pixels.w) / 10.8f;
-        v.clear = {0, 0, 0, 1};
-        v.clearSolid = true;
-        v.draws = true;
-        views_.push_back(v);
-    }
-
-    Hash h;
-    h.Add(width);
-    h.Add(height);
-    for (auto& v : views_) {
-        h.Add(v.pixels);
-        h.Add(v.centre);
-        h.Add(v.sx);
-        h.Add(v.sy);
-        h.Add(v.clear);
-        h.Add(v.clearSolid);
-        h.Add(v.draws);
-    }
-    for (auto& it : items_) {
-        h.Add(it.kind);
-        h.Add(*it.picture);
-        h.Add(it.color);
-        h.Add(it.size);
-        h.Add(it.position);
-        h.Add(it.scale);
-        h.Add(it.angle);
-        h.Add(it.flipX);
-        h.Add(it.flipY);
-        h.Add(it.fontSize);
-        h.Add(it.align);
-    }
-    h.Add(notice_);
-    signature_ = h.h;
-    return signature_ != drawnSignature_;
+    return list_.Gather(world, width, height, notice_);
 }
 
 void SceneRenderer::Draw() {
@@ -298,9 +123,10 @@ void SceneRenderer::Draw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    for (auto& v : views_) {
-        SDL_RenderSetViewport(renderer_, &v.pixels);
-        SDL_Rect local{0, 0, v.pixels.w, v.pixels.h};
+    for (auto& v : list_.views()) {
+        SDL_Rect pixels{v.x, v.y, v.width, v.height};
+        SDL_RenderSetViewport(renderer_, &pixels);
+        SDL_Rect local{0, 0, v.width, v.height};
         SDL_RenderSetClipRect(renderer_, &local);
         if (v.clearSolid) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -309,7 +135,7 @@ void SceneRenderer::Draw() {
             SDL_RenderFillRect(renderer_, &local);
         }
         if (!v.draws) continue;
-        for (auto& it : items_)
+        for (auto& it : list_.items())
             DrawItem(v, it);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -317,49 +143,34 @@ void SceneRenderer::Draw() {
     DrawNotice();
     MakeRoom(0);
     ++draws_;
-    drawnSignature_ = signature_;
-}
-
-std::optional<Vec2> SceneRenderer::ScreenToWorld(float px, float py) const {
-    for (auto v = views_.rbegin(); v != views_.rend(); ++v) {
-        if (!v->draws) continue;
-        float lx = px - static_cast<float>(v->pixels.x), ly = py - static_cast<float>(v->pixels.y);
-        if (lx < 0 || ly < 0 || lx > static_cast<float>(v->pixels.w) ||
-            ly > static_cast<float>(v->pixels.h))
-            continue;
-        return Vec2{v->centre.x + (lx - static_cast<float>(v->pixels.w) / 2) / v->sx,
-                    v->centre.y - (ly - static_cast<float>(v->pixels.h) / 2) / v->sy};
-    }
-    return std::nullopt;
+    list_.MarkDrawn();
 }
 
 void SceneRenderer::DrawItem(const View& v, const Item& it) {
     if (it.color.a <= 0) return;
-    if (it.kind == Kind::Text)
+    if (it.kind == DrawList::Kind::Text)
         DrawText(v, it);
     else
         DrawPicture(v, it);
 }
 
 void SceneRenderer::DrawPicture(const View& v, const Item& it) {
-    const std::string& name = *it.picture;
+    const std::string& name = *it.content;
     if (name.empty()) return;
     bool memory = name.rfind(kMemoryPrefix, 0) == 0;
-    Vec2 units = it.size;
-    if (units.x <= 0 || units.y <= 0) {
-        std::optional<SDL_Point> natural = failed_.count(name) ? std::nullopt : NaturalSize(name);
-        units = natural ? Vec2{static_cast<float>(natural->x) / kPixelsPerUnit,
-                               static_cast<float>(natural->y) / kPixelsPerUnit}
-                        : Vec2{1, 1};
+    // A picture that cannot be read takes one world unit each way (its magenta box).
+    Vec2 natural{DrawList::kPixelsPerUnit, DrawList::kPixelsPerUnit};
+    if (it.size.x <= 0 || it.size.y <= 0) {
+        std::optional<SDL_Point> n = failed_.count(name) ? std::nullopt : NaturalSize(name);
+        if (n) natural = {static_cast<float>(n->x), static_cast<float>(n->y)};
     }
-    float pw = units.x * it.scale.x * v.sx, ph = units.y * it.scale.y * v.sy;
-    float cx = static_cast<float>(v.pixels.w) / 2 + (it.position.x - v.centre.x) * v.sx;
-    float cy = static_cast<float>(v.pixels.h) / 2 - (it.position.y - v.centre.y) * v.sy;
+    DrawList::Placement p = DrawList::PlacePicture(v, it, natural);
+    float pw = p.width, ph = p.height, cx = p.cx, cy = p.cy;
     if (pw < 0.5f || ph < 0.5f) return;
     // Off the viewport (whatever the rotation): not drawn, not loaded.
     float radius = std::hypot(pw, ph) / 2;
-    if (cx + radius < 0 || cy + radius < 0 || cx - radius > static_cast<float>(v.pixels.w) ||
-        cy - radius > static_cast<float>(v.pixels.h))
+    if (cx + radius < 0 || cy + radius < 0 || cx - radius > static_cast<float>(v.width) ||
+        cy - radius > static_cast<float>(v.height))
         return;
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
     Texture* t = nullptr;
@@ -370,7 +181,7 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
             // with as many pixels as the target has and stretched, rather than at a size that
             // could take tens of megabytes for one frame.
             float rwf = std::round(pw), rhf = std::round(ph);
-            float target = static_cast<float>(width_) * static_cast<float>(height_);
+            float target = static_cast<float>(list_.width()) * static_cast<float>(list_.height());
             if (target > 0 && rwf * rhf > target) {
                 float k = std::sqrt(target / (rwf * rhf));
                 rwf = std::floor(rwf * k);
@@ -417,7 +228,7 @@ void SceneRenderer::DrawPicture(const View& v, const Item& it) {
 // the target (a stage backdrop seen through the room's camera crashed it), so only the source
 // pixels that can show inside the view are handed over, at the same scale.
 bool SceneRenderer::ClipToView(const View& v, const Texture& t, SDL_FRect& dst, SDL_Rect& src) {
-    float vw = static_cast<float>(v.pixels.w), vh = static_cast<float>(v.pixels.h);
+    float vw = static_cast<float>(v.width), vh = static_cast<float>(v.height);
     if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= vw && dst.y + dst.h <= vh) return true;
     float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
     float x1 = std::min(dst.x + dst.w, vw), y1 = std::min(dst.y + dst.h, vh);
@@ -440,16 +251,14 @@ bool SceneRenderer::ClipToView(const View& v, const Texture& t, SDL_FRect& dst, 
 }
 
 void SceneRenderer::DrawText(const View& v, const Item& it) {
-    const std::string& text = *it.picture;
+    const std::string& text = *it.content;
     if (text.empty() || !text_) return;
-    int px = static_cast<int>(
-        std::lround(static_cast<float>(it.fontSize) * it.scale.y * v.sy / kPixelsPerUnit));
+    int px = DrawList::TextPixels(v, it);
     if (px < 1) return;
-    int box = it.size.x > 0 ? static_cast<int>(std::lround(it.size.x * it.scale.x * v.sx)) : 0;
+    int box = DrawList::TextBox(v, it);
     Texture* t = TextTexture(text, px, box, it.align);
     if (!t) return;
-    float cx = static_cast<float>(v.pixels.w) / 2 + (it.position.x - v.centre.x) * v.sx;
-    float cy = static_cast<float>(v.pixels.h) / 2 - (it.position.y - v.centre.y) * v.sy;
+    auto [cx, cy] = DrawList::Centre(v, it);
     float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
     float left = box > 0 || it.align == TextAlign::Center ? cx - w / 2
                  : it.align == TextAlign::Left            ? cx
@@ -468,13 +277,14 @@ void SceneRenderer::DrawText(const View& v, const Item& it) {
 }
 
 void SceneRenderer::DrawNotice() {
-    if (notice_.empty() || !text_ || width_ <= 0 || height_ <= 0) return;
-    int px = std::max(12, height_ / 40);
-    Texture* t = TextTexture(notice_, px, width_ * 8 / 10, TextAlign::Center);
+    int w = list_.width(), h = list_.height();
+    if (notice_.empty() || !text_ || w <= 0 || h <= 0) return;
+    int px = std::max(12, h / 40);
+    Texture* t = TextTexture(notice_, px, w * 8 / 10, TextAlign::Center);
     if (!t) return;
     int pad = px / 2;
-    SDL_Rect box{(width_ - t->width) / 2 - pad, height_ * 85 / 100 - t->height / 2 - pad,
-                 t->width + 2 * pad, t->height + 2 * pad};
+    SDL_Rect box{(w - t->width) / 2 - pad, h * 85 / 100 - t->height / 2 - pad, t->width + 2 * pad,
+                 t->height + 2 * pad};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 20, 20, 28, 220);
     SDL_RenderFillRect(renderer_, &box);

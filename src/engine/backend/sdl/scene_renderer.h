@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 
@@ -24,7 +25,8 @@ namespace eng::sdl {
 inline constexpr size_t kPictureCacheBytes = 6u << 20;
 
 // Draws what a world's cameras see onto an SDL renderer: cameras by depth, each clearing its
-// viewport; sprites, images and texts by sorting order, then hierarchy order. Pictures are
+// viewport; sprites, images and texts by sorting order, then hierarchy order, as the frame
+// list gathers them for every backend (draw_list.h). Pictures are
 // rasterised at the size they are drawn (never with more pixels than the target has), cached,
 // and evicted least recently drawn first once the cache holds more than `cacheBytes`; what the
 // frame being drawn uses stays.
@@ -43,7 +45,9 @@ class SceneRenderer {
     // call it before the world steps again, as the prepared frame reads the components.
     void Draw();
     // A window pixel to world units through the topmost drawing camera under it.
-    std::optional<Vec2> ScreenToWorld(float px, float py) const;
+    std::optional<Vec2> ScreenToWorld(float px, float py) const {
+        return list_.ScreenToWorld(px, py);
+    }
     // A short notice drawn over everything; empty for none.
     void SetNotice(std::string text) { notice_ = std::move(text); }
 
@@ -57,33 +61,8 @@ class SceneRenderer {
     std::vector<std::string> CachedNames() const;
 
   private:
-    enum class Kind { Sprite, Image, Text };
-    // What a component type is to the renderer, found once per type: a frame looks at every
-    // component of every object shown, and most are none of these.
-    enum class Role : uint8_t { None, Camera, Sprite, Image, Text };
-    Role RoleOf(const Component& c);
-    struct Item {
-        Kind kind;
-        int order;
-        size_t sequence;
-        const std::string* picture;  // sprite path or text, the component's own
-        Color color;
-        Vec2 size;
-        Vec2 position;
-        Vec2 scale;
-        float angle;  // degrees, counter-clockwise
-        bool flipX, flipY;
-        int fontSize;
-        TextAlign align;
-    };
-    struct View {
-        SDL_Rect pixels;
-        Vec2 centre;
-        float sx, sy;  // pixels per world unit
-        Color clear;
-        bool clearSolid;
-        bool draws;
-    };
+    using View = DrawList::View;
+    using Item = DrawList::Item;
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -110,18 +89,14 @@ class SceneRenderer {
     SDL_Renderer* renderer_;
     std::filesystem::path contentDir_;
     TextRasterizer* text_;
-    int width_ = 0, height_ = 0;
-    std::vector<View> views_;
-    std::vector<Item> items_;
+    DrawList list_;
     std::string notice_;
-    uint64_t signature_ = 0, drawnSignature_ = 1;
     std::map<std::string, Texture> textures_;
     size_t cacheBytes_;
     size_t cachedBytes_ = 0;
     uint64_t draws_ = 1;  // the Draw in progress, or the next one
     std::map<std::string, SDL_Point> naturalSizes_;
     std::set<std::string> failed_;
-    std::map<const TypeInfo*, Role> roles_;
 };
 
 }  // namespace eng::sdl

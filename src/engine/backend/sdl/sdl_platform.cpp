@@ -9,8 +9,10 @@
 namespace eng::sdl {
 
 namespace {
-constexpr uint64_t kNoticeMs = 2500;
+double Now() {
+    return static_cast<double>(SDL_GetTicks64());
 }
+}  // namespace
 
 bool NetworkInterfaceUp() {
     ifaddrs* list = nullptr;
@@ -25,14 +27,6 @@ bool NetworkInterfaceUp() {
     return up;
 }
 
-bool IsWebLink(const std::string& url) {
-    bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!scheme || url.size() > 4096) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return false;
-    return true;
-}
-
 SdlPlatform::SdlPlatform(std::string language, bool offline)
     : language_(std::move(language)), offline_(offline) {}
 
@@ -42,11 +36,7 @@ void SdlPlatform::SetWindow(SDL_Window* window, SDL_Renderer* renderer) {
 }
 
 void SdlPlatform::OpenURL(const std::string& url) {
-    if (!IsWebLink(url)) {
-        LogError("Open URL: not a web link, not opened: " + url);
-        return;
-    }
-    LogInfo("Open URL: " + url);
+    if (!ApproveLink(url)) return;
     if (SDL_OpenURL(url.c_str()) != 0)
         LogError("Open URL: the system browser could not be started: " +
                  std::string(SDL_GetError()));
@@ -55,19 +45,16 @@ void SdlPlatform::OpenURL(const std::string& url) {
 void SdlPlatform::Share(const std::string& text, const std::string& url) {
     std::string all = text;
     if (!url.empty()) all += (all.empty() ? "" : "\n") + url;
-    bool ja = language_ == "ja";
-    if (SDL_SetClipboardText(all.c_str()) == 0) {
+    bool copied = SDL_SetClipboardText(all.c_str()) == 0;
+    if (copied)
         LogInfo("Share: copied to the clipboard: " + all);
-        notice_ = ja ? "クリップボードにコピーしました" : "Copied to the clipboard";
-    } else {
+    else
         LogError(std::string("Share: the clipboard is not available: ") + SDL_GetError());
-        notice_ = ja ? "コピーできませんでした" : "Could not copy to the clipboard";
-    }
-    noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+    notice_.Show(copied, language_, Now());
 }
 
 std::string SdlPlatform::Notice() const {
-    return SDL_GetTicks64() < noticeUntil_ ? notice_ : std::string();
+    return notice_.At(Now());
 }
 
 bool SdlPlatform::NetworkReachable() const {

@@ -13,8 +13,7 @@ namespace eng::sdl {
 // True when a network interface other than loopback is up with an address.
 bool NetworkInterfaceUp();
 
-// Links that may be handed to the system browser: http and https only.
-bool IsWebLink(const std::string& url);
+using eng::IsWebLink;
 
 // The desktop as the game's device: the window's size, the system language (or the one
 // chosen), links in the system browser, sharing through the clipboard with a short notice.
@@ -43,8 +42,7 @@ class SdlPlatform : public Platform {
     bool quitRequested_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::string notice_;
-    uint64_t noticeUntil_ = 0;
+    ShareNotice notice_;
 };
 
 }  // namespace eng::sdl

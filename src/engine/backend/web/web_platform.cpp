@@ -12,16 +12,6 @@ namespace eng::web {
 
 namespace {
 
-constexpr double kNoticeMs = 2500;
-
-bool IsWebLink(const std::string& url) {
-    bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!scheme || url.size() > 4096) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return false;
-    return true;
-}
-
 BridgeFunction& Bridge() {
     static BridgeFunction function;
     return function;
@@ -45,11 +35,7 @@ int StorageErrno(int code) {
 }  // namespace
 
 void WebPlatform::OpenURL(const std::string& url) {
-    if (!IsWebLink(url)) {
-        LogError("Open URL: not a web link, not opened: " + url);
-        return;
-    }
-    LogInfo("Open URL: " + url);
+    if (!ApproveLink(url)) return;
     ml_js_open_url(url.c_str());
 }
 
@@ -60,19 +46,15 @@ void WebPlatform::Share(const std::string& text, const std::string& url) {
 }
 
 void WebPlatform::ShareResult(bool copied) {
-    bool ja = language_ == "ja";
-    if (copied) {
+    if (copied)
         LogInfo("Share: copied to the clipboard");
-        notice_ = ja ? "クリップボードにコピーしました" : "Copied to the clipboard";
-    } else {
+    else
         LogError("Share: the clipboard is not available");
-        notice_ = ja ? "コピーできませんでした" : "Could not copy to the clipboard";
-    }
-    noticeUntil_ = emscripten_get_now() + kNoticeMs;
+    notice_.Show(copied, language_, emscripten_get_now());
 }
 
 std::string WebPlatform::Notice() const {
-    return emscripten_get_now() < noticeUntil_ ? notice_ : std::string();
+    return notice_.At(emscripten_get_now());
 }
 
 bool WebPlatform::NetworkReachable() const {

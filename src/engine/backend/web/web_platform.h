@@ -43,8 +43,7 @@ class WebPlatform : public Platform {
     std::string language_;
     int width_ = 1080, height_ = 1920;
     bool quitRequested_ = false;
-    std::string notice_;
-    double noticeUntil_ = 0;
+    ShareNotice notice_;
 };
 
 // Plays clips with Web Audio. Whether a voice still plays is kept here, from each clip's
