@@ -1,0 +1,80 @@
+#include "app/web_bridge.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Error(const std::string& message) {
+    return json{{"code", 2}, {"message", message}}.dump();
+}
+
+json Screen(Session& game) {
+    eng::Platform& p = game.world().platform();
+    return json::array({p.ScreenWidth(), p.ScreenHeight()});
+}
+
+}  // namespace
+
+WebBridge::WebBridge(Session& game) : game_(game), replay_(game) {}
+
+std::string WebBridge::Call(std::string_view name, std::string_view text) {
+    if (name == "running") return std::to_string(game_.web().Running());
+    if (name == "state") {
+        return json{{"scene", game_.world().sceneName()},
+                    {"views", game_.ActiveViews()},
+                    {"frame", game_.world().FrameCount()},
+                    {"screen", Screen(game_)}}
+            .dump();
+    }
+    if (name != "line") return Error("no bridge call \"" + std::string(name) + "\"");
+    json in = json::parse(text, nullptr, false);
+    if (in.is_discarded() || !in.is_object() || !in.contains("text") || !in["text"].is_string())
+        return Error("line: needs {\"file\":F,\"line\":N,\"text\":T}");
+    std::string file = in.value("file", std::string("script"));
+    size_t line =
+        in.contains("line") && in["line"].is_number_unsigned() ? in["line"].get<size_t>() : 0;
+    LiveResult r = replay_.Run(file, line, in["text"].get<std::string>());
+    json out{{"code", r.code}};
+    if (r.code != 0) {
+        out["message"] = r.message;
+        return out.dump();
+    }
+    const LiveAction& a = r.action;
+    switch (a.kind) {
+        case LiveAction::Kind::None:
+            break;
+        case LiveAction::Kind::Pointer:
+            out["pointer"] = a.pointer;
+            out["x"] = a.pixel.x;
+            out["y"] = a.pixel.y;
+            out["screen"] = Screen(game_);
+            out["frames"] = a.frames;
+            break;
+        case LiveAction::Kind::Frames:
+            out["frames"] = a.frames;
+            break;
+        case LiveAction::Kind::BackKey:
+            out["key"] = "back";
+            out["frames"] = a.frames;
+            break;
+        case LiveAction::Kind::Driver:
+            out["driver"] = a.words;
+            break;
+        case LiveAction::Kind::Settle:
+            out["settle"] = true;
+            break;
+    }
+    return out.dump();
+}
+
+std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Session& game) {
+    auto bridge = std::make_shared<WebBridge>(game);
+    return
+        [bridge](std::string_view name, std::string_view text) { return bridge->Call(name, text); };
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/replay.h"
+#include "app/session.h"
+
+namespace app {
+
+// The door through which browser tests reach the game a page runs. Calls (name, text) give
+// a JSON text back:
+// - "line", text {"file":F,"line":N,"text":T}: runs one replay line against the live game.
+//   Checks run here; what only the page and its driver can do comes back for them to do:
+//   {"code":0} done; {"code":0,"pointer":"tap"|"press"|"release","x":X,"y":Y,"screen":[W,H],
+//   "frames":1} a click (or half of one) to make at pixel (X, Y) of the game's W x H screen,
+//   then frames to run; {"code":0,"frames":N}; {"code":0,"key":"back","frames":1};
+//   {"code":0,"driver":[words]} a line for the driver (start, restart, server replies,
+//   screenshot); {"code":0,"settle":true} wait until "running" is 0 (server wait);
+//   {"code":1|2,"message":"file:line: ..."} a failed check or a script error, as the
+//   desktop replay prints them.
+// - "running": how many web requests are in flight, as decimal text.
+// - "state": {"scene":S,"views":[...],"frame":N,"screen":[W,H]}.
+// An unknown call or a malformed text gives {"code":2,"message":...}.
+class WebBridge {
+  public:
+    explicit WebBridge(Session& game);
+    std::string Call(std::string_view name, std::string_view text);
+
+  private:
+    Session& game_;
+    LiveReplay replay_;
+};
+
+// A bridge for the game, as the function the web backend registers.
+std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Session& game);
+
+}  // namespace app
