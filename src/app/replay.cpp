@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -85,8 +87,16 @@ bool ParseInt(const std::string& s, int64_t& out) {
 // ("inf", "nan", hex and signs are not numbers here).
 bool ParseDecimal(const std::string& s, double& out) {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+    // strtod, not from_chars: the WebAssembly toolchain's library has no floating from_chars.
+    // Only the characters of a plain decimal, so no hex, "inf" or "nan" gets through.
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' &&
+            c != '+' && c != '-')
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
 }
 
 // The longest run a script may ask for at once, in frames (about 46 hours of game time).

@@ -2,6 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/web_main.h"
+#include "engine/backend/web/web_platform.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -76,5 +83,35 @@ std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Ses
     return
         [bridge](std::string_view name, std::string_view text) { return bridge->Call(name, text); };
 }
+
+#ifdef __EMSCRIPTEN__
+
+std::string WebAdsFromPage() {
+    char* chosen =
+        emscripten_run_script_string("(new URLSearchParams(location.search)).get('ads') || ''");
+    std::string ads = chosen ? chosen : "";
+    if (ads == "scripted" || ads == "offline" || ads == "house") return ads;
+    return "house";
+}
+
+namespace {
+
+// The page's bridge, made for the page's game at the first call that finds it booted.
+[[maybe_unused]] const bool kRegistered = [] {
+    eng::web::RegisterBridge([](std::string_view name, std::string_view text) -> std::string {
+        static std::unique_ptr<WebBridge> bridge;
+        if (!bridge) {
+            Session* game = WebSession();
+            if (!game) return Error("the game has not booted yet");
+            bridge = std::make_unique<WebBridge>(*game);
+        }
+        return bridge->Call(name, text);
+    });
+    return true;
+}();
+
+}  // namespace
+
+#endif
 
 }  // namespace app

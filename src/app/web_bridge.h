@@ -34,6 +34,10 @@ class WebBridge {
     LiveReplay replay_;
 };
 
+// The advertising provider the page's address asks for (ads=house|offline|scripted; the
+// browser tests play with the scripted one, as replays do), house otherwise. Web build only.
+std::string WebAdsFromPage();
+
 // A bridge for the game, as the function the web backend registers.
 std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Session& game);
 

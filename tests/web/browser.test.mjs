@@ -1,0 +1,174 @@
+// The web build played in the system's headless Chromium as a player plays it: real mouse and
+// touch input at screen points, the page's own clock stepped as the headless game's, the saved
+// game kept across a reload and a closed tab, the back key and the browser's back button.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  SRC, Replayer, ReplayFailed, comparePngs, gameUrl, launchBrowser, launchPersistent, openGame,
+  startEscapeServer, startWebServer, state, step,
+} from './harness.mjs';
+
+const WALKTHROUGH = path.join(SRC, 'content', 'walkthrough.replay');
+const BINARY = process.env.MOTHLIGHT || path.join(SRC, 'build', 'mothlight');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mothlight-web-'));
+let web, escape, browser;
+
+before(async () => {
+  [web, escape] = await Promise.all([startWebServer(), startEscapeServer()]);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await Promise.all([web?.stop(), escape?.stop()]);
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+const url = (params = {}) => gameUrl(web.url, { server: escape.url, ...params });
+
+// The walkthrough's lines from..to as a text of their own, numbered as in the file.
+function walkthroughLines() {
+  return fs.readFileSync(WALKTHROUGH, 'utf8').split('\n');
+}
+function lineOf(pattern, after = 0) {
+  const lines = walkthroughLines();
+  for (let i = after; i < lines.length; ++i) if (pattern.test(lines[i])) return i + 1;
+  throw new Error(`no line of the walkthrough matches ${pattern}`);
+}
+
+describe('the title', () => {
+  for (const lang of ['ja', 'en']) {
+    test(`in ${lang} is the desktop's picture of the same scene`, async () => {
+      const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+      try {
+        const problems = await openGame(page, url({ lang }));
+        // The same moment of the title on both: frame 60 of the game.
+        const s = await state(page);
+        await step(page, 60 - s.frame);
+        assert.deepEqual((await state(page)).scene, 'title');
+        const [w, h] = (await state(page)).screen;
+        const webShot = path.join(work, `web-title-${lang}.png`);
+        await page.locator('canvas').screenshot({ path: webShot });
+        const script = path.join(work, `title-${lang}.replay`);
+        const deskShot = path.join(work, `desktop-title-${lang}.png`);
+        fs.writeFileSync(script, `lang ${lang}\nstart\nframes 60\nscreenshot ${deskShot} ${w}x${h}\n`);
+        execFileSync(BINARY, ['replay', '--data-dir', fs.mkdtempSync(path.join(work, 'd-')), script]);
+        const diff = await comparePngs(page, webShot, deskShot);
+        assert.deepEqual(diff.size, [w, h], JSON.stringify(diff));
+        // Text is drawn by two rasterisers, pictures scaled by two filters: close, not equal.
+        assert.ok(diff.mean < 8 && diff.far < 0.03, `the pictures differ: ${JSON.stringify(diff)}`);
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+describe('the walkthrough', () => {
+  test('plays to the ending with mouse clicks in a landscape window, the reload in the middle continuing', async () => {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await r.runFile(WALKTHROUGH);
+      // The script's restart is a reload of the page; the checks after it see the game go on.
+      assert.equal(r.counts.reloads, 1);
+      assert.equal((await state(page)).scene, 'title');
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a failed check names its line as the desktop replay does', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await assert.rejects(r.runText('start\nexpect scene main\n', 'bad.replay'),
+        (e) => e instanceof ReplayFailed && e.message === 'bad.replay:2: expected scene main, found scene title');
+      await assert.rejects(r.runText('tap /Title/Nothing\n', 'bad.replay'),
+        (e) => e instanceof ReplayFailed && /^bad\.replay:1: .*no object at \/Title\/Nothing/.test(e.message));
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('a phone', () => {
+  test('plays by touch on a sharp portrait canvas without scrolling or zooming', async () => {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'ja' }), escape, touch: true });
+      // Through the first solved panels and the first items, up to the restart.
+      await r.runFile(WALKTHROUGH, { to: lineOf(/^restart$/) - 1 });
+      const view = await page.evaluate(() => {
+        const c = document.querySelector('canvas');
+        const b = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: b.width, cssH: b.height, dpr: devicePixelRatio,
+          scrollX, scrollY, scale: visualViewport.scale };
+      });
+      assert.equal(view.dpr, 3);
+      assert.ok(Math.abs(view.w - view.cssW * 3) <= 3 && Math.abs(view.h - view.cssH * 3) <= 3,
+        `the canvas is not drawn at the screen's density: ${JSON.stringify(view)}`);
+      assert.deepEqual([view.scrollX, view.scrollY, view.scale], [0, 0, 1]);
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the saved game', () => {
+  test('is there after the tab is closed right after a save and the browser opened again', async () => {
+    const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+    const solved = lineOf(/^expect progress \S+ 1$/);
+    const key = walkthroughLines()[solved - 1].split(' ')[2];
+    
+    let context = await launchPersistent(profile, { viewport: { width: 540, height: 960 } });
+    let page = await context.newPage();
+    const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+    // Up to the click that solves the first panel and its frame, then the tab goes.
+    await r.runFile(WALKTHROUGH, { to: solved - 1 });
+    await page.close();
+    await context.close();
+
+    context = await launchPersistent(profile, { viewport: { width: 540, height: 960 } });
+    page = await context.newPage();
+    try {
+      const again = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await again.runText(['start', 'expect active /Title/Continue', 'tap /Title/Continue', 'wait 0.3',
+        'expect scene main', `expect progress ${key} 1`, 'expect no-problems'].join('\n'), 'reopened.replay');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the back key', () => {
+  const toRoom = ['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.3', 'expect scene main'];
+  const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/Continue'];
+
+  test('Escape and the browser back button leave the room for the title', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'key back', ...toTitle].join('\n'), 'escape.replay');
+      await r.runText(['tap /Title/Continue', 'wait 0.3', 'expect scene main'].join('\n'), 'continue.replay');
+      await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
+      await step(page, 1);
+      await r.runText(toTitle.join('\n'), 'back-button.replay');
+      // The page is still the game: the back button went to the game, not away from it.
+      assert.ok(page.url().startsWith(web.url), page.url());
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
