@@ -127,7 +127,8 @@ class Runner : public ReplayContext {
     bool HasGame() const override { return session_ != nullptr || live_ != nullptr; }
     std::string Tap(const std::string& path) override { return Pointer("tap", path); }
 
-    LiveResult RunLive(const std::string& file, size_t number, const std::string& text) {
+    LiveResult RunLive(const std::string& file, size_t number, const std::string& text,
+                       bool direct) {
         LiveResult out;
         auto failed = [&](int code, const std::string& what) {
             out.code = code;
@@ -137,6 +138,7 @@ class Runner : public ReplayContext {
         file_ = file;
         line_ = number;
         action_ = &out.action;
+        direct_ = direct;
         try {
             std::vector<ReplayLine> lines = ParseReplay(text, file);
             if (lines.size() > 1) throw ScriptError("one line at a time");
@@ -233,7 +235,7 @@ class Runner : public ReplayContext {
     // A click's halves at the object's tap point: made here, or handed to a live game's owner.
     std::string Pointer(const std::string& kind, const std::string& path) {
         Session& g = Game();
-        if (!action_)
+        if (!HandsOverInput())
             return kind == "tap" ? g.Tap(path) : kind == "press" ? g.Press(path) : g.Release(path);
         eng::Vec2 px;
         if (std::string why = g.TapPixel(path, px); !why.empty()) return why;
@@ -242,6 +244,7 @@ class Runner : public ReplayContext {
         action_->pixel = px;
         return {};
     }
+    bool HandsOverInput() const { return action_ && !direct_; }
     void HandOver(LiveAction::Kind kind, int frames) {
         if (action_->kind != LiveAction::Kind::None)
             throw ScriptError("a live line hands over one action at a time");
@@ -333,7 +336,7 @@ class Runner : public ReplayContext {
             if (!ParseDecimal(w[1], x) || !ParseDecimal(w[2], y))
                 throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
                                   w[2]);
-            if (!action_) {
+            if (!HandsOverInput()) {
                 Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
             } else if (x > 1080 || y > 1920) {
                 Tapped("the point (" + w[1] + ", " + w[2] + ") is outside the 1080 x 1920 picture");
@@ -350,7 +353,7 @@ class Runner : public ReplayContext {
             if (s * 60.0 > static_cast<double>(kMaxFrames))
                 throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
                                   " seconds: " + w[1]);
-            if (action_)
+            if (HandsOverInput())
                 HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
             else
                 Game().Wait(s);
@@ -359,14 +362,14 @@ class Runner : public ReplayContext {
             int64_t n = 0;
             if (!ParseInt(w[1], n) || n < 0 || n > kMaxFrames)
                 throw ScriptError("frames: not a frame count: " + w[1]);
-            if (action_)
+            if (HandsOverInput())
                 HandOver(LiveAction::Kind::Frames, static_cast<int>(n));
             else
                 Game().Frames(static_cast<int>(n));
         } else if (cmd == "key") {
             Need(w, 1, 1, "key back");
             if (w[1] != "back") throw ScriptError("usage: key back");
-            if (action_)
+            if (HandsOverInput())
                 HandOver(LiveAction::Kind::BackKey, 1);
             else
                 Game().BackKey();
@@ -501,6 +504,7 @@ class Runner : public ReplayContext {
     std::unique_ptr<Session> session_;
     Session* live_ = nullptr;
     LiveAction* action_ = nullptr;  // set while a live line runs
+    bool direct_ = false;           // that line's clicks and frames are made here
     std::string file_;
     size_t line_ = 0;
     size_t checks_ = 0;
@@ -554,8 +558,9 @@ struct LiveReplay::Impl {
 LiveReplay::LiveReplay(Session& game) : impl_(std::make_unique<Impl>(game)) {}
 LiveReplay::~LiveReplay() = default;
 
-LiveResult LiveReplay::Run(const std::string& file, size_t line, const std::string& text) {
-    return impl_->runner.RunLive(file, line, text);
+LiveResult LiveReplay::Run(const std::string& file, size_t line, const std::string& text,
+                           bool direct) {
+    return impl_->runner.RunLive(file, line, text, direct);
 }
 
 }  // namespace app

@@ -99,8 +99,11 @@ class LiveReplay {
     ~LiveReplay();
     LiveReplay(const LiveReplay&) = delete;
     LiveReplay& operator=(const LiveReplay&) = delete;
-    // One line of a script; `file` and `line` name it in messages.
-    LiveResult Run(const std::string& file, size_t line, const std::string& text);
+    // One line of a script; `file` and `line` name it in messages. `direct`: clicks, waits and
+    // the back key are made here on the game, as the headless replay makes them; only the
+    // driver's lines are handed back.
+    LiveResult Run(const std::string& file, size_t line, const std::string& text,
+                   bool direct = false);
 
   private:
     struct Impl;

@@ -37,14 +37,40 @@ std::string WebBridge::Call(std::string_view name, std::string_view text) {
                     {"screen", Screen(game_)}}
             .dump();
     }
-    if (name != "line") return Error("no bridge call \"" + std::string(name) + "\"");
+    if (name != "line" && name != "run")
+        return Error("no bridge call \"" + std::string(name) + "\"");
+    bool run = name == "run";
+    std::string number = run ? "from" : "line";
     json in = json::parse(text, nullptr, false);
     if (in.is_discarded() || !in.is_object() || !in.contains("text") || !in["text"].is_string())
-        return Error("line: needs {\"file\":F,\"line\":N,\"text\":T}");
+        return Error(std::string(name) + ": needs {\"file\":F,\"" + number + "\":N,\"text\":T}");
     std::string file = in.value("file", std::string("script"));
-    size_t line =
-        in.contains("line") && in["line"].is_number_unsigned() ? in["line"].get<size_t>() : 0;
-    LiveResult r = replay_.Run(file, line, in["text"].get<std::string>());
+    size_t line = in.contains(number) && in[number].is_number_unsigned() ? in[number].get<size_t>()
+                                                                         : (run ? 1 : 0);
+    if (run) return RunScript(file, in["text"].get<std::string>(), line);
+    return Answer(replay_.Run(file, line, in["text"].get<std::string>()));
+}
+
+std::string WebBridge::RunScript(const std::string& file, const std::string& text, size_t from) {
+    size_t number = 0, start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        ++number;
+        if (number >= from) {
+            LiveResult r = replay_.Run(file, number, text.substr(start, end - start), true);
+            if (r.code != 0 || r.action.kind != LiveAction::Kind::None) {
+                json out = json::parse(Answer(r));
+                if (r.code == 0) out["next"] = number + 1;
+                return out.dump();
+            }
+        }
+        start = end + 1;
+    }
+    return json{{"code", 0}, {"done", true}}.dump();
+}
+
+std::string WebBridge::Answer(const LiveResult& r) {
     json out{{"code", r.code}};
     if (r.code != 0) {
         out["message"] = r.message;

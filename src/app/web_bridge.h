@@ -21,6 +21,10 @@ namespace app {
 //   screenshot); {"code":0,"settle":true} wait until "running" is 0 (server wait);
 //   {"code":1|2,"message":"file:line: ..."} a failed check or a script error, as the
 //   desktop replay prints them.
+// - "run", text {"file":F,"text":SCRIPT,"from":N}: runs the script's lines from line N inside
+//   the page, clicks and waits made on the game as the headless replay makes them (nothing is
+//   drawn), until its end ({"code":0,"done":true}) or a line for the driver, which comes back
+//   as above with "next": the line to go on from. For timing the game itself.
 // - "running": how many web requests are in flight, as decimal text.
 // - "state": {"scene":S,"views":[...],"frame":N,"screen":[W,H]}.
 // An unknown call or a malformed text gives {"code":2,"message":...}.
@@ -30,6 +34,8 @@ class WebBridge {
     std::string Call(std::string_view name, std::string_view text);
 
   private:
+    std::string Answer(const LiveResult& r);
+    std::string RunScript(const std::string& file, const std::string& text, size_t from);
     Session& game_;
     LiveReplay replay_;
 };

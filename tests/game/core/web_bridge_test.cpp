@@ -134,4 +134,28 @@ TEST_F(WebBridgeTest, ADesignPixelClickAndTheOtherCallsAnswerForTheLiveGame) {
         EXPECT_EQ(json::parse(bridge_->Call(name, text))["code"], 2) << name << " " << text;
 }
 
+// A script run inside the page: its clicks and waits are made on the game at once, as the
+// headless replay makes them; it stops at a line only the driver can carry out, and goes on
+// from the line after it.
+TEST_F(WebBridgeTest, AScriptRunInsideThePageMakesItsOwnClicksAndStopsForTheDriver) {
+    const std::string script =
+        "expect view N\ntap /FrameManager/Main/N/ToE\nserver rank 3\nwait 0.5\n"
+        "expect view E\nexpect sound Move\nexpect view N\n";
+    auto run = [&](size_t from) {
+        return json::parse(bridge_->Call(
+            "run", json{{"file", "in-page.replay"}, {"text", script}, {"from", from}}.dump()));
+    };
+    uint64_t frame = S().world().FrameCount();
+    json r = run(1);
+    EXPECT_EQ(r["driver"], json::array({"server", "rank", "3"})) << r.dump();
+    EXPECT_EQ(r["next"], 4);
+    EXPECT_EQ(Views(), std::vector<std::string>{"E"});
+    r = run(4);
+    EXPECT_EQ(r["code"], 1) << r.dump();
+    EXPECT_EQ(r["message"], "in-page.replay:7: expected view N, found view E");
+    // The tap's frame and the wait's 30.
+    EXPECT_EQ(S().world().FrameCount() - frame, 31u);
+    EXPECT_EQ(run(8), json({{"code", 0}, {"done", true}}));
+}
+
 }  // namespace
