@@ -29,7 +29,9 @@ json Screen(Session& game) {
 WebBridge::WebBridge(Session& game) : game_(game), replay_(game) {}
 
 std::string WebBridge::Call(std::string_view name, std::string_view text) {
-    if (name == "running") return std::to_string(game_.web().Running());
+    // As `server wait` on the desktop: answers that have arrived are handed over, no frame runs.
+    if (name == "running")
+        return game_.SettleNetwork(0.0) ? "0" : std::to_string(game_.web().Running());
     if (name == "state") {
         return json{{"scene", game_.world().sceneName()},
                     {"views", game_.ActiveViews()},

@@ -15,6 +15,8 @@ import {
 const WALKTHROUGH = path.join(SRC, 'content', 'walkthrough.replay');
 const BINARY = process.env.MOTHLIGHT || path.join(SRC, 'build', 'mothlight');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mothlight-web-'));
+// KEEP_SHOTS=DIR keeps the title pictures of both builds there, to look at.
+const keep = process.env.KEEP_SHOTS;
 let web, escape, browser;
 
 before(async () => {
@@ -28,7 +30,8 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-const url = (params = {}) => gameUrl(web.url, { server: escape.url, ...params });
+// The scripted advertising provider, as the desktop's replays have it.
+const url = (params = {}) => gameUrl(web.url, { server: escape.url, ads: 'scripted', ...params });
 
 // The walkthrough's lines from..to as a text of their own, numbered as in the file.
 function walkthroughLines() {
@@ -57,6 +60,7 @@ describe('the title', () => {
         const deskShot = path.join(work, `desktop-title-${lang}.png`);
         fs.writeFileSync(script, `lang ${lang}\nstart\nframes 60\nscreenshot ${deskShot} ${w}x${h}\n`);
         execFileSync(BINARY, ['replay', '--data-dir', fs.mkdtempSync(path.join(work, 'd-')), script]);
+        if (keep) for (const f of [webShot, deskShot]) fs.copyFileSync(f, path.join(keep, path.basename(f)));
         const diff = await comparePngs(page, webShot, deskShot);
         assert.deepEqual(diff.size, [w, h], JSON.stringify(diff));
         // Text is drawn by two rasterisers, pictures scaled by two filters: close, not equal.
@@ -70,8 +74,9 @@ describe('the title', () => {
 });
 
 describe('the walkthrough', () => {
-  test('plays to the ending with mouse clicks in a landscape window, the reload in the middle continuing', async () => {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  // A desktop window of another shape than the design picture's, so the letterbox counts.
+  test('plays to the ending with mouse clicks in a desktop window, the reload in the middle continuing', async () => {
+    const page = await browser.newPage({ viewport: { width: 600, height: 1000 } });
     try {
       const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
       await r.runFile(WALKTHROUGH);
@@ -153,14 +158,14 @@ describe('the saved game', () => {
 
 describe('the back key', () => {
   const toRoom = ['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.3', 'expect scene main'];
-  const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/Continue'];
+  const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/NewGame'];
 
   test('Escape and the browser back button leave the room for the title', async () => {
     const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
     try {
       const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
       await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'key back', ...toTitle].join('\n'), 'escape.replay');
-      await r.runText(['tap /Title/Continue', 'wait 0.3', 'expect scene main'].join('\n'), 'continue.replay');
+      await r.runText(toRoom.slice(1).join('\n'), 'again.replay');
       await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
       await step(page, 1);
       await r.runText(toTitle.join('\n'), 'back-button.replay');

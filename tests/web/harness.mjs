@@ -51,7 +51,7 @@ export async function startProcess(cmd, args, pattern, { env, timeoutMs = 20000 
 export async function startWebServer() {
   if (!fs.existsSync(path.join(BUILD_WEB, 'index.html')))
     throw new Error(`${BUILD_WEB}/index.html is missing: run make web first`);
-  const server = await startProcess('python3', [path.join(SRC, 'tools', 'web_serve.py'), BUILD_WEB],
+  const server = await startProcess('python3', [process.env.WEB_SERVE || path.join(SRC, 'tools', 'web_serve.py'), BUILD_WEB],
     /(http:\/\/127\.0\.0\.1:\d+\/)/, { env: { WEB_PORT: '0' } });
   return { url: server.match[1], stop: server.stop };
 }
@@ -156,7 +156,8 @@ export class ReplayFailed extends Error {}
 // back as screen points and are made here with real input; waits become steps of the page's
 // manual clock; start and restart become opening and reloading the page.
 export class Replayer {
-  constructor({ page, url, escape, touch = false, onRestart = null, screenshotDir = null }) {
+  constructor({ page, url, escape, touch = false, onRestart = null, screenshotDir = null, realTime = false }) {
+    this.realTime = realTime;
     this.page = page;
     this.url = url;
     this.escape = escape;
@@ -201,8 +202,28 @@ export class Replayer {
     if (r.settle) await this.settle(file, number);
     if (r.driver) await this.driver(file, number, r.driver);
     if (r.frames) {
-      await step(this.page, r.frames);
+      // On the page's real-time clock the frames run on their own: their time is waited.
+      if (this.realTime) await new Promise((res) => setTimeout(res, (r.frames * 1000) / 60));
+      else await step(this.page, r.frames);
       this.counts.frames += r.frames;
+    }
+  }
+
+  // The whole script run inside the page by the bridge, its clicks and waits made there on
+  // the game as the headless replay makes them (nothing drawn); this side does only the lines
+  // the bridge hands back (start, restart, the test server's replies).
+  async runInPage(file) {
+    const text = fs.readFileSync(file, 'utf8');
+    const name = path.relative(SRC, file);
+    if (!this.opened) await this.open();
+    let from = 1;
+    for (;;) {
+      const r = JSON.parse(await bridge(this.page, 'run', JSON.stringify({ file: name, text, from })));
+      if (r.code !== 0) throw new ReplayFailed(r.message);
+      if (r.done) return;
+      if (r.settle) await this.settle(name, r.next - 1);
+      if (r.driver) await this.driver(name, r.next - 1, r.driver);
+      from = r.next;
     }
   }
 
@@ -253,7 +274,9 @@ export class Replayer {
 }
 
 // Compares two PNG files inside the browser (which decodes both): the mean difference per
-// channel (0-255) and the share of pixels that differ by more than `strong` in some channel.
+// channel (0-255), the share of pixels that differ by more than `strong` in some channel, and
+// the share of 16 x 16 blocks whose mean colours differ by more than `strong` / 2 in some
+// channel (what differs in shape or place, not in how edges are smoothed).
 export async function comparePngs(page, a, b, strong = 64) {
   const data = (f) => `data:image/png;base64,${fs.readFileSync(f).toString('base64')}`;
   return page.evaluate(async ([da, db, limit]) => {
@@ -279,6 +302,22 @@ export async function comparePngs(page, a, b, strong = 64) {
       if (worst > limit) ++far;
     }
     const n = pa.length / 4;
-    return { size: [ia.width, ia.height], mean: sum / (n * 3), far: far / n };
+    const B = 16, bw = Math.ceil(ia.width / B), bh = Math.ceil(ia.height / B);
+    let blocks = 0;
+    for (let by = 0; by < bh; ++by)
+      for (let bx = 0; bx < bw; ++bx) {
+        const acc = [0, 0, 0, 0, 0, 0];
+        let count = 0;
+        for (let y = by * B; y < Math.min(ia.height, (by + 1) * B); ++y)
+          for (let x = bx * B; x < Math.min(ia.width, (bx + 1) * B); ++x) {
+            const i = (y * ia.width + x) * 4;
+            for (let k = 0; k < 3; ++k) { acc[k] += pa[i + k]; acc[k + 3] += pb[i + k]; }
+            ++count;
+          }
+        let worst = 0;
+        for (let k = 0; k < 3; ++k) worst = Math.max(worst, Math.abs(acc[k] - acc[k + 3]) / count);
+        if (worst > limit / 2) ++blocks;
+      }
+    return { size: [ia.width, ia.height], mean: sum / (n * 3), far: far / n, blocks: blocks / (bw * bh) };
   }, [data(a), data(b), strong]);
 }
