@@ -8,7 +8,7 @@ SAN_EXCLUDE ?= SdlWindow\.|script\.xdotool
 CMAKE_FLAGS ?=
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test test-fast test-san fuzz bench stress format clean
+.PHONY: all deps build play test test-fast test-san fuzz bench stress format clean web web-serve
 
 all: build
 
@@ -31,6 +31,15 @@ play:
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The browser build in build-web/ (docs/web.md); web-serve serves it on 127.0.0.1:$(WEB_PORT).
+WEB_PORT ?= 8765
+web:
+	@bash tools/deps.sh --web
+	@$(MAKE) --no-print-directory -f tools/web.mk -j $(JOBS)
+
+web-serve: web
+	WEB_PORT=$(WEB_PORT) python3 tools/web_serve.py build-web
 
 # One clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing instrumentation
 # serves both the sanitizer test run and the fuzzers.
@@ -67,4 +76,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-web build-web-obj

@@ -7,7 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       fontconfig libfontconfig-dev fonts-vlgothic python3 clang libclang-rt-14-dev)
 if [ "${1:-}" = "--play" ]; then pkgs+=(xvfb); fi
-if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool chromium); fi
+if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool emscripten chromium); fi
+if [ "${1:-}" = "--web" ]; then pkgs+=(emscripten); fi
 # The browser tests' driver (tests/web, from its lock file; it uses the system's Chromium and
 # downloads no browser). The machine's own node serves when it has one.
 web_driver() {

@@ -13,8 +13,10 @@ namespace eng {
 namespace {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     // Some file systems lack RENAME_NOREPLACE; a hard link refuses to replace just the same.
     if (::link(from.c_str(), to.c_str()) == 0) {
         ::unlink(from.c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "engine/platform/log.h"
@@ -18,9 +19,18 @@ constexpr const char* kBakName = "prefs.bak";
 constexpr const char* kTmpName = "prefs.tmp";
 constexpr int kMaxSetAsideNames = 1000;
 
+// glibc's strerror_r gives the text back; the XSI one (musl, the WebAssembly C library) fills
+// the buffer and gives a status.
+[[maybe_unused]] std::string StrerrorResult(const char* text, const char*) {
+    return text;
+}
+[[maybe_unused]] std::string StrerrorResult(int status, const char* buffer) {
+    return status == 0 ? std::string(buffer) : "error " + std::to_string(status);
+}
+
 std::string ErrorText(int code) {
-    char buffer[256];
-    return ::strerror_r(code, buffer, sizeof buffer);
+    char buffer[256] = {};
+    return StrerrorResult(::strerror_r(code, buffer, sizeof buffer), buffer);
 }
 
 struct LoadedFile {
@@ -35,11 +45,16 @@ struct LoadedFile {
 PrefStore::PrefStore(std::filesystem::path folder, FileOps ops)
     : folder_(std::move(folder)), ops_(std::move(ops)) {
     Load();
-    writer_ = std::thread([this] { WriterLoop(); });
+    try {
+        writer_ = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+        // No threads to be had (the browser build): each hand-over saves at once instead.
+    }
 }
 
 PrefStore::~PrefStore() {
     FlushNow();
+    if (!writer_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -242,6 +257,12 @@ void PrefStore::EndFrame() {
     if (!changed) {
         const bool failedAndUnsaved = consecutiveFailures_.load() > 0 && savedEdit_.load() != edit;
         if (!failedAndUnsaved || now - lastHandOver_ < retryInterval_) return;
+    }
+    if (!writer_.joinable()) {
+        handedEdit_ = edit;
+        lastHandOver_ = now;
+        Save(entries_, edit);
+        return;
     }
     auto snapshot = std::make_shared<const Snapshot>(Snapshot{entries_, edit});
     {

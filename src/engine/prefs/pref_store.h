@@ -21,6 +21,7 @@ namespace eng {
 // and prefs.bak (the one before). Saving happens on the store's own thread, handed a snapshot at
 // the end of each frame that changed something, so the game never waits on the disk. A failed
 // save keeps the game going: the state stays unsaved and the whole file is written again later.
+// Where no thread can be started (the browser build), the hand-over saves at once instead.
 //
 // Values and EndFrame/FlushNow belong to one thread (the game's); the status calls may be made
 // from any thread.

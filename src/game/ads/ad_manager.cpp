@@ -1,8 +1,8 @@
 #include "game/ads/ad_manager.h"
 
-#include <charconv>
 #include <stdexcept>
 
+#include "engine/compat/charconv.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/core/config.h"
@@ -24,7 +24,7 @@ std::string ResponseText(const eng::FullScreenAd& ad) {
 // The shortest text that reads back as the same number ("1", "0.5").
 std::string NumberText(double v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::compat::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 

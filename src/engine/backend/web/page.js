@@ -1,0 +1,657 @@
+/* The page of the browser build: it owns the loop, the canvas and the browser's events, and
+ * hands them to the game (build-web/mothlight.js, the WebAssembly module). docs/web.md says the
+ * same at length.
+ *
+ * The page's contract with its tests:
+ *   URL parameters  lang=ja|en      overrides the browser's language
+ *                   server=URL      the escape-rank server (http:// or https://), like --server
+ *                   clock=manual    the game advances only through mothlight.step(): frames of
+ *                                   exactly 1/60 s; nothing is stepped or drawn on its own.
+ *                   Without clock=manual the game runs on requestAnimationFrame in real time.
+ *   window.mothlight
+ *     ready         a Promise, resolved once the first title frame is on the canvas whole
+ *     step(n)       manual clock: applies the input received since the last step, runs n frames,
+ *                   then draws; gives a Promise resolved once that frame is on the canvas whole
+ *                   (every picture of it loaded)
+ *     frames()      frames run so far
+ *     draws()       times the canvas was drawn to; a still view does not make it grow
+ *     call(name, text) -> text   the game's bridge (web::RegisterBridge in web_platform.h)
+ *   Pointer input is ordinary DOM pointer events on the canvas (mouse, touch, pen), in CSS
+ *   pixels of the page; one finger taps at a time. Escape and the browser's back button are the
+ *   back key.
+ *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
+ *   (the copy before), "mothlight/prefs.tmp" during a save, and set-aside copies
+ *   "mothlight/prefs.dat.damaged-TIME-N" (".bak", "unreadable" likewise). Values are the save
+ *   file's bytes in base64.
+ */
+(function () {
+  'use strict';
+
+  var params = new URLSearchParams(window.location.search);
+  var browserLang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+  var lang = params.get('lang');
+  if (lang !== 'ja' && lang !== 'en') lang = /^ja\b/i.test(browserLang) ? 'ja' : 'en';
+  var server = params.get('server') || '';
+  if (server && !/^https?:\/\//i.test(server)) {
+    console.error('mothlight: server= needs an http:// or https:// address; using the built-in one');
+    server = '';
+  }
+  var manual = params.get('clock') === 'manual';
+  var FONT_FAMILY = 'VL PGothic';
+  var FONT = '"' + FONT_FAMILY + '", sans-serif';
+
+  document.documentElement.lang = lang;
+  document.title = lang === 'ja' ? 'mothlight — 脱出ゲーム' : 'mothlight — a room escape';
+
+  var canvas = document.getElementById('game');
+  var ctx = canvas.getContext('2d', {alpha: false});
+
+  var drawCount = 0;
+  var started = false, stopped = false;
+  var input = [];
+  var wantDraw = true;
+  var waiters = [];  // step() and ready promises waiting for a whole frame
+  var resolveReady;
+  var ready = new Promise(function (resolve) { resolveReady = resolve; });
+
+  // ---- pictures ----
+  var images = new Map();  // name -> {state: 'loading'|'ready'|'failed', img}
+  var tinted = new Map();
+
+  function picture(name) {
+    var e = images.get(name);
+    if (e) return e;
+    e = {state: 'loading', img: new Image()};
+    images.set(name, e);
+    e.img.decoding = 'async';
+    e.img.onload = function () { e.state = 'ready'; wake(); };
+    e.img.onerror = function () {
+      e.state = 'failed';
+      console.error('mothlight: cannot load picture ' + name);
+      wake();
+    };
+    e.img.src = 'content/' + name.split('/').map(encodeURIComponent).join('/');
+    return e;
+  }
+
+  // The picture multiplied by a colour, at the size it is drawn (canvas has no tint of its own).
+  function tint(name, e, w, h, r, g, b) {
+    var W = Math.max(1, Math.ceil(w)), H = Math.max(1, Math.ceil(h));
+    var key = name + '|' + W + 'x' + H + '|' + r.toFixed(3) + ',' + g.toFixed(3) + ',' + b.toFixed(3);
+    var c = tinted.get(key);
+    if (c) {
+      tinted.delete(key);
+      tinted.set(key, c);
+      return c;
+    }
+    c = document.createElement('canvas');
+    c.width = W;
+    c.height = H;
+    var t = c.getContext('2d');
+    t.drawImage(e.img, 0, 0, W, H);
+    t.globalCompositeOperation = 'multiply';
+    t.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    t.fillRect(0, 0, W, H);
+    t.globalCompositeOperation = 'destination-in';
+    t.drawImage(e.img, 0, 0, W, H);
+    tinted.set(key, c);
+    if (tinted.size > 48) tinted.delete(tinted.keys().next().value);
+    return c;
+  }
+
+  // ---- text ----
+  function isCjk(cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
+  }
+
+  // Lines of the text: at line breaks, and where a line would grow wider than maxWidth (0: no
+  // limit), between words or between any two CJK characters, as the desktop wraps.
+  function wrap(text, maxWidth) {
+    var lines = [];
+    text.split('\n').forEach(function (para) {
+      if (para.endsWith('\r')) para = para.slice(0, -1);
+      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) {
+        lines.push(para);
+        return;
+      }
+      var line = '', unit = '', spaceBefore = false, unitSpace = false;
+      var place = function () {
+        if (!unit) return;
+        var candidate = line + (unitSpace && line ? ' ' : '') + unit;
+        if (line && ctx.measureText(candidate).width > maxWidth) {
+          lines.push(line);
+          line = unit;
+        } else {
+          line = candidate;
+        }
+        unit = '';
+      };
+      for (var ch of para) {
+        var cp = ch.codePointAt(0);
+        if (cp === 0x20) {
+          place();
+          spaceBefore = true;
+          continue;
+        }
+        if (isCjk(cp)) place();
+        if (!unit) {
+          unitSpace = spaceBefore;
+          spaceBefore = false;
+        }
+        unit += ch;
+        if (isCjk(cp)) place();
+      }
+      place();
+      lines.push(line);
+    });
+    return lines;
+  }
+
+  var metricsCache = new Map();
+  function metrics(px) {
+    var m = metricsCache.get(px);
+    if (m) return m;
+    var t = ctx.measureText('Hg国');
+    var asc = t.fontBoundingBoxAscent, desc = t.fontBoundingBoxDescent;
+    if (!(asc > 0)) {
+      asc = 0.86 * px;
+      desc = 0.14 * px;
+    }
+    m = {ascent: asc, skip: Math.round(asc + desc)};
+    metricsCache.set(px, m);
+    return m;
+  }
+
+  function rgba(r, g, b, a) {
+    return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) +
+           ',' + a + ')';
+  }
+
+  function drawBlock(text, px, box, align, cx, cy, angle, fill) {
+    ctx.font = px + 'px ' + FONT;
+    var lines = wrap(text, box);
+    var m = metrics(px);
+    var widths = lines.map(function (l) { return ctx.measureText(l).width; });
+    var w = Math.max(box, Math.max.apply(null, widths));
+    var h = m.skip * lines.length;
+    var left = (box > 0 || align === 1) ? cx - w / 2 : align === 0 ? cx : cx - w;
+    var top = cy - h / 2;
+    ctx.save();
+    if (angle) {
+      ctx.translate(cx, cy);
+      ctx.rotate(-angle * Math.PI / 180);
+      ctx.translate(-cx, -cy);
+    }
+    ctx.fillStyle = fill;
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    lines.forEach(function (l, i) {
+      var x = align === 0 ? left : align === 2 ? left + w - widths[i] : left + (w - widths[i]) / 2;
+      ctx.fillText(l, x, top + i * m.skip + m.ascent);
+    });
+    ctx.restore();
+    return {left: left, top: top, width: w, height: h};
+  }
+
+  // ---- sound ----
+  var audio = null;
+  var buffers = new Map();  // clip -> Promise of an AudioBuffer
+  var voices = new Map();   // voice -> {source, stopped}
+
+  function unlockAudio() {
+    if (!audio) {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      try {
+        audio = new AC();
+      } catch (e) {
+        console.warn('mothlight: no Web Audio: ' + e);
+        return;
+      }
+    }
+    if (audio.state === 'suspended') audio.resume();
+  }
+
+  function clipBuffer(clip) {
+    var p = buffers.get(clip);
+    if (!p) {
+      p = fetch('content/' + clip.split('/').map(encodeURIComponent).join('/'))
+        .then(function (r) {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        })
+        .then(function (bytes) {
+          return new Promise(function (resolve, reject) { audio.decodeAudioData(bytes, resolve, reject); });
+        });
+      p.catch(function (e) { console.error('mothlight: cannot load sound ' + clip + ': ' + e); });
+      buffers.set(clip, p);
+    }
+    return p;
+  }
+
+  // ---- fetch ----
+  var fetches = new Map();  // id -> AbortController
+
+  function report(id, status, bytes, width, height, error) {
+    fetches.delete(id);
+    var data = 0, n = 0, err = 0;
+    if (bytes && bytes.length) {
+      n = bytes.length;
+      data = Module._malloc(n);
+      Module.HEAPU8.set(bytes, data);
+    }
+    if (error) {
+      var len = Module.lengthBytesUTF8(error) + 1;
+      err = Module._malloc(len);
+      Module.stringToUTF8(error, err, len);
+    }
+    Module._ml_fetch_done(id, status, data, n, width, height, err);
+    if (data) Module._free(data);
+    if (err) Module._free(err);
+  }
+
+  async function readCapped(response, cap, controller) {
+    var reader = response.body.getReader();
+    var parts = [], total = 0;
+    for (;;) {
+      var r = await reader.read();
+      if (r.done) break;
+      total += r.value.length;
+      if (total > cap) {
+        controller.abort();
+        return null;
+      }
+      parts.push(r.value);
+    }
+    var out = new Uint8Array(total), at = 0;
+    parts.forEach(function (p) { out.set(p, at); at += p.length; });
+    return out;
+  }
+
+  async function decodePicture(bytes, maxW, maxH) {
+    var bitmap = await createImageBitmap(new Blob([bytes]));
+    try {
+      if (bitmap.width > maxW || bitmap.height > maxH)
+        return {error: 'picture of ' + bitmap.width + 'x' + bitmap.height +
+                       ' pixels is larger than ' + maxW + 'x' + maxH};
+      var c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      var t = c.getContext('2d');
+      t.drawImage(bitmap, 0, 0);
+      var d = t.getImageData(0, 0, bitmap.width, bitmap.height);
+      return {width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(d.data.buffer)};
+    } finally {
+      bitmap.close();
+    }
+  }
+
+  async function startFetch(id, url, body, cap, isPicture, maxW, maxH) {
+    var controller = new AbortController();
+    fetches.set(id, controller);
+    var init = {signal: controller.signal, redirect: 'follow', credentials: 'omit'};
+    if (body !== null) {
+      init.method = 'POST';
+      init.headers = {'Content-Type': 'application/x-www-form-urlencoded'};
+      init.body = body;
+    }
+    var response;
+    try {
+      response = await fetch(url, init);
+    } catch (e) {
+      if (fetches.has(id)) report(id, 0, null, 0, 0, 'no connection (' + (e && e.message || e) + ')');
+      return;
+    }
+    try {
+      var bytes = await readCapped(response, cap, controller);
+      if (!fetches.has(id)) return;
+      if (bytes === null) {
+        report(id, 0, null, 0, 0, 'reply larger than ' + cap + ' bytes');
+        return;
+      }
+      if (!isPicture || !response.ok) {
+        report(id, response.status, bytes, 0, 0, '');
+        return;
+      }
+      var pic;
+      try {
+        pic = await decodePicture(bytes, maxW, maxH);
+      } catch (e) {
+        pic = {error: 'not a picture the browser can decode'};
+      }
+      if (!fetches.has(id)) return;
+      if (pic.error) report(id, response.status, null, -1, -1, pic.error);
+      else report(id, response.status, pic.rgba, pic.width, pic.height, '');
+    } catch (e) {
+      if (fetches.has(id)) report(id, 0, null, 0, 0, 'the reply broke off (' + (e && e.message || e) + ')');
+    }
+  }
+
+  // ---- what the game's C++ side calls (library.js) ----
+  var ml = {
+    ctx: ctx,
+    begin: function (w, h) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, w, h);
+    },
+    view: function (x, y, w, h, r, g, b, solid) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      if (solid) {
+        ctx.fillStyle = rgba(r, g, b, 1);
+        ctx.fillRect(x, y, w, h);
+      }
+      ctx.translate(x, y);
+    },
+    image: function (name, cx, cy, w, h, angle, flipX, flipY, r, g, b, a) {
+      var e = picture(name);
+      if (e.state === 'loading') return 0;
+      ctx.save();
+      ctx.translate(cx, cy);
+      if (angle) ctx.rotate(-angle * Math.PI / 180);
+      if (flipX || flipY) ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+      if (e.state === 'failed') {
+        ctx.fillStyle = '#f0f';
+        ctx.fillRect(-w / 2, -h / 2, w, h);
+        ctx.restore();
+        return -1;
+      }
+      ctx.globalAlpha = Math.min(1, a);
+      var plain = r > 0.999 && g > 0.999 && b > 0.999;
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'high';
+      ctx.drawImage(plain ? e.img : tint(name, e, w, h, r, g, b), -w / 2, -h / 2, w, h);
+      ctx.restore();
+      return 1;
+    },
+    runtimeImage: function (name, pixels, w, h) {
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+      images.set(name, {state: 'ready', img: c});
+    },
+    text: function (text, px, box, align, cx, cy, angle, r, g, b, a) {
+      drawBlock(text, px, box, align, cx, cy, angle, rgba(r, g, b, Math.min(1, a)));
+    },
+    notice: function (text) {
+      var w = canvas.width, h = canvas.height;
+      var px = Math.max(12, Math.floor(h / 40)), pad = Math.floor(px / 2);
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.font = px + 'px ' + FONT;
+      var lines = wrap(text, Math.floor(w * 8 / 10));
+      var m = metrics(px);
+      var tw = Math.max.apply(null, lines.map(function (l) { return ctx.measureText(l).width; }));
+      var th = m.skip * lines.length;
+      ctx.fillStyle = 'rgba(20,20,28,' + (220 / 255) + ')';
+      ctx.fillRect((w - tw) / 2 - pad, h * 0.85 - th / 2 - pad, tw + 2 * pad, th + 2 * pad);
+      ctx.restore();
+      drawBlock(text, px, Math.floor(w * 8 / 10), 1, w / 2, h * 0.85, 0, '#fff');
+    },
+    end: function () {
+      drawCount++;
+    },
+    playSound: function (voice, clip, loop, volume) {
+      if (!audio || audio.state !== 'running') return;
+      var v = {source: null, stopped: false};
+      voices.set(voice, v);
+      var asked = audio.currentTime;
+      clipBuffer(clip).then(function (buffer) {
+        // A sound that arrives late is played only if it is still wanted and not stale.
+        if (v.stopped || (!loop && audio.currentTime - asked > 0.25)) return;
+        var s = audio.createBufferSource();
+        s.buffer = buffer;
+        s.loop = loop;
+        var gain = audio.createGain();
+        gain.gain.value = volume;
+        s.connect(gain).connect(audio.destination);
+        s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
+        v.source = s;
+        s.start();
+      }, function () {});
+    },
+    stopSound: function (voice) {
+      var v = voices.get(voice);
+      if (!v) return;
+      v.stopped = true;
+      if (v.source) {
+        try { v.source.stop(); } catch (e) {}
+      }
+      voices.delete(voice);
+    },
+    fetch: function (id, url, body, cap, isPicture, maxW, maxH) {
+      startFetch(id, url, body, cap, isPicture, maxW, maxH);
+    },
+    abortFetch: function (id) {
+      var c = fetches.get(id);
+      fetches.delete(id);
+      if (c) c.abort();
+    },
+    wake: wake,
+  };
+
+  // ---- the canvas's size ----
+  function fitCanvas() {
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * dpr));
+    var h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+      metricsCache.clear();
+      if (started) Module._ml_resize(w, h);
+      wantDraw = true;
+    }
+  }
+
+  // ---- drawing and the loop ----
+  // Draws if anything changed (or `force`); settles the waiters once the frame is whole.
+  function draw(force) {
+    var r = Module._ml_draw(force ? 1 : 0);
+    if (r !== 2 && waiters.length) {
+      var done = waiters;
+      waiters = [];
+      done.forEach(function (f) { f(); });
+    }
+    return r;
+  }
+
+  // A picture arrived or a notice changed: the frame is drawn again, without stepping the game.
+  var wakePending = false;
+  function wake() {
+    wantDraw = true;
+    if (!started || !manual || wakePending) return;
+    wakePending = true;
+    Promise.resolve().then(function () {
+      wakePending = false;
+      if (!stopped && wantDraw) {
+        wantDraw = false;
+        draw(false);
+      }
+    });
+  }
+
+  function applyInput() {
+    var events = input;
+    input = [];
+    events.forEach(function (e) {
+      if (e.kind === 'back') Module._ml_back();
+      else Module._ml_pointer(e.kind === 'down' ? 1 : 0, e.x, e.y);
+    });
+  }
+
+  function frame(dt) {
+    var r = Module._ml_frame(dt);
+    if (r === 1) quit();
+    else if (r === 2) fail('the game stopped: a scene could not be loaded (see the console)');
+    return r === 0;
+  }
+
+  var last = 0;
+  function tick(now) {
+    if (stopped) return;
+    fitCanvas();
+    var dt = last ? Math.min(Math.max((now - last) / 1000, 0), 0.1) : 1 / 60;
+    last = now;
+    applyInput();
+    if (!frame(dt)) return;
+    var force = wantDraw;
+    wantDraw = false;
+    draw(force);
+    window.requestAnimationFrame(tick);
+  }
+
+  function step(n) {
+    if (!started) return ready.then(function () { return step(n); });
+    if (stopped) return Promise.resolve();
+    fitCanvas();
+    applyInput();
+    for (var i = 0; i < (n | 0); ++i)
+      if (!frame(1 / 60)) return Promise.resolve();
+    var force = wantDraw;
+    wantDraw = false;
+    return new Promise(function (resolve) {
+      waiters.push(resolve);
+      draw(force);
+    });
+  }
+
+  function flush() {
+    if (started && !stopped) Module._ml_flush();
+  }
+
+  function fail(text) {
+    stopped = true;
+    var p = document.getElementById('status');
+    p.textContent = text;
+    p.hidden = false;
+    console.error('mothlight: ' + text);
+  }
+
+  // The title screen's back key ends the game: it is saved, and the browser goes back past
+  // the game's page where it can; otherwise the page says the game has ended.
+  function quit() {
+    flush();
+    stopped = true;
+    if (window.history.length > 2) window.history.go(-2);
+    window.setTimeout(function () {
+      fail(lang === 'ja' ? 'ゲームを終了しました。このタブは閉じてかまいません。'
+                         : 'The game has ended. You can close this tab.');
+    }, 300);
+  }
+
+  // ---- events ----
+  var activePointer = null;
+  function pixel(e) {
+    var rect = canvas.getBoundingClientRect();
+    return {x: (e.clientX - rect.left) * canvas.width / Math.max(1, rect.width),
+            y: (e.clientY - rect.top) * canvas.height / Math.max(1, rect.height)};
+  }
+  canvas.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+    unlockAudio();
+    if (activePointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    activePointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+    var p = pixel(e);
+    input.push({kind: 'down', x: p.x, y: p.y});
+  });
+  canvas.addEventListener('pointerup', function (e) {
+    e.preventDefault();
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    var p = pixel(e);
+    input.push({kind: 'up', x: p.x, y: p.y});
+  });
+  canvas.addEventListener('pointercancel', function (e) {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    input.push({kind: 'up', x: -1e6, y: -1e6});
+  });
+  ['touchstart', 'touchmove', 'touchend', 'dblclick', 'contextmenu', 'gesturestart'].forEach(
+    function (type) {
+      canvas.addEventListener(type, function (e) { e.preventDefault(); }, {passive: false});
+    });
+  window.addEventListener('keyup', function (e) {
+    if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
+      e.preventDefault();
+      input.push({kind: 'back'});
+    }
+  });
+  // The back button: a guard entry is kept on top of the page's history, so going back
+  // reaches the game as its back key instead of leaving the page.
+  window.history.replaceState({mothlight: 'base'}, '');
+  window.history.pushState({mothlight: 'guard'}, '');
+  window.addEventListener('popstate', function () {
+    if (stopped) return;
+    input.push({kind: 'back'});
+    window.history.pushState({mothlight: 'guard'}, '');
+  });
+  window.addEventListener('resize', function () { fitCanvas(); });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') flush();
+  });
+  window.addEventListener('pagehide', flush);
+  window.addEventListener('online', wake);
+  window.addEventListener('offline', wake);
+
+  // ---- start ----
+  var font = new FontFace(FONT_FAMILY, 'url(fonts/VL-PGothic-Regular.ttf)');
+  var fontLoaded = font.load().then(function (f) { document.fonts.add(f); },
+    function (e) { console.error('mothlight: the font could not be loaded: ' + e); });
+  var runtimeReady;
+  var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
+
+  function start() {
+    fitCanvas();
+    var l = Module.lengthBytesUTF8(server) + 1, s = Module._malloc(l);
+    Module.stringToUTF8(server, s, l);
+    var la = Module._malloc(4);
+    Module.stringToUTF8(lang, la, 4);
+    var code = Module._ml_start(la, s, canvas.width, canvas.height);
+    Module._free(s);
+    Module._free(la);
+    if (code !== 0) {
+      fail('the game could not start (see the console)');
+      return;
+    }
+    started = true;
+    waiters.push(function () { resolveReady(); });
+    wantDraw = false;
+    draw(true);
+    if (!manual) window.requestAnimationFrame(tick);
+  }
+
+  window.Module = {
+    ml: ml,
+    canvas: canvas,
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.warn(t); },
+    onRuntimeInitialized: function () { runtimeReady(); },
+  };
+  Promise.all([runtime, fontLoaded]).then(start);
+
+  window.mothlight = {
+    ready: ready,
+    step: step,
+    frames: function () { return started ? Module._ml_frames() : 0; },
+    draws: function () { return drawCount; },
+    call: function (name, text) {
+      if (!started) throw new Error('mothlight is not running yet');
+      var n = Module.lengthBytesUTF8(name) + 1, t = Module.lengthBytesUTF8(text) + 1;
+      var pn = Module._malloc(n), pt = Module._malloc(t);
+      Module.stringToUTF8(name, pn, n);
+      Module.stringToUTF8(text, pt, t);
+      var reply = Module.UTF8ToString(Module._ml_call(pn, pt));
+      Module._free(pn);
+      Module._free(pt);
+      return reply;
+    },
+  };
+})();
