@@ -17,7 +17,7 @@ missing() {
     exit 77
 }
 [ -f "$build_web/index.html" ] || missing "$build_web is not built (make web)"
-command -v node >/dev/null 2>&1 || missing "node is not installed (make deps-test installs it)"
+command -v node >/dev/null 2>&1 || missing "node is not installed (bash tools/deps.sh --test installs it)"
 [ -x "${CHROMIUM:-/usr/bin/chromium}" ] || missing "chromium is not installed (bash tools/deps.sh --test)"
 [ -d "$src/tests/web/node_modules/playwright-core" ] ||
     missing "the browser driver is not installed (bash tools/deps.sh --test runs npm ci in tests/web)"

@@ -44,28 +44,45 @@ function lineOf(pattern, after = 0) {
 }
 
 describe('the title', () => {
-  for (const lang of ['ja', 'en']) {
-    test(`in ${lang} is the desktop's picture of the same scene`, async () => {
-      const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
-      try {
-        const problems = await openGame(page, url({ lang }));
-        // The same moment of the title on both: frame 60 of the game.
+  // Each language on both builds at the same moment: frame 60, the banner downloaded.
+  const shots = {};
+  before(async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      for (const lang of ['ja', 'en']) {
+        await page.goto('about:blank');
+        const r = new Replayer({ page, url: url({ lang }), escape });
+        await r.runText('start\nserver wait\n', `title-${lang}.replay`);
         const s = await state(page);
         await step(page, 60 - s.frame);
-        assert.deepEqual((await state(page)).scene, 'title');
-        const [w, h] = (await state(page)).screen;
-        const webShot = path.join(work, `web-title-${lang}.png`);
-        await page.locator('canvas').screenshot({ path: webShot });
+        assert.equal((await state(page)).scene, 'title');
+        assert.deepEqual(r.problems, []);
+        const [w, h] = s.screen;
+        const web = path.join(work, `web-title-${lang}.png`);
+        await page.locator('canvas').screenshot({ path: web });
         const script = path.join(work, `title-${lang}.replay`);
-        const deskShot = path.join(work, `desktop-title-${lang}.png`);
-        fs.writeFileSync(script, `lang ${lang}\nstart\nframes 60\nscreenshot ${deskShot} ${w}x${h}\n`);
-        execFileSync(BINARY, ['replay', '--data-dir', fs.mkdtempSync(path.join(work, 'd-')), script]);
-        if (keep) for (const f of [webShot, deskShot]) fs.copyFileSync(f, path.join(keep, path.basename(f)));
-        const diff = await comparePngs(page, webShot, deskShot);
-        assert.deepEqual(diff.size, [w, h], JSON.stringify(diff));
-        // Text is drawn by two rasterisers, pictures scaled by two filters: close, not equal.
-        assert.ok(diff.mean < 8 && diff.far < 0.03, `the pictures differ: ${JSON.stringify(diff)}`);
-        assert.deepEqual(problems, []);
+        const desktop = path.join(work, `desktop-title-${lang}.png`);
+        fs.writeFileSync(script, `lang ${lang}\nstart\nserver wait\nframes 60\nscreenshot ${desktop} ${w}x${h}\n`);
+        execFileSync(BINARY, ['replay', '--server', escape.url, '--data-dir', fs.mkdtempSync(path.join(work, 'd-')), script]);
+        if (keep) for (const f of [web, desktop]) fs.copyFileSync(f, path.join(keep, path.basename(f)));
+        shots[lang] = { web, desktop, size: [w, h] };
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const [lang, other] of [['ja', 'en'], ['en', 'ja']]) {
+    test(`in ${lang} is the desktop's picture of the same scene, nearer to it than to ${other}'s`, async () => {
+      const page = await browser.newPage();
+      try {
+        const same = await comparePngs(page, shots[lang].web, shots[lang].desktop);
+        const cross = await comparePngs(page, shots[lang].web, shots[other].desktop);
+        assert.deepEqual(same.size, shots[lang].size, JSON.stringify(same));
+        // Texts are drawn by two rasterisers (and faces), pictures scaled by two filters:
+        // close, not equal; a picture missing, moved or in the other language is not close.
+        assert.ok(same.mean < 8 && same.blocks < 0.03, `the pictures differ: ${JSON.stringify(same)}`);
+        assert.ok(same.blocks < cross.blocks, `nearer to ${other}: ${JSON.stringify({ same, cross })}`);
       } finally {
         await page.close();
       }
