@@ -25,12 +25,16 @@ const [web, escape] = await Promise.all([startWebServer(), startEscapeServer()])
 const browser = await launchBrowser();
 let status = 0;
 try {
+  // No banner from the stand-in server: the game's own picture of each language shows.
+  await escape.reply({ route: 'banner', status: '404' });
   for (const shot of shots) {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2 });
     const page = await context.newPage();
     const r = new Replayer({ page, url: gameUrl(web.url, { lang: shot.lang, server: escape.url, ads: 'scripted' }), escape, screenshotDir: out });
     await r.runText(shot.script, `screenshots (${shot.lang})`);
-    if (r.problems.length) throw new Error(r.problems.join('\n'));
+    // The banner's 404 is asked for above; anything else the page reports is a fault.
+    const problems = r.problems.filter((p) => !p.includes('status of 404'));
+    if (problems.length) throw new Error(problems.join('\n'));
     await context.close();
   }
   for (const f of fs.readdirSync(out).filter((f) => f.startsWith('web-'))) console.log(path.join(out, f));
