@@ -3,8 +3,8 @@
 //   download: the .wasm and the script (mothlight.js and page.js) compressed with gzip -9
 //   first title frame: navigation start to the page's `ready` (the first title frame on the
 //     canvas), real-time clock, a new browser context (empty cache) each time, median of 5
-//   still view: canvas draws and frames over 5 s of real time on the room's view after
-//     continue (nothing changes there)
+//   still view: canvas draws and frames over 5 s of real time on the room's first view of a
+//     new game (nothing changes there), reached by real clicks
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
 //     game as the headless replay makes them, nothing drawn; the restart is a reload of the
 //     page), beside the desktop's `mothlight replay` of the same script in this run, median of
@@ -69,24 +69,18 @@ try {
   {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
-    const r = new Replayer({ page, url: gameUrl(web.url, { lang: 'en', server: escape.url, ads: 'scripted' }), escape });
-    await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 0.3\nexpect scene main\nwait 1\n', 'still.replay');
-    // The same saved game, now on the real-time clock.
-    await page.goto(`${web.url}?lang=en&ads=scripted&server=${encodeURIComponent(escape.url)}`);
-    await page.waitForFunction(() => window.mothlight && window.mothlight.ready);
-    await page.evaluate(() => window.mothlight.ready);
-    const again = new Replayer({ page, url: null, escape, realTime: true });
-    again.opened = true;
-    again.started = true;
-    await again.runText('expect active /Title/Continue\ntap /Title/Continue\n', 'still.replay');
+    // Real clicks on the page's real-time clock: a new game, into the room's first view.
+    const url = `${web.url}?${new URLSearchParams({ lang: 'en', ads: 'scripted', server: escape.url })}`;
+    const r = new Replayer({ page, url, escape, realTime: true });
+    await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 0.5\nexpect scene main\nexpect view N\n', 'still.replay');
     await page.waitForTimeout(3000);
     const before = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
     await page.waitForTimeout(5000);
     const afterwards = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
     const frames = afterwards[1] - before[1];
     const draws = afterwards[0] - before[0];
-    if (frames < 60) missing('web build: canvas draws on a still view (the room after continue, 5 s, real time)', '0', `only ${frames} frames ran`);
-    else figure(`web build: canvas draws on a still view (the room after continue, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
+    if (frames < 60) missing('web build: canvas draws on a still view (the room, 5 s, real time)', '0', `only ${frames} frames ran`);
+    else figure(`web build: canvas draws on a still view (the room's first view, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
     await context.close();
   }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/log.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -54,6 +56,12 @@ std::string WebBridge::Call(std::string_view name, std::string_view text) {
 }
 
 std::string WebBridge::RunScript(const std::string& file, const std::string& text, size_t from) {
+    // As the headless replay runs: the log is kept, not echoed.
+    struct Quiet {
+        bool was = eng::Log::Get().Echo();
+        Quiet() { eng::Log::Get().SetEcho(false); }
+        ~Quiet() { eng::Log::Get().SetEcho(was); }
+    } quiet;
     size_t number = 0, start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

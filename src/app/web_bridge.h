@@ -23,8 +23,8 @@ namespace app {
 //   desktop replay prints them.
 // - "run", text {"file":F,"text":SCRIPT,"from":N}: runs the script's lines from line N inside
 //   the page, clicks and waits made on the game as the headless replay makes them (nothing is
-//   drawn), until its end ({"code":0,"done":true}) or a line for the driver, which comes back
-//   as above with "next": the line to go on from. For timing the game itself.
+//   drawn, the log not echoed), until its end ({"code":0,"done":true}) or a line for the driver,
+//   which comes back as above with "next": the line to go on from. For timing the game itself.
 // - "running": hands over the answers that have arrived (as `server wait` does, no frame runs),
 //   then how many web requests are still in flight, as decimal text.
 // - "state": {"scene":S,"views":[...],"frame":N,"screen":[W,H]}.

@@ -167,6 +167,7 @@ describe('the saved game', () => {
       const again = new Replayer({ page, url: url({ lang: 'en' }), escape });
       await again.runText(['start', 'expect active /Title/Continue', 'tap /Title/Continue', 'wait 0.3',
         'expect scene main', `expect progress ${key} 1`, 'expect no-problems'].join('\n'), 'reopened.replay');
+      assert.deepEqual([...r.problems, ...again.problems], []);
     } finally {
       await context.close();
     }

@@ -233,7 +233,7 @@ export class Replayer {
     while (Date.now() < until) {
       running = await bridge(this.page, 'running');
       if (running === '0') return;
-      await new Promise((r) => setTimeout(r, 20));
+      await new Promise((r) => setTimeout(r, 2));
     }
     throw new ReplayFailed(`${file}:${number}: expected every web request answered within 5 s, found ${running} still running`);
   }
@@ -248,6 +248,7 @@ export class Replayer {
       this.started = true;
     } else if (cmd === 'restart') {
       // A new process on the same saved game: the page reloaded, as a player would.
+      const t0 = performance.now();
       if (this.onRestart) await this.onRestart(this);
       await this.page.reload();
       await this.page.waitForFunction(() => window.mothlight && window.mothlight.ready, null, { timeout: 20000 });
@@ -256,6 +257,7 @@ export class Replayer {
       // As after the desktop's restart, the next start finds the new game booting.
       this.started = false;
       ++this.counts.reloads;
+      this.counts.reloadMs = (this.counts.reloadMs || 0) + performance.now() - t0;
     } else if (cmd === 'server') {
       if (!this.escape) throw new ReplayFailed(`${file}:${number}: server: no test server`);
       const fields = { rank: { status: '200', body: value, delay: '0' },
