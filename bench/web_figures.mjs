@@ -93,7 +93,7 @@ try {
       '--data-dir', dataDir, walkthrough], { stdio: 'pipe' });
     desktop.push(performance.now() - t0);
   }
-  const inPage = [];
+  const inPage = [], reloads = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
@@ -102,12 +102,15 @@ try {
     const t0 = performance.now();
     await r.runInPage(walkthrough);
     inPage.push(performance.now() - t0);
+    reloads.push(r.counts.reloadMs || 0);
     await context.close();
   }
   const d = median(desktop), b = median(inPage);
   figure('desktop: headless playthrough (mothlight replay content/walkthrough.replay), median of 5', d.toFixed(1), 'ms', 'reported');
   figure('web build: the walkthrough run inside the page (headless Chromium; clicks and waits made as the headless replay does, the restart a page reload), median of 5',
     b.toFixed(1), 'ms', 'reported');
+  figure('web build: of that, the page reload of the walkthrough\'s restart (to the first title frame), median of 5',
+    median(reloads).toFixed(1), 'ms', 'reported');
   figure('web build: walkthrough in the browser / desktop headless playthrough', (b / d).toFixed(2), 'x', 'within 3x', 3);
   {
     const context = await browser.newContext({ viewport });

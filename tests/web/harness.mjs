@@ -156,13 +156,12 @@ export class ReplayFailed extends Error {}
 // back as screen points and are made here with real input; waits become steps of the page's
 // manual clock; start and restart become opening and reloading the page.
 export class Replayer {
-  constructor({ page, url, escape, touch = false, onRestart = null, screenshotDir = null, realTime = false }) {
+  constructor({ page, url, escape, touch = false, screenshotDir = null, realTime = false }) {
     this.realTime = realTime;
     this.page = page;
     this.url = url;
     this.escape = escape;
     this.pointer = new Pointer(page, { touch });
-    this.onRestart = onRestart;
     this.screenshotDir = screenshotDir;
     this.opened = false;
     this.counts = { lines: 0, clicks: 0, frames: 0, reloads: 0 };
@@ -249,7 +248,6 @@ export class Replayer {
     } else if (cmd === 'restart') {
       // A new process on the same saved game: the page reloaded, as a player would.
       const t0 = performance.now();
-      if (this.onRestart) await this.onRestart(this);
       await this.page.reload();
       await this.page.waitForFunction(() => window.mothlight && window.mothlight.ready, null, { timeout: 20000 });
       await this.page.evaluate(() => window.mothlight.ready);
