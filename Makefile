@@ -39,7 +39,7 @@ web:
 	@$(MAKE) --no-print-directory -f tools/web.mk -j $(JOBS)
 
 web-serve: web
-	WEB_PORT=$(WEB_PORT) python3 tools/web_serve.py build-web
+	@WEB_PORT=$(WEB_PORT) python3 tools/web_serve.py build-web
 
 # One clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing instrumentation
 # serves both the sanitizer test run and the fuzzers.

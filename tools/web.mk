@@ -9,7 +9,7 @@ export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 OBJ := $(WEB_BUILD)-obj
 WEB_DIR := src/engine/backend/web
 FONT_DIR ?= /usr/share/fonts/truetype/vlgothic
-FONT_FILES := VL-PGothic-Regular.ttf
+FONT_FILES := VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf
 
 # Everything of the engine and the game, minus what only the desktop has (SDL, libcurl, libpng),
 # plus the web backend and the app's session and web entry points.
@@ -37,7 +37,7 @@ LDFLAGS := -O2 -fexceptions --no-entry -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=
   --preload-file $(OBJ)/data@/content
 
 STATIC := $(WEB_BUILD)/index.html $(WEB_BUILD)/page.js $(WEB_BUILD)/manifest.webmanifest \
-  $(WEB_BUILD)/icon.svg $(addprefix $(WEB_BUILD)/fonts/,$(FONT_FILES))
+  $(WEB_BUILD)/icon.svg $(WEB_BUILD)/icon-192.png $(WEB_BUILD)/icon-512.png $(addprefix $(WEB_BUILD)/fonts/,$(FONT_FILES))
 
 .PHONY: all content
 all: $(WEB_BUILD)/mothlight.js $(STATIC) content
@@ -60,7 +60,7 @@ $(OBJ)/data/.stamp: $(CONTENT_FILES) tools/web_content.py
 
 content: $(OBJ)/data/.stamp
 
-$(WEB_BUILD)/mothlight.js: $(OBJS) $(WEB_DIR)/library.js $(OBJ)/data/.stamp
+$(WEB_BUILD)/mothlight.js: $(OBJS) $(WEB_DIR)/library.js $(OBJ)/data/.stamp tools/web.mk
 	$(EMXX) $(OBJS) $(LDFLAGS) -o $@
 
 $(WEB_BUILD)/index.html: $(WEB_DIR)/index.html
@@ -72,7 +72,7 @@ $(WEB_BUILD)/page.js: $(WEB_DIR)/page.js
 $(WEB_BUILD)/manifest.webmanifest: $(WEB_DIR)/manifest.webmanifest
 	@mkdir -p $(dir $@)
 	cp $< $@
-$(WEB_BUILD)/icon.svg: $(WEB_DIR)/icon.svg
+$(WEB_BUILD)/icon%: $(WEB_DIR)/icon%
 	@mkdir -p $(dir $@)
 	cp $< $@
 $(WEB_BUILD)/fonts/%.ttf: $(FONT_DIR)/%.ttf

@@ -148,8 +148,13 @@ EMSCRIPTEN_KEEPALIVE double ml_frames() {
     return Game().session ? static_cast<double>(Game().session->world().FrameCount()) : 0;
 }
 
+// The page's mothlight.call: the registered bridge's reply, or "error: ..." when it throws.
 EMSCRIPTEN_KEEPALIVE const char* ml_call(const char* name, const char* text) {
-    Game().reply = eng::web::CallBridge(name ? name : "", text ? text : "");
+    try {
+        Game().reply = eng::web::CallBridge(name ? name : "", text ? text : "");
+    } catch (const std::exception& e) {
+        Game().reply = std::string("error: ") + e.what();
+    }
     return Game().reply.c_str();
 }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
 #include "engine/compat/coroutine.h"
 
 namespace eng {

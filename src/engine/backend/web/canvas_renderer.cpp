@@ -32,6 +32,15 @@ bool CanvasRenderer::Draw() {
     }
     if (!notice_.empty()) ml_js_notice(notice_.c_str());
     ml_js_end();
+    // A downloaded picture replaced by a newer one (each has a name of its own) is let go.
+    for (auto it = runtimeSent_.begin(); it != runtimeSent_.end();) {
+        if (FindRuntimeSprite(*it)) {
+            ++it;
+            continue;
+        }
+        ml_js_forget_image(it->c_str());
+        it = runtimeSent_.erase(it);
+    }
     list_.MarkDrawn();
     return complete_;
 }

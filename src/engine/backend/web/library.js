@@ -97,6 +97,10 @@ mergeInto(LibraryManager.library, {
     Module.ml.runtimeImage(UTF8ToString(name), pixels, w, h);
   },
 
+  ml_js_forget_image: function (name) {
+    Module.ml.forgetImage(UTF8ToString(name));
+  },
+
   ml_js_text: function (text, px, box, align, cx, cy, angle, r, g, b, a) {
     Module.ml.text(UTF8ToString(text), px, box, align, cx, cy, angle, r, g, b, a);
   },

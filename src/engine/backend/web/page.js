@@ -37,8 +37,8 @@
     server = '';
   }
   var manual = params.get('clock') === 'manual';
-  var FONT_FAMILY = 'VL PGothic';
-  var FONT = '"' + FONT_FAMILY + '", sans-serif';
+  var FONT_JA = '"VL Gothic", "VL PGothic", sans-serif';
+  var FONT_LATIN = '"VL PGothic", "VL Gothic", sans-serif';
 
   document.documentElement.lang = lang;
   document.title = lang === 'ja' ? 'mothlight — 脱出ゲーム' : 'mothlight — a room escape';
@@ -58,20 +58,44 @@
   var images = new Map();  // name -> {state: 'loading'|'ready'|'failed', img}
   var tinted = new Map();
 
-  function picture(name) {
+  function picture(name, done) {
     var e = images.get(name);
     if (e) return e;
-    e = {state: 'loading', img: new Image()};
+    e = {state: 'loading', img: new Image(), wanted: !done};
     images.set(name, e);
     e.img.decoding = 'async';
-    e.img.onload = function () { e.state = 'ready'; wake(); };
+    e.img.onload = function () {
+      e.state = 'ready';
+      if (e.wanted) wake();
+      if (done) done();
+    };
     e.img.onerror = function () {
       e.state = 'failed';
       console.error('mothlight: cannot load picture ' + name);
-      wake();
+      if (e.wanted) wake();
+      if (done) done();
     };
     e.img.src = 'content/' + name.split('/').map(encodeURIComponent).join('/');
     return e;
+  }
+
+  // Once the title is up, every other picture is fetched in the background, a few at a time,
+  // so that a view opened later shows whole at once.
+  function preloadPictures() {
+    var names;
+    try {
+      names = Object.keys(JSON.parse(new TextDecoder().decode(
+        Module.FS.readFile('/content/web-manifest.json'))).pictures || {});
+    } catch (e) {
+      console.warn('mothlight: the picture list could not be read: ' + e);
+      return;
+    }
+    var next = 0;
+    var more = function () {
+      while (next < names.length && images.has(names[next])) ++next;
+      if (next < names.length) picture(names[next++], more);
+    };
+    for (var i = 0; i < 6; ++i) more();
   }
 
   // The picture multiplied by a colour, at the size it is drawn (canvas has no tint of its own).
@@ -100,57 +124,119 @@
   }
 
   // ---- text ----
-  function isCjk(cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+  // The desktop's faces: Japanese text in VL Gothic, whose kana and kanji all take the same
+  // square; any other text in the proportional VL PGothic.
+  function isJapanese(cp) {
+    return (cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3000 && cp <= 0x30FF) ||
+           (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF);
   }
+  function faceFor(text) {
+    for (var ch of text)
+      if (isJapanese(ch.codePointAt(0))) return FONT_JA;
+    return FONT_LATIN;
+  }
 
-  // Lines of the text: at line breaks, and where a line would grow wider than maxWidth (0: no
-  // limit), between words or between any two CJK characters, as the desktop wraps.
+  // Line breaking as the desktop breaks lines: at line breaks; Latin text at spaces (a word
+  // wider than the line between its characters, and only then); Japanese text between any two
+  // characters, except that no line starts with closing punctuation, a prolonged sound mark or
+  // a small kana, none ends with an opening bracket, and a katakana word moves whole to the
+  // next line when it fits there.
+  var CLOSING = new Set(Array.from(
+    '。、，．」』）］｝〕】》〉〙〗！？：；・ー〜～…‥ゝゞヽヾ々〻’”ぁぃぅぇぉっゃゅょゎゕゖ' +
+    'ァィゥェォッャュョヮヵヶ｡､ｰ.,!?)]}:;'));
+  var OPENING = new Set(Array.from('「『（［｛〔【《〈〘〖‘“([{＜'));
+  var PROHIBITED = 0, LAST_RESORT = 1, AVOID = 2, ALLOWED = 3;
+
+  function isClosing(cp) {
+    return CLOSING.has(String.fromCodePoint(cp)) || (cp >= 0x31F0 && cp <= 0x31FF) ||
+           (cp >= 0x0300 && cp <= 0x036F) || cp === 0x3099 || cp === 0x309A ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFF67 && cp <= 0xFF6F);
+  }
+  function isKatakanaWord(cp) {
+    return (cp >= 0x30A1 && cp <= 0x30FA) || (cp >= 0x30FC && cp <= 0x30FE) ||
+           (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
+  }
+  function between(before, after) {
+    if (isClosing(after) || OPENING.has(String.fromCodePoint(before))) return PROHIBITED;
+    if (isKatakanaWord(before) && isKatakanaWord(after)) return AVOID;
+    if (isJapanese(before) || isJapanese(after)) return ALLOWED;
+    return LAST_RESORT;
+  }
+
+  function breakParagraph(para, maxWidth, lines) {
+    // The characters other than spaces, with the level of a break before each.
+    var cs = [], level = [], spaceBefore = false, at = 0;
+    for (var ch of para) {
+      var cp = ch.codePointAt(0);
+      if (ch === ' ' || ch === '\t') {
+        spaceBefore = cs.length > 0;
+        at += ch.length;
+        continue;
+      }
+      var l = ALLOWED;
+      if (cs.length) {
+        l = between(cs[cs.length - 1].cp, cp);
+        if (spaceBefore) l = isClosing(cp) ? PROHIBITED : ALLOWED;
+      }
+      cs.push({cp: cp, begin: at, end: at + ch.length});
+      level.push(l);
+      spaceBefore = false;
+      at += ch.length;
+    }
+    if (!cs.length) {
+      lines.push('');
+      return;
+    }
+    var n = cs.length;
+    var text = function (from, to) { return para.slice(from === 0 ? 0 : cs[from].begin, cs[to - 1].end); };
+    var fits = function (from, to) { return ctx.measureText(text(from, to)).width <= maxWidth; };
+    var breakable = function (b, atLeast) { return b === n || level[b] >= atLeast; };
+    for (var start = 0; start < n;) {
+      var best = 0, b;
+      for (b = start + 1; b <= n; ++b) {
+        if (!breakable(b, ALLOWED)) continue;
+        if (!fits(start, b)) break;
+        best = b;
+      }
+      if (best === 0) {
+        // The first word alone is wider than the line: it breaks inside, as gently as it can,
+        // and at worst after a single character.
+        var wordEnd = start + 1;
+        while (!breakable(wordEnd, ALLOWED)) ++wordEnd;
+        for (var atLeast of [AVOID, LAST_RESORT, PROHIBITED]) {
+          for (b = start + 1; b < wordEnd; ++b) {
+            if (!breakable(b, atLeast)) continue;
+            if (!fits(start, b)) break;
+            best = b;
+          }
+          if (best) break;
+        }
+        if (!best) best = start + 1;
+      }
+      lines.push(text(start, best));
+      start = best;
+    }
+  }
+
+  // The lines of a text drawn in the current font in a box maxWidth wide (0: no limit).
   function wrap(text, maxWidth) {
     var lines = [];
     text.split('\n').forEach(function (para) {
       if (para.endsWith('\r')) para = para.slice(0, -1);
-      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) {
-        lines.push(para);
-        return;
-      }
-      var line = '', unit = '', spaceBefore = false, unitSpace = false;
-      var place = function () {
-        if (!unit) return;
-        var candidate = line + (unitSpace && line ? ' ' : '') + unit;
-        if (line && ctx.measureText(candidate).width > maxWidth) {
-          lines.push(line);
-          line = unit;
-        } else {
-          line = candidate;
-        }
-        unit = '';
-      };
-      for (var ch of para) {
-        var cp = ch.codePointAt(0);
-        if (cp === 0x20) {
-          place();
-          spaceBefore = true;
-          continue;
-        }
-        if (isCjk(cp)) place();
-        if (!unit) {
-          unitSpace = spaceBefore;
-          spaceBefore = false;
-        }
-        unit += ch;
-        if (isCjk(cp)) place();
-      }
-      place();
-      lines.push(line);
+      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) lines.push(para);
+      else breakParagraph(para, maxWidth, lines);
     });
     return lines;
   }
 
+  // Lines are as far apart as the deepest letters need, and never closer than the font's own
+  // line spacing, as on the desktop.
   var metricsCache = new Map();
   function metrics(px) {
-    var m = metricsCache.get(px);
+    var key = ctx.font;
+    var m = metricsCache.get(key);
     if (m) return m;
     var t = ctx.measureText('Hg国');
     var asc = t.fontBoundingBoxAscent, desc = t.fontBoundingBoxDescent;
@@ -158,8 +244,9 @@
       asc = 0.86 * px;
       desc = 0.14 * px;
     }
-    m = {ascent: asc, skip: Math.round(asc + desc)};
-    metricsCache.set(px, m);
+    var deepest = ctx.measureText('gjpqyQ_)').actualBoundingBoxDescent || 0;
+    m = {ascent: asc, skip: Math.max(Math.round(asc + desc), Math.ceil(asc + deepest) + 1)};
+    metricsCache.set(key, m);
     return m;
   }
 
@@ -169,7 +256,7 @@
   }
 
   function drawBlock(text, px, box, align, cx, cy, angle, fill) {
-    ctx.font = px + 'px ' + FONT;
+    ctx.font = px + 'px ' + faceFor(text);
     var lines = wrap(text, box);
     var m = metrics(px);
     var widths = lines.map(function (l) { return ctx.measureText(l).width; });
@@ -197,7 +284,8 @@
   // ---- sound ----
   var audio = null;
   var buffers = new Map();  // clip -> Promise of an AudioBuffer
-  var voices = new Map();   // voice -> {source, stopped}
+  var voices = new Map();   // voice -> what was asked and its source once it plays
+  var soundsFetched = false;
 
   function unlockAudio() {
     if (!audio) {
@@ -211,6 +299,37 @@
       }
     }
     if (audio.state === 'suspended') audio.resume();
+    voices.forEach(function (v, voice) {
+      if (!v.starting && !v.stopped && v.loop) startVoice(voice, v);
+    });
+    if (!soundsFetched) {
+      // Every sound is fetched and decoded at once, so none comes late the first time.
+      soundsFetched = true;
+      try {
+        var m = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/content/web-manifest.json')));
+        Object.keys(m.sounds || {}).forEach(clipBuffer);
+      } catch (e) {
+        console.warn('mothlight: the sound list could not be read: ' + e);
+      }
+    }
+  }
+
+  function startVoice(voice, v) {
+    v.starting = true;
+    var asked = audio.currentTime;
+    clipBuffer(v.clip).then(function (buffer) {
+      // A sound that arrives late is played only if it is still wanted and not stale.
+      if (v.stopped || (!v.loop && audio.currentTime - asked > 0.5)) return;
+      var s = audio.createBufferSource();
+      s.buffer = buffer;
+      s.loop = v.loop;
+      var gain = audio.createGain();
+      gain.gain.value = v.volume;
+      s.connect(gain).connect(audio.destination);
+      s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
+      v.source = s;
+      s.start();
+    }, function () {});
   }
 
   function clipBuffer(clip) {
@@ -350,7 +469,10 @@
     },
     image: function (name, cx, cy, w, h, angle, flipX, flipY, r, g, b, a) {
       var e = picture(name);
-      if (e.state === 'loading') return 0;
+      if (e.state === 'loading') {
+        e.wanted = true;
+        return 0;
+      }
       ctx.save();
       ctx.translate(cx, cy);
       if (angle) ctx.rotate(-angle * Math.PI / 180);
@@ -376,6 +498,9 @@
       c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
       images.set(name, {state: 'ready', img: c});
     },
+    forgetImage: function (name) {
+      images.delete(name);
+    },
     text: function (text, px, box, align, cx, cy, angle, r, g, b, a) {
       drawBlock(text, px, box, align, cx, cy, angle, rgba(r, g, b, Math.min(1, a)));
     },
@@ -384,7 +509,7 @@
       var px = Math.max(12, Math.floor(h / 40)), pad = Math.floor(px / 2);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.font = px + 'px ' + FONT;
+      ctx.font = px + 'px ' + faceFor(text);
       var lines = wrap(text, Math.floor(w * 8 / 10));
       var m = metrics(px);
       var tw = Math.max.apply(null, lines.map(function (l) { return ctx.measureText(l).width; }));
@@ -398,23 +523,16 @@
       drawCount++;
     },
     playSound: function (voice, clip, loop, volume) {
-      if (!audio || audio.state !== 'running') return;
-      var v = {source: null, stopped: false};
+      // Before the first tap the browser allows no sound: a looping one (the music) waits for
+      // it, a short one is skipped. Right after the tap the context may still be resuming;
+      // what is started then plays as soon as it runs.
+      var v = {source: null, stopped: false, clip: clip, loop: loop, volume: volume};
       voices.set(voice, v);
-      var asked = audio.currentTime;
-      clipBuffer(clip).then(function (buffer) {
-        // A sound that arrives late is played only if it is still wanted and not stale.
-        if (v.stopped || (!loop && audio.currentTime - asked > 0.25)) return;
-        var s = audio.createBufferSource();
-        s.buffer = buffer;
-        s.loop = loop;
-        var gain = audio.createGain();
-        gain.gain.value = volume;
-        s.connect(gain).connect(audio.destination);
-        s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
-        v.source = s;
-        s.start();
-      }, function () {});
+      if (!audio) {
+        if (!loop) voices.delete(voice);
+        return;
+      }
+      startVoice(voice, v);
     },
     stopSound: function (voice) {
       var v = voices.get(voice);
@@ -444,8 +562,7 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      metricsCache.clear();
-      if (started) Module._ml_resize(w, h);
+            if (started) Module._ml_resize(w, h);
       wantDraw = true;
     }
   }
@@ -528,6 +645,7 @@
 
   function fail(text) {
     stopped = true;
+    canvas.style.visibility = 'hidden';
     var p = document.getElementById('status');
     p.textContent = text;
     p.hidden = false;
@@ -593,18 +711,31 @@
     input.push({kind: 'back'});
     window.history.pushState({mothlight: 'guard'}, '');
   });
-  window.addEventListener('resize', function () { fitCanvas(); });
+  // A new size clears the canvas, so the frame is drawn again at once (not stepped).
+  window.addEventListener('resize', function () {
+    fitCanvas();
+    wake();
+  });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') flush();
+    var hidden = document.visibilityState === 'hidden';
+    if (hidden) flush();
+    // A hidden page is silent (the loop stops with requestAnimationFrame, the music would not).
+    if (audio) {
+      if (hidden) audio.suspend();
+      else audio.resume();
+    }
   });
   window.addEventListener('pagehide', flush);
   window.addEventListener('online', wake);
   window.addEventListener('offline', wake);
 
   // ---- start ----
-  var font = new FontFace(FONT_FAMILY, 'url(fonts/VL-PGothic-Regular.ttf)');
-  var fontLoaded = font.load().then(function (f) { document.fonts.add(f); },
-    function (e) { console.error('mothlight: the font could not be loaded: ' + e); });
+  var fontLoaded = Promise.all([['VL Gothic', 'VL-Gothic-Regular.ttf'],
+                                 ['VL PGothic', 'VL-PGothic-Regular.ttf']].map(function (f) {
+    return new FontFace(f[0], 'url(fonts/' + f[1] + ')').load().then(
+      function (face) { document.fonts.add(face); },
+      function (e) { console.error('mothlight: the font ' + f[1] + ' could not be loaded: ' + e); });
+  }));
   var runtimeReady;
   var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
 
@@ -622,7 +753,10 @@
       return;
     }
     started = true;
-    waiters.push(function () { resolveReady(); });
+    waiters.push(function () {
+      resolveReady();
+      preloadPictures();
+    });
     wantDraw = false;
     draw(true);
     if (!manual) window.requestAnimationFrame(tick);
@@ -632,10 +766,46 @@
     ml: ml,
     canvas: canvas,
     print: function (t) { console.log(t); },
-    printErr: function (t) { console.warn(t); },
+    // The engine's log, by its level.
+    printErr: function (t) {
+      if (t.startsWith('[error]')) console.error(t);
+      else if (t.startsWith('[warning]')) console.warn(t);
+      else console.log(t);
+    },
     onRuntimeInitialized: function () { runtimeReady(); },
+    onAbort: function (what) {
+      fail((lang === 'ja' ? 'ゲームが止まりました: ' : 'The game stopped: ') + what);
+    },
   };
-  Promise.all([runtime, fontLoaded]).then(start);
+  if (typeof WebAssembly !== 'object') {
+    fail(lang === 'ja' ? 'このブラウザでは遊べません（WebAssembly がありません）。'
+                       : 'This browser cannot run the game (it has no WebAssembly).');
+  }
+  // One game per browser profile at a time, as one per data folder on the desktop: two tabs
+  // would write over each other's saves. A second tab waits for the first to close, and says so.
+  var soleTab = new Promise(function (resolve) {
+    if (!navigator.locks || !navigator.locks.request) {
+      resolve();
+      return;
+    }
+    var waiting = window.setTimeout(function () {
+      var p = document.getElementById('status');
+      p.textContent = lang === 'ja'
+        ? 'このゲームは別のタブで開いています。そちらを閉じると、ここで続きが始まります。'
+        : 'The game is open in another tab. Close that tab and the game goes on here.';
+      p.hidden = false;
+    }, 1500);
+    navigator.locks.request('mothlight-game', function () {
+      window.clearTimeout(waiting);
+      document.getElementById('status').hidden = true;
+      resolve();
+      return new Promise(function () {});  // held for the page's life
+    }).catch(function (e) {
+      console.warn('mothlight: no tab lock: ' + e);
+      resolve();
+    });
+  });
+  Promise.all([runtime, fontLoaded, soleTab]).then(start);
 
   window.mothlight = {
     ready: ready,

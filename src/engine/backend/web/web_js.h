@@ -27,6 +27,8 @@ void ml_js_view_end();
 int ml_js_image(const char* name, float cx, float cy, float width, float height, float angle,
                 int flipX, int flipY, float r, float g, float b, float a);
 void ml_js_runtime_image(const char* name, const unsigned char* rgba, int width, int height);
+// Drops a run-time picture the game no longer has.
+void ml_js_forget_image(const char* name);
 void ml_js_text(const char* text, int pixels, int box, int align, float cx, float cy, float angle,
                 float r, float g, float b, float a);
 void ml_js_notice(const char* text);
