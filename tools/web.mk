@@ -21,6 +21,10 @@ APP_SRCS := src/app/session.cpp src/app/ads_provider.cpp $(wildcard src/app/web_
 WEB_SRCS := $(wildcard $(WEB_DIR)/*.cpp)
 SRCS := $(ENGINE_SRCS) $(GAME_SRCS) $(APP_SRCS) $(WEB_SRCS)
 OBJS := $(patsubst %.cpp,$(OBJ)/%.o,$(SRCS))
+# The list of what is linked, rewritten only when it changes: a source added or removed
+# relinks the game, though no object is newer.
+OBJ_LIST := $(OBJ)/objects.list
+$(shell mkdir -p $(OBJ) && (echo '$(OBJS)' | cmp -s - $(OBJ_LIST) || echo '$(OBJS)' > $(OBJ_LIST)))
 
 # Only the header-only libraries the code uses, never all of /usr/include.
 SYSINC := $(OBJ)/sysinclude
@@ -60,7 +64,7 @@ $(OBJ)/data/.stamp: $(CONTENT_FILES) tools/web_content.py
 
 content: $(OBJ)/data/.stamp
 
-$(WEB_BUILD)/mothlight.js: $(OBJS) $(WEB_DIR)/library.js $(OBJ)/data/.stamp tools/web.mk
+$(WEB_BUILD)/mothlight.js: $(OBJS) $(OBJ_LIST) $(WEB_DIR)/library.js $(OBJ)/data/.stamp tools/web.mk
 	$(EMXX) $(OBJS) $(LDFLAGS) -o $@
 
 $(WEB_BUILD)/index.html: $(WEB_DIR)/index.html

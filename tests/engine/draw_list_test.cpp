@@ -3,6 +3,7 @@
 // places them, and a still view gathers nothing new to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ class DrawListTest : public testsupport::GameTest {
 };
 
 // Over a grid of pixels, the page's mapping of a pointer to the world is the one the window and
-// the tap-point finder use, for portrait, 9:21, landscape and odd window shapes, with and
-// without the banner's strip.
+// the tap-point finder use (to within a pixel), for portrait, 9:21, landscape and odd
+// window shapes, with and without the banner's strip.
 TEST_F(DrawListTest, APointerMapsToTheWorldAsTheDesktopPickingDoes) {
     struct Scene {
         std::string fixture, scene;
@@ -43,6 +44,11 @@ TEST_F(DrawListTest, APointerMapsToTheWorldAsTheDesktopPickingDoes) {
             S().Frames(1);
             eng::DrawList list;
             list.Gather(S().world(), w, h);
+            // Views are drawn on whole pixels; picking may place them to the fraction. They
+            // agree to within a pixel.
+            float tolerance = 1e-3f;
+            for (auto& v : list.views())
+                if (v.draws) tolerance = std::max({tolerance, 1.0f / v.sx, 1.0f / v.sy});
             int compared = 0;
             for (int y = 0; y <= h; y += h / 37)
                 for (int x = 0; x <= w; x += w / 23) {
@@ -51,8 +57,8 @@ TEST_F(DrawListTest, APointerMapsToTheWorldAsTheDesktopPickingDoes) {
                     auto got = list.ScreenToWorld(px.x, px.y);
                     ASSERT_EQ(got.has_value(), want.has_value()) << x << ", " << y;
                     if (!want) continue;
-                    EXPECT_NEAR(got->x, want->x, 1e-3f) << x << ", " << y;
-                    EXPECT_NEAR(got->y, want->y, 1e-3f) << x << ", " << y;
+                    EXPECT_NEAR(got->x, want->x, tolerance) << x << ", " << y;
+                    EXPECT_NEAR(got->y, want->y, tolerance) << x << ", " << y;
                     ++compared;
                 }
             EXPECT_GT(compared, 100);

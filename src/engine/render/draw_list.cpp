@@ -115,10 +115,12 @@ bool DrawList::Gather(const World& world, int width, int height, const std::stri
         v.clearSolid = cam->clearSolid;
         views_.push_back(v);
     }
+    // The banner's own camera, and one that only paints the bars around a fitted picture,
+    // leave a scene without a camera of its own as it is: it shows the design picture,
+    // letterboxed to its shape.
     bool sceneCamera = std::any_of(cameras.begin(), cameras.end(),
-                                   [](const Camera* c) { return !c->bannerStrip; });
+                                   [](const Camera* c) { return !c->bannerStrip && c->Draws(); });
     if (!sceneCamera && width > 0 && height > 0) {
-        // A scene without a camera shows the design picture, letterboxed to its shape.
         View v{};
         toPixels(ScreenLayout::DesignArea(width, height), v);
         v.sy = static_cast<float>(v.height) / ScreenLayout::kDesignHeight;

@@ -6,8 +6,11 @@
  *   URL parameters  lang=ja|en      overrides the browser's language
  *                   server=URL      the escape-rank server (http:// or https://), like --server
  *                   clock=manual    the game advances only through mothlight.step(): frames of
- *                                   exactly 1/60 s; nothing is stepped or drawn on its own.
- *                   Without clock=manual the game runs on requestAnimationFrame in real time.
+ *                                   exactly 1/60 s; nothing is stepped on its own, and the
+ *                                   canvas is drawn again only to complete a frame (a picture
+ *                                   or a face arrived, the window changed size).
+ *                   Without clock=manual the game runs on requestAnimationFrame in real time
+ *                   (at 20 frames a second while nothing changes).
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
@@ -580,16 +583,19 @@
   }
 
   // A picture arrived or a notice changed: the frame is drawn again, without stepping the game.
-  var wakePending = false;
-  function wake() {
+  // `repaint`: draw even if the game shows the same (a face arrived that texts are drawn in).
+  var wakePending = false, repaintPending = false;
+  function wake(repaint) {
     wantDraw = true;
+    if (repaint === true) repaintPending = true;
     if (!started || !manual || wakePending) return;
     wakePending = true;
     Promise.resolve().then(function () {
       wakePending = false;
       if (!stopped && wantDraw) {
         wantDraw = false;
-        draw(false);
+        draw(repaintPending);
+        repaintPending = false;
       }
     });
   }
@@ -610,18 +616,25 @@
     return r === 0;
   }
 
-  var last = 0;
+  // A view that has not changed for half a second steps at a third of the rate, as on the
+  // desktop: timed waits still end (at most one idle frame late) while a phone's battery is
+  // spared. A tap or key brings back the full rate at once.
+  var IDLE_AFTER = 30, IDLE_STEP_MS = 50;
+  var last = 0, idleFrames = 0;
   function tick(now) {
     if (stopped) return;
+    window.requestAnimationFrame(tick);
     fitCanvas();
+    if (input.length || wantDraw || repaintPending) idleFrames = 0;
+    if (last && idleFrames > IDLE_AFTER && now - last < IDLE_STEP_MS) return;
     var dt = last ? Math.min(Math.max((now - last) / 1000, 0), 0.1) : 1 / 60;
     last = now;
     applyInput();
     if (!frame(dt)) return;
-    var force = wantDraw;
+    var force = wantDraw || repaintPending;
     wantDraw = false;
-    draw(force);
-    window.requestAnimationFrame(tick);
+    repaintPending = false;
+    idleFrames = draw(force) === 0 ? idleFrames + 1 : 0;
   }
 
   function step(n) {
@@ -631,8 +644,9 @@
     applyInput();
     for (var i = 0; i < (n | 0); ++i)
       if (!frame(1 / 60)) return Promise.resolve();
-    var force = wantDraw;
+    var force = wantDraw || repaintPending;
     wantDraw = false;
+    repaintPending = false;
     return new Promise(function (resolve) {
       waiters.push(resolve);
       draw(force);
@@ -726,16 +740,27 @@
     }
   });
   window.addEventListener('pagehide', flush);
-  window.addEventListener('online', wake);
-  window.addEventListener('offline', wake);
 
   // ---- start ----
-  var fontLoaded = Promise.all([['VL Gothic', 'VL-Gothic-Regular.ttf'],
-                                 ['VL PGothic', 'VL-PGothic-Regular.ttf']].map(function (f) {
-    return new FontFace(f[0], 'url(fonts/' + f[1] + ')').load().then(
+  // The faces the first frame needs are loaded before it: both for Japanese, only the Latin
+  // one for English, whose other face (4 MB) follows in the background and redraws the frame
+  // when it arrives.
+  function loadFace(family, file) {
+    return new FontFace(family, 'url(fonts/' + file + ')').load().then(
       function (face) { document.fonts.add(face); },
-      function (e) { console.error('mothlight: the font ' + f[1] + ' could not be loaded: ' + e); });
-  }));
+      function (e) { console.error('mothlight: the font ' + file + ' could not be loaded: ' + e); });
+  }
+  var latinFace = loadFace('VL PGothic', 'VL-PGothic-Regular.ttf');
+  var fontLoaded = lang === 'ja' ? Promise.all([latinFace, loadFace('VL Gothic', 'VL-Gothic-Regular.ttf')])
+                                 : latinFace;
+  if (lang !== 'ja') {
+    ready.then(function () {
+      loadFace('VL Gothic', 'VL-Gothic-Regular.ttf').then(function () {
+        metricsCache.clear();
+        wake(true);
+      });
+    });
+  }
   var runtimeReady;
   var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
 
