@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 # Tests that start the game in a window as a child process: the leak checker cannot name the
 # graphics libraries SDL unloads at exit, so these run in the normal build only.
-SAN_EXCLUDE ?= SdlWindow\.|script\.xdotool
+SAN_EXCLUDE ?= SdlWindow\.|script\.xdotool|script\.web_browser
 CMAKE_FLAGS ?=
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
@@ -55,8 +55,10 @@ fuzz:
 	$(SAN_CONFIGURE) >/dev/null
 	JOBS=$(JOBS) FUZZ_BUILD=$(SAN_BUILD) FUZZ_SECONDS=$(or $(FUZZ_SECONDS),6) bash tools/run_fuzz.sh
 
+# The browser tests (script.web_browser) play build-web in headless Chromium.
 test:
 	@bash tools/deps.sh --test
+	@$(MAKE) --no-print-directory web
 	@$(MAKE) --no-print-directory test-fast
 	@$(MAKE) --no-print-directory test-san
 	@$(MAKE) --no-print-directory fuzz
@@ -65,6 +67,7 @@ bench:
 	@bash tools/deps.sh
 	cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
+	@$(MAKE) --no-print-directory web
 	bash tools/run_bench.sh build-bench
 
 # Every fuzz target for ten minutes (in parallel, JOBS at once) after the kills and cuts.

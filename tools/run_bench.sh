@@ -35,11 +35,13 @@ tables() {
     $1 == "PEER" { peer[trim($2)] = trim($3); what[trim($2)] = trim($4); next }
     $1 == "FIGURE" { n++; for (i = 2; i <= 6; i++) f[n, i] = trim($i) }
     END {
-        if (part == "all") {
+        if (part == "all" || part == "web") {
             print "| figure | measured | target | verdict |"
             print "|---|---|---|---|"
+            # The web build figures (tools/web_figures.sh) have a table of their own.
             for (r = 1; r <= n; r++)
-                printf "| %s | %s | %s | %s |\n", f[r, 2], f[r, 3], f[r, 4], f[r, 5]
+                if ((part == "web") == (f[r, 2] ~ /^(web build|desktop: headless)/))
+                    printf "| %s | %s | %s | %s |\n", f[r, 2], f[r, 3], f[r, 4], f[r, 5]
             exit
         }
         print "| figure (ours) | ours | peer | peer figure | ours / peer |"
@@ -62,6 +64,8 @@ tables() {
 }
 echo
 tables all
+echo
+tables web
 echo
 tables default
 echo
@@ -97,6 +101,30 @@ if [ -n "$doc" ]; then
         echo "## All figures"
         echo
         tables all
+        echo
+        echo "## In the browser"
+        echo
+        echo "The web build (\`make web\`, build-web/) in the system's headless Chromium, beside the"
+        echo "desktop build of the same run (tools/web_figures.sh, bench/web_figures.mjs)."
+        echo
+        tables web
+        echo
+        echo "- Download: the .wasm, mothlight.js and page.js as a server would send them compressed"
+        echo "  (gzip -9); the scenes and clips package beside them. Pictures, sounds and the font"
+        echo "  are fetched as the views need them and are not counted."
+        echo "- First title frame: from the navigation's start to the page's \`mothlight.ready\`"
+        echo "  (the first title frame on the canvas whole), real-time clock, a new browser context"
+        echo "  (empty cache) each time, from tools/web_serve.py on 127.0.0.1."
+        echo "- Still view: the canvas draws the page counts (\`mothlight.draws()\`) over 5 s of"
+        echo "  real time on the room's first view, reached by real clicks, while the page runs its"
+        echo "  frames (\`mothlight.frames()\`)."
+        echo "- Walkthrough: content/walkthrough.replay run inside the page by the bridge"
+        echo "  (\`mothlight.call(\"run\")\`, src/app/web_bridge.cpp): clicks through the same picking"
+        echo "  and waits in simulated frames, as \`mothlight replay\` makes them, nothing drawn, the"
+        echo "  log not echoed; its restart is a page reload. Compared with \`mothlight replay\` of"
+        echo "  the same script in the same run (both with the rank from tools/escape_server.py),"
+        echo "  median of five each. The same script fed from the driver with real mouse clicks and"
+        echo "  every frame drawn, as \`make test\` plays it, is reported beside it."
         echo
         echo "## How the figures are measured"
         echo

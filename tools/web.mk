@@ -16,7 +16,8 @@ FONT_FILES := VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf
 ENGINE_SRCS := $(filter-out src/engine/net/web_client.cpp src/engine/render/png_decode.cpp,\
   $(wildcard src/engine/*/*.cpp) $(wildcard src/engine/backend/headless/*.cpp))
 GAME_SRCS := $(wildcard src/game/*/*.cpp)
-APP_SRCS := src/app/session.cpp src/app/ads_provider.cpp $(wildcard src/app/web_*.cpp)
+APP_SRCS := src/app/session.cpp src/app/ads_provider.cpp $(wildcard src/app/web_*.cpp) \
+  $(addprefix src/app/,replay.cpp replay_items.cpp replay_hints.cpp replay_panels.cpp replay_menus.cpp)
 WEB_SRCS := $(wildcard $(WEB_DIR)/*.cpp)
 SRCS := $(ENGINE_SRCS) $(GAME_SRCS) $(APP_SRCS) $(WEB_SRCS)
 OBJS := $(patsubst %.cpp,$(OBJ)/%.o,$(SRCS))

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_order.h"
 #include "game/core/settings.h"
 
 namespace app {
@@ -84,8 +87,16 @@ bool ParseInt(const std::string& s, int64_t& out) {
 // ("inf", "nan", hex and signs are not numbers here).
 bool ParseDecimal(const std::string& s, double& out) {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+    // strtod, not from_chars: the WebAssembly toolchain's library has no floating from_chars.
+    // Only the characters of a plain decimal, so no hex, "inf" or "nan" gets through.
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' &&
+            c != '+' && c != '-')
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
 }
 
 // The longest run a script may ask for at once, in frames (about 46 hours of game time).
@@ -98,11 +109,55 @@ std::string Quote(const std::string& s) {
 class Runner : public ReplayContext {
   public:
     Runner(ReplayOptions& o, const char* argv0) : opts_(o), argv0_(argv0) {}
+    // Lines run one at a time against a game stepped elsewhere; pointer work, frames and the
+    // lines only that game's owner can carry out are handed back in `action`.
+    Runner(ReplayOptions& o, Session& live) : opts_(o), live_(&live) {
+        opts_.started = true;
+        live.world().messageObserver = [this](eng::GameObject& obj, eng::MessageId id) {
+            messages_.push_back({obj.name(), obj.Path(), eng::MessageName(id)});
+        };
+        live.RecordPlays(true);
+        ++gameSerial_;
+    }
     Session& Game() override {
+        if (live_) return *live_;
         if (!session_) throw ScriptError("the game has not started (use \"start\" first)");
         return *session_;
     }
-    bool HasGame() const override { return session_ != nullptr; }
+    bool HasGame() const override { return session_ != nullptr || live_ != nullptr; }
+    std::string Tap(const std::string& path) override { return Pointer("tap", path); }
+
+    LiveResult RunLive(const std::string& file, size_t number, const std::string& text,
+                       bool direct) {
+        LiveResult out;
+        auto failed = [&](int code, const std::string& what) {
+            out.code = code;
+            out.message = file + ":" + std::to_string(number) + ": " + what;
+            out.action = {};
+        };
+        file_ = file;
+        line_ = number;
+        action_ = &out.action;
+        direct_ = direct;
+        try {
+            std::vector<ReplayLine> lines = ParseReplay(text, file);
+            if (lines.size() > 1) throw ScriptError("one line at a time");
+            if (!lines.empty()) Execute(lines[0].words);
+        } catch (const CheckFailed& e) {
+            failed(1, e.what());
+        } catch (const ScriptError& e) {
+            failed(2, e.what());
+        } catch (const eng::SceneError& e) {
+            failed(2, std::string("content error: ") + e.what());
+        } catch (const std::runtime_error& e) {
+            // A quoting fault, named by the parser as line 1 of the one-line text.
+            std::string what = e.what();
+            std::string prefix = file + ":1: ";
+            failed(2, what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what);
+        }
+        action_ = nullptr;
+        return out;
+    }
     uint64_t GameSerial() const override { return gameSerial_; }
     Options& GameOptions() override { return opts_.game; }
 
@@ -177,6 +232,25 @@ class Runner : public ReplayContext {
         opts_.started = true;
         opts_.startScene = scene;
     }
+    // A click's halves at the object's tap point: made here, or handed to a live game's owner.
+    std::string Pointer(const std::string& kind, const std::string& path) {
+        Session& g = Game();
+        if (!HandsOverInput())
+            return kind == "tap" ? g.Tap(path) : kind == "press" ? g.Press(path) : g.Release(path);
+        eng::Vec2 px;
+        if (std::string why = g.TapPixel(path, px); !why.empty()) return why;
+        HandOver(LiveAction::Kind::Pointer, 1);
+        action_->pointer = kind;
+        action_->pixel = px;
+        return {};
+    }
+    bool HandsOverInput() const { return action_ && !direct_; }
+    void HandOver(LiveAction::Kind kind, int frames) {
+        if (action_->kind != LiveAction::Kind::None)
+            throw ScriptError("a live line hands over one action at a time");
+        action_->kind = kind;
+        action_->frames = frames;
+    }
     void Tapped(const std::string& err) {
         if (!err.empty())
             throw CheckFailed("expected the click to reach its object, found: " + err);
@@ -224,7 +298,15 @@ class Runner : public ReplayContext {
 
     void Execute(const std::vector<std::string>& w) {
         const std::string& cmd = w[0];
-        if (cmd == "lang") {
+        if (action_ && (cmd == "start" || cmd == "restart" || cmd == "screenshot" ||
+                        (cmd == "server" && !(w.size() == 2 && w[1] == "wait")))) {
+            HandOver(LiveAction::Kind::Driver, 0);
+            action_->words = w;
+        } else if (action_ && cmd == "server") {
+            HandOver(LiveAction::Kind::Settle, 0);
+        } else if (action_ && (cmd == "lang" || cmd == "platform")) {
+            throw ScriptError(cmd + ": a running page keeps the " + cmd + " it was opened with");
+        } else if (cmd == "lang") {
             Need(w, 1, 1, "lang ja|en");
             if (w[1] != "ja" && w[1] != "en") throw ScriptError("usage: lang ja|en");
             opts_.game.lang = w[1];
@@ -241,20 +323,29 @@ class Runner : public ReplayContext {
             Boot(w.size() > 1 ? w[1] : "title");
         } else if (cmd == "tap") {
             Need(w, 1, 1, "tap PATH");
-            Tapped(Game().Tap(w[1]));
+            Tapped(Pointer("tap", w[1]));
         } else if (cmd == "press") {
             Need(w, 1, 1, "press PATH");
-            Tapped(Game().Press(w[1]));
+            Tapped(Pointer("press", w[1]));
         } else if (cmd == "release") {
             Need(w, 1, 1, "release PATH");
-            Tapped(Game().Release(w[1]));
+            Tapped(Pointer("release", w[1]));
         } else if (cmd == "click") {
             Need(w, 2, 2, "click X Y");
             double x = 0, y = 0;
             if (!ParseDecimal(w[1], x) || !ParseDecimal(w[2], y))
                 throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
                                   w[2]);
-            Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
+            if (!HandsOverInput()) {
+                Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
+            } else if (x > 1080 || y > 1920) {
+                Tapped("the point (" + w[1] + ", " + w[2] + ") is outside the 1080 x 1920 picture");
+            } else {
+                HandOver(LiveAction::Kind::Pointer, 1);
+                action_->pointer = "tap";
+                action_->pixel = eng::DesignToScreen(
+                    Game().world(), {static_cast<float>(x), static_cast<float>(y)});
+            }
         } else if (cmd == "wait") {
             Need(w, 1, 1, "wait SECONDS");
             double s = 0;
@@ -262,17 +353,26 @@ class Runner : public ReplayContext {
             if (s * 60.0 > static_cast<double>(kMaxFrames))
                 throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
                                   " seconds: " + w[1]);
-            Game().Wait(s);
+            if (HandsOverInput())
+                HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
+            else
+                Game().Wait(s);
         } else if (cmd == "frames") {
             Need(w, 1, 1, "frames N");
             int64_t n = 0;
             if (!ParseInt(w[1], n) || n < 0 || n > kMaxFrames)
                 throw ScriptError("frames: not a frame count: " + w[1]);
-            Game().Frames(static_cast<int>(n));
+            if (HandsOverInput())
+                HandOver(LiveAction::Kind::Frames, static_cast<int>(n));
+            else
+                Game().Frames(static_cast<int>(n));
         } else if (cmd == "key") {
             Need(w, 1, 1, "key back");
             if (w[1] != "back") throw ScriptError("usage: key back");
-            Game().BackKey();
+            if (HandsOverInput())
+                HandOver(LiveAction::Kind::BackKey, 1);
+            else
+                Game().BackKey();
         } else if (cmd == "expect") {
             if (w.size() < 2) throw ScriptError("usage: expect WHAT ...");
             Expect(w);
@@ -402,6 +502,9 @@ class Runner : public ReplayContext {
     ReplayOptions& opts_;
     std::string argv0_;
     std::unique_ptr<Session> session_;
+    Session* live_ = nullptr;
+    LiveAction* action_ = nullptr;  // set while a live line runs
+    bool direct_ = false;           // that line's clicks and frames are made here
     std::string file_;
     size_t line_ = 0;
     size_t checks_ = 0;
@@ -444,6 +547,20 @@ bool ParseResume(const std::string& value, size_t& script, size_t& line) {
 int RunReplay(ReplayOptions options, const char* argv0) {
     Runner r(options, argv0);
     return r.Run();
+}
+
+struct LiveReplay::Impl {
+    explicit Impl(Session& game) : runner(options, game) { options.game = game.options(); }
+    ReplayOptions options;
+    Runner runner;
+};
+
+LiveReplay::LiveReplay(Session& game) : impl_(std::make_unique<Impl>(game)) {}
+LiveReplay::~LiveReplay() = default;
+
+LiveResult LiveReplay::Run(const std::string& file, size_t line, const std::string& text,
+                           bool direct) {
+    return impl_->runner.RunLive(file, line, text, direct);
 }
 
 }  // namespace app

@@ -52,6 +52,9 @@ class ReplayContext {
     // Counts the games started: each `start` begins a new one.
     virtual uint64_t GameSerial() const = 0;
     virtual Options& GameOptions() = 0;
+    // A click on the object at its tap point, as `tap` makes it; empty when it reached it,
+    // otherwise why not. A live game's driver makes the click (LiveReplay).
+    virtual std::string Tap(const std::string& path) = 0;
     [[noreturn]] static void Fail(const std::string& expected, const std::string& found) {
         throw ReplayCheckFailed("expected " + expected + ", found " + found);
     }
@@ -68,6 +71,43 @@ struct ReplayCommand {
     size_t minArgs = 0, maxArgs = 0;
     std::string usage;
     std::function<void(ReplayContext&, const std::vector<std::string>& args)> run;
+};
+
+// What a line run against a live game leaves to the one who runs that game (the browser page
+// owns its clock and its pointer): a click to make at a screen pixel, frames to run, the back
+// key, or a line only the driver can carry out (start, restart, the test server's replies).
+struct LiveAction {
+    enum class Kind { None, Pointer, Frames, BackKey, Driver, Settle };
+    Kind kind = Kind::None;
+    std::string pointer;  // "tap" (down and up), "press" or "release"
+    eng::Vec2 pixel;      // a pixel of the game's screen (Platform::ScreenWidth x ScreenHeight)
+    int frames = 0;       // frames to run once the pointer or key is delivered
+    std::vector<std::string> words;  // Driver: the whole line, quotes removed
+};
+struct LiveResult {
+    int code = 0;         // as RunReplay: 0 done or held, 1 a check failed, 2 a script error
+    std::string message;  // "file:line: expected ..., found ..." when code is not 0
+    LiveAction action;
+};
+
+// Runs replay lines one at a time against a game that someone else owns and steps, with the
+// same commands, checks and messages as RunReplay. Its checks see the game from the moment
+// this object is made.
+class LiveReplay {
+  public:
+    explicit LiveReplay(Session& game);
+    ~LiveReplay();
+    LiveReplay(const LiveReplay&) = delete;
+    LiveReplay& operator=(const LiveReplay&) = delete;
+    // One line of a script; `file` and `line` name it in messages. `direct`: clicks, waits and
+    // the back key are made here on the game, as the headless replay makes them; only the
+    // driver's lines are handed back.
+    LiveResult Run(const std::string& file, size_t line, const std::string& text,
+                   bool direct = false);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Subsystems add their own commands; registered at static initialisation.

@@ -39,12 +39,12 @@ std::string Wanted(const std::string& word) {
 
 [[maybe_unused]] const bool kSelect =
     RegisterReplayCommand({"select", 1, 1, "select NAME", [](ReplayContext& ctx, const auto& args) {
-                               Session& game = ctx.Game();
+                               ctx.Game();
                                game::SlotData* s = ItemManager::GetSlotItem(args[0]);
                                eng::GameObject* frame = s ? s->frame.get() : nullptr;
                                eng::GameObject* slot = frame ? frame->parent() : nullptr;
                                if (!slot) ReplayContext::Fail("a slot holding " + args[0], "none");
-                               if (std::string err = game.Tap(slot->Path()); !err.empty())
+                               if (std::string err = ctx.Tap(slot->Path()); !err.empty())
                                    ReplayContext::Fail("a tappable slot holding " + args[0], err);
                            }});
 

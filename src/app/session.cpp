@@ -47,6 +47,30 @@ DataFolderInUse::DataFolderInUse(const std::filesystem::path& folder)
                          " is in use by another game; close that game first, or give this one "
                          "a folder of its own with --data-dir") {}
 
+namespace {
+
+class RecordingMixer : public eng::Mixer {
+  public:
+    RecordingMixer(eng::Mixer& device, eng::HeadlessMixer& record, const bool& on,
+                   const std::unique_ptr<eng::World>& world)
+        : device_(device), record_(record), on_(on), world_(world) {}
+    int Play(const std::string& clip, bool loop, float volume, const std::string& who) override {
+        if (on_) record_.plays.push_back({who, clip, world_ ? world_->Time() : 0.0});
+        return device_.Play(clip, loop, volume, who);
+    }
+    void Stop(int voice) override { device_.Stop(voice); }
+    bool IsPlaying(int voice) const override { return device_.IsPlaying(voice); }
+    void Advance(double seconds) override { device_.Advance(seconds); }
+
+  private:
+    eng::Mixer& device_;
+    eng::HeadlessMixer& record_;
+    const bool& on_;
+    const std::unique_ptr<eng::World>& world_;
+};
+
+}  // namespace
+
 Session::Session(Options options, Devices devices) : options_(std::move(options)) {
     platform_.language = options_.lang.empty() ? eng::LanguageFromEnvironment()
                                                : (options_.lang == "ja" ? "ja" : "en");
@@ -73,7 +97,10 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
     web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     eng::Services s;
     s.platform = platform;
-    s.mixer = devices.mixer ? devices.mixer : mixer_.get();
+    if (devices.mixer)
+        deviceMixer_ =
+            std::make_unique<RecordingMixer>(*devices.mixer, *mixer_, recordPlays_, world_);
+    s.mixer = devices.mixer ? deviceMixer_.get() : mixer_.get();
     s.prefs = prefs_.get();
     s.ads = ads_.get();
     s.web = web_.get();
@@ -83,6 +110,7 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
 
 Session::~Session() {
     world_.reset();
+    deviceMixer_.reset();
     ads_.reset();
     web_.reset();
     prefs_.reset();
@@ -102,10 +130,13 @@ void Session::Frames(int n) {
         world_->Step(kFrame);
 }
 
-void Session::Wait(double seconds) {
+int Session::WaitFrames(double seconds) {
     // Whole frames; a wait never ends between two frames.
-    int n = static_cast<int>(seconds / kFrame + 0.5);
-    Frames(n);
+    return static_cast<int>(seconds / kFrame + 0.5);
+}
+
+void Session::Wait(double seconds) {
+    Frames(WaitFrames(seconds));
 }
 
 eng::GameObject* Session::Resolve(const std::string& p) const {

@@ -70,6 +70,11 @@ class Session {
     void Start(const std::string& scene = "title");
     void Frames(int n);
     void Wait(double seconds);
+    // The whole frames `Wait` runs for that long.
+    static int WaitFrames(double seconds);
+    // Keeps a record of what a real device's mixer plays in mixer().plays, as the headless
+    // one always does (for the checks of a replay run against a live game).
+    void RecordPlays(bool on) { recordPlays_ = on; }
     // Finds an object by absolute path, or by name among the active ones.
     eng::GameObject* Resolve(const std::string& pathOrName) const;
     // A click as the window gets one: the pointer goes down and up at the object's tap point
@@ -109,6 +114,9 @@ class Session {
     Options options_;
     eng::HeadlessPlatform platform_;
     std::unique_ptr<eng::HeadlessMixer> mixer_;
+    // A device's mixer, reached through one that can note each play in mixer_.
+    std::unique_ptr<eng::Mixer> deviceMixer_;
+    bool recordPlays_ = false;
     // Taken before the store reads or tidies anything, given up after its last save.
     std::unique_ptr<eng::FolderLock> lock_;
     std::unique_ptr<eng::PrefStore> prefs_;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/web_bridge.h"
 #include "app/web_main.h"
 #include "engine/backend/web/canvas_renderer.h"
 #include "engine/backend/web/web_platform.h"
@@ -76,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
     o.lang = g.platform->Language();
     o.contentDir = kContentDir;
     o.dataDir = kDataDir;
-    o.ads = "house";
+    o.ads = app::WebAdsFromPage();
     o.server = server ? server : "";
     o.fileOps = eng::KeyValueFileOps(std::make_shared<eng::web::LocalStorage>(),
                                      std::string(eng::web::kStoragePrefix));

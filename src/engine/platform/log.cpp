@@ -71,4 +71,9 @@ void Log::SetEcho(bool echo) {
     echo_ = echo;
 }
 
+bool Log::Echo() const {
+    std::lock_guard lock(mutex_);
+    return echo_;
+}
+
 }  // namespace eng

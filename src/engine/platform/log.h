@@ -31,6 +31,7 @@ class Log {
     std::vector<LogLine> LinesFrom(size_t index) const;
     void Clear();
     void SetEcho(bool echo);
+    bool Echo() const;
     // Lines of warning or error level since index.
     size_t ProblemsSince(size_t index) const;
 

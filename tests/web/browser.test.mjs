@@ -1,0 +1,197 @@
+// The web build played in the system's headless Chromium as a player plays it: real mouse and
+// touch input at screen points, the page's own clock stepped as the headless game's, the saved
+// game kept across a reload and a closed tab, the back key and the browser's back button.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  SRC, Replayer, ReplayFailed, comparePngs, gameUrl, launchBrowser, launchPersistent, openGame,
+  startEscapeServer, startWebServer, state, step,
+} from './harness.mjs';
+
+const WALKTHROUGH = path.join(SRC, 'content', 'walkthrough.replay');
+const BINARY = process.env.MOTHLIGHT || path.join(SRC, 'build', 'mothlight');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mothlight-web-'));
+// KEEP_SHOTS=DIR keeps the title pictures of both builds there, to look at.
+const keep = process.env.KEEP_SHOTS;
+let web, escape, browser;
+
+before(async () => {
+  [web, escape] = await Promise.all([startWebServer(), startEscapeServer()]);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await Promise.all([web?.stop(), escape?.stop()]);
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// The scripted advertising provider, as the desktop's replays have it.
+const url = (params = {}) => gameUrl(web.url, { server: escape.url, ads: 'scripted', ...params });
+
+// The walkthrough's lines from..to as a text of their own, numbered as in the file.
+function walkthroughLines() {
+  return fs.readFileSync(WALKTHROUGH, 'utf8').split('\n');
+}
+function lineOf(pattern, after = 0) {
+  const lines = walkthroughLines();
+  for (let i = after; i < lines.length; ++i) if (pattern.test(lines[i])) return i + 1;
+  throw new Error(`no line of the walkthrough matches ${pattern}`);
+}
+
+describe('the title', () => {
+  // Each language on both builds at the same moment: frame 60, the banner downloaded.
+  const shots = {};
+  before(async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      for (const lang of ['ja', 'en']) {
+        await page.goto('about:blank');
+        const r = new Replayer({ page, url: url({ lang }), escape });
+        await r.runText('start\nserver wait\n', `title-${lang}.replay`);
+        const s = await state(page);
+        await step(page, 60 - s.frame);
+        assert.equal((await state(page)).scene, 'title');
+        assert.deepEqual(r.problems, []);
+        const [w, h] = s.screen;
+        const web = path.join(work, `web-title-${lang}.png`);
+        await page.locator('canvas').screenshot({ path: web });
+        const script = path.join(work, `title-${lang}.replay`);
+        const desktop = path.join(work, `desktop-title-${lang}.png`);
+        fs.writeFileSync(script, `lang ${lang}\nstart\nserver wait\nframes 60\nscreenshot ${desktop} ${w}x${h}\n`);
+        execFileSync(BINARY, ['replay', '--server', escape.url, '--data-dir', fs.mkdtempSync(path.join(work, 'd-')), script]);
+        if (keep) for (const f of [web, desktop]) fs.copyFileSync(f, path.join(keep, path.basename(f)));
+        shots[lang] = { web, desktop, size: [w, h] };
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const [lang, other] of [['ja', 'en'], ['en', 'ja']]) {
+    test(`in ${lang} is the desktop's picture of the same scene, nearer to it than to ${other}'s`, async () => {
+      const page = await browser.newPage();
+      try {
+        const same = await comparePngs(page, shots[lang].web, shots[lang].desktop);
+        const cross = await comparePngs(page, shots[lang].web, shots[other].desktop);
+        assert.deepEqual(same.size, shots[lang].size, JSON.stringify(same));
+        // Texts are drawn by two rasterisers (and faces), pictures scaled by two filters:
+        // close, not equal; a picture missing, moved or in the other language is not close.
+        assert.ok(same.mean < 8 && same.blocks < 0.03, `the pictures differ: ${JSON.stringify(same)}`);
+        assert.ok(same.blocks < cross.blocks, `nearer to ${other}: ${JSON.stringify({ same, cross })}`);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+describe('the walkthrough', () => {
+  // A desktop window of another shape than the design picture's, so the letterbox counts.
+  test('plays to the ending with mouse clicks in a desktop window, the reload in the middle continuing', async () => {
+    const page = await browser.newPage({ viewport: { width: 600, height: 1000 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await r.runFile(WALKTHROUGH);
+      // The script's restart is a reload of the page; the checks after it see the game go on.
+      assert.equal(r.counts.reloads, 1);
+      assert.equal((await state(page)).scene, 'title');
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a failed check names its line as the desktop replay does', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await assert.rejects(r.runText('start\nexpect scene main\n', 'bad.replay'),
+        (e) => e instanceof ReplayFailed && e.message === 'bad.replay:2: expected scene main, found scene title');
+      await assert.rejects(r.runText('tap /Title/Nothing\n', 'bad.replay'),
+        (e) => e instanceof ReplayFailed && /^bad\.replay:1: .*no object at \/Title\/Nothing/.test(e.message));
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('a phone', () => {
+  test('plays by touch on a sharp portrait canvas without scrolling or zooming', async () => {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'ja' }), escape, touch: true });
+      // Through the first solved panels and the first items, up to the restart.
+      await r.runFile(WALKTHROUGH, { to: lineOf(/^restart$/) - 1 });
+      const view = await page.evaluate(() => {
+        const c = document.querySelector('canvas');
+        const b = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: b.width, cssH: b.height, dpr: devicePixelRatio,
+          scrollX, scrollY, scale: visualViewport.scale };
+      });
+      assert.equal(view.dpr, 3);
+      assert.ok(Math.abs(view.w - view.cssW * 3) <= 3 && Math.abs(view.h - view.cssH * 3) <= 3,
+        `the canvas is not drawn at the screen's density: ${JSON.stringify(view)}`);
+      assert.deepEqual([view.scrollX, view.scrollY, view.scale], [0, 0, 1]);
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the saved game', () => {
+  test('is there after the tab is closed right after a save and the browser opened again', async () => {
+    const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+    const solved = lineOf(/^expect progress \S+ 1$/);
+    const key = walkthroughLines()[solved - 1].split(' ')[2];
+    
+    let context = await launchPersistent(profile, { viewport: { width: 540, height: 960 } });
+    let page = await context.newPage();
+    const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+    // Up to the click that solves the first panel and its frame, then the tab goes.
+    await r.runFile(WALKTHROUGH, { to: solved - 1 });
+    await page.close();
+    await context.close();
+
+    context = await launchPersistent(profile, { viewport: { width: 540, height: 960 } });
+    page = await context.newPage();
+    try {
+      const again = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await again.runText(['start', 'expect active /Title/Continue', 'tap /Title/Continue', 'wait 0.3',
+        'expect scene main', `expect progress ${key} 1`, 'expect no-problems'].join('\n'), 'reopened.replay');
+      assert.deepEqual([...r.problems, ...again.problems], []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the back key', () => {
+  const toRoom = ['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.3', 'expect scene main'];
+  const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/NewGame'];
+
+  test('Escape and the browser back button leave the room for the title', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
+      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'key back', ...toTitle].join('\n'), 'escape.replay');
+      await r.runText(toRoom.slice(1).join('\n'), 'again.replay');
+      await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
+      await step(page, 1);
+      await r.runText(toTitle.join('\n'), 'back-button.replay');
+      // The page is still the game: the back button went to the game, not away from it.
+      assert.ok(page.url().startsWith(web.url), page.url());
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
