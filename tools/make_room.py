@@ -447,7 +447,11 @@ def views_east():
                  {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Glow",
                   "requirement": [{"key": "isOnLamp", "v": 1}]}],
               "children": [{"name": "Glow", "position": at("LampStand", "Glow"),
-                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)]}]}]
+                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)],
+                            # its light falls towards the fridge, up and to the right
+                            "children": [{"name": "Beam", "position": make_art.LAMP_BEAM_AT,
+                                          "components": [sprite("props/lamp_beam.svg",
+                                                                *make_art.LAMP_BEAM_SIZE, 10)]}]}]}]
     if need("the lamp's wall switch", "LampSwitch"):
         stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
             collider("LampStand", "Switch"),
