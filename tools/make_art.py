@@ -54,12 +54,6 @@ def state(view, name, rect, req, picture=None, draw=None, order=8):
                                         "req": list(req), "order": order})
 
 
-def wheel(view, name, rect, dial, order=8):
-    """The knob of the eight-position dial `dial` drawn small, turned as it was left."""
-    STATES.setdefault(view, []).append({"name": name, "picture": "panels/knob.svg", "rect": rect,
-                                        "req": [], "order": order, "wheel": dial})
-
-
 def mirror(view, name, rect, panel, i, pictures, order=8, req=()):
     """The picture of dial i of `panel` as it is set now, at `rect`: one prop per setting."""
     for k, p in enumerate(pictures):
@@ -963,12 +957,6 @@ def window_view(s):
     s.line(540, 100, 540, 920, 14)
     s.line(140, 510, 940, 510, 14)
     s.rect(80, 900, 920, 120, WOOD2, 14)
-    s.rect(840, 1000, 40, 80, WOOD3, 6)  # the blind crank's stem
-
-
-# Where the crank's and the gear's knob pictures (1.6 x 1.6 units) lie on their hot-spots.
-CRANK_KNOB = (780, 1080, 160, 160)
-GEAR_KNOB = (800, 1060, 160, 160)
 
 
 def chart(s):
@@ -1009,7 +997,6 @@ def view_N():
     spot("N", "Window", *fit.r(WINDOW_SRC))
     fit.draw(s, window_view)
     state("N", "Board4", fit.r(WINDOW_ITEM), [("isvBoard4", 1)], picture="items/Board4.svg")
-    wheel("N", "Crank", fit.r(CRANK_KNOB), "Wheel")
     fit = Fit(CHART_SRC, 136, 104, 0.26)
     spot("N", "Chart", *fit.r(CHART_SRC))
     fit.draw(s, chart)
@@ -1363,7 +1350,6 @@ def view_E():
     fit = Fit((160, 180, 760, 760), 600, 130, 0.197)
     spot("E", "Clock", *fit.r((160, 180, 760, 760)))
     fit.draw(s, clock_face)
-    wheel("E", "Gear", fit.r(GEAR_KNOB), "Gear")
     fit = Fit(LAMP_SRC, 560, 620 - 850 * 0.2, 0.2)
     spot("E", "LampStand", *fit.r(LAMP_SRC))
     fit.draw(s, lamp_stand)

@@ -228,13 +228,6 @@ def state_props(view_name):
     for st in make_art.STATES.get(view_name, []):
         x, y, w, h = st["rect"]
         pos = [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)]
-        if "wheel" in st:
-            # A dial's knob, turned as its dial was left: the dial's own component without a
-            # collider, so it only shows.
-            out.append({"name": f"State_{st['name']}", "position": pos, "components": [
-                sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"]),
-                {"type": "WheelRotete", "_name": st["wheel"]}]})
-            continue
         out.append({"name": f"State_{st['name']}", "components": [
             {"type": "ShowItem", "spSet": f"{V(view_name)}/State_{st['name']}/Pic",
              "requirement": [{"key": k, "v": v} for k, v in st["req"]]}],
