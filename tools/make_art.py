@@ -2097,6 +2097,10 @@ def cuckoo_clock(s):
     s.poly([(240, 400), (540, 120), (840, 400)], WOOD3)
     s.rect(300, 400, 480, 520, WOOD, 20)
     s.circle(540, 640, 140, BONE)
+    # Its face carries the lamp-maker's moth and two hands that have stopped together.
+    moth(s, 540, 660, 80, wing="#e8d6a0", body=WOOD3)
+    s.line(540, 640, 540, 540, 10)
+    s.circle(540, 640, 12, INK, 0)
     s.rect(240, 960, 600, 40, WOOD2, 10)  # the ledge the clock stands on
 
 
