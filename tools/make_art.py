@@ -304,19 +304,25 @@ def memo(s, pics):
 EYE_IRIS = TEAL
 
 
+def eye_clue(s, which, x, y, w, h):
+    """The clue on an eye's back, light on a dark plate: two stones with dots to count."""
+    k = w / 140
+    s.rect(x, y, w, h, "#24273f", 14 * k, 4)
+    stones = [(0, 1), (2, 2)] if which == 1 else [(1, 3), (0, 4)]
+    for i, (st, dots) in enumerate(stones):
+        cx = x + (36 + i * 68) * k
+        stone_glyph(s, st, cx, y + 21 * k, 13 * k, "#f6e7a8", stroke="#f6e7a8")
+        for d in range(dots):
+            s.circle(cx + (d - (dots - 1) / 2) * 12 * k, y + 51 * k, 4.5 * k, BONE, 0)
+
+
 def eye_item(s, which):
     s.ellipse(80, 48, 56, 34, BONE)
     s.circle(80, 48, 22, EYE_IRIS)
     s.circle(80, 48, 9, INK, 0)
     s.circle(73, 41, 5, BONE, 0)
-    # The back of the eye, light on a dark plate: two stones with dots to count.
-    s.rect(10, 90, 140, 64, "#24273f", 14, 4)
-    stones = [(0, 1), (2, 2)] if which == 1 else [(1, 3), (0, 4)]
-    for i, (st, dots) in enumerate(stones):
-        x = 46 + i * 68
-        stone_glyph(s, st, x, 111, 13, "#f6e7a8", stroke="#f6e7a8")
-        for d in range(dots):
-            s.circle(x + (d - (dots - 1) / 2) * 12, 141, 4.5, BONE, 0)
+    # The back of the eye.
+    eye_clue(s, which, 10, 90, 140, 64)
 
 
 def stone_glyph(s, kind, cx, cy, r, fill="#f6e7a8", stroke=INK):
@@ -679,6 +685,10 @@ def make_pieces():
     s.rect(40, 20, 80, 120, "#e8e4da", 12)
     s.rect(62, 40, 36, 40, "#9aa3b5", 6)
     save("props/switch_on.svg", s)
+    for which, (x, y, w, h) in MOAI_CLUES:
+        s = Svg(w, h)
+        eye_clue(s, which, 0, 0, w, h)
+        save(f"props/eye_clue{which}.svg", s)
     for i in (1, 2):
         s = Svg(120, 120)
         s.ellipse(60, 60, 46, 32, BONE)
@@ -1250,13 +1260,18 @@ def tiles_mosaic(s):
 
 
 LAMP_SRC = (100, 200, 880, 850)
-LAMP_HUNG = (440, 300, 200, 300)
-LAMP_GLOW = (390, 300, 300, 300)
+# The hook's hot-spot takes the whole drawn hook and the place the lamp hangs; the hung lamp's
+# picture (2 x 3 units) and its glow (3 x 3) are centred on it.
+LAMP_HOOK = (410, 200, 260, 440)
+LAMP_HUNG = (440, 270, 200, 300)
+LAMP_GLOW = (390, 270, 300, 300)
 
 
 def lamp_stand(s):
     s.rect(100, 1000, 880, 50, "#d7d2c4", 10)
-    s.path("M340,1000 v-760 h200 v60", sw=22)
+    s.path("M340,1000 V236 H540", sw=22)
+    # a hook, curled up at its end to hold the lamp's ring
+    s.path("M540,236 v46 q0,34 -30,34 q-28,0 -28,-26", sw=16)
     s.rect(800, 580, 80, 120, "#e8e4da", 12)
     s.rect(822, 640, 36, 40, "#9aa3b5", 6)
 
@@ -1265,8 +1280,8 @@ def lamp_stand(s):
 # close-up (view pixels; the beam hangs under the glow, so it shows the moment the lamp is lit)
 # and on the kitchen wall, where it reaches the fridge's upper door and that door glows.
 LAMP_BEAM = (600, 130, 480, 330)
-LAMP_BEAM_AT = [round((LAMP_BEAM[0] + LAMP_BEAM[2] / 2 - 540) / 100, 3),
-                round(-(LAMP_BEAM[1] + LAMP_BEAM[3] / 2 - 450) / 100, 3)]
+LAMP_BEAM_AT = [round((LAMP_BEAM[0] + LAMP_BEAM[2] / 2 - LAMP_GLOW[0] - LAMP_GLOW[2] / 2) / 100, 3),
+                round(-(LAMP_BEAM[1] + LAMP_BEAM[3] / 2 - LAMP_GLOW[1] - LAMP_GLOW[3] / 2) / 100, 3)]
 LAMP_BEAM_SIZE = (LAMP_BEAM[2] / 100, LAMP_BEAM[3] / 100)
 GLOW_GREEN = "#9ff0c8"
 
@@ -1436,7 +1451,7 @@ def view_E():
     closeup(s, WALL)
     back_spot("LampStand")
     lamp_stand(s)
-    spot("LampStand", "Hook", *LAMP_HUNG)
+    spot("LampStand", "Hook", *LAMP_HOOK)
     spot("LampStand", "Glow", *LAMP_GLOW)
     spot("LampStand", "Switch", 760, 560, 160, 160)
     save("views/LampStand.svg", s)
@@ -1733,6 +1748,10 @@ def projector(s):
     s.circle(260, 680, 110, STEEL2)
     s.circle(260, 680, 60, "#2b2b3a", 5)
     s.rect(520, 490, 260, 50, "#1d1b2a", 10)
+    # engraved beside the slot: the slide card it takes
+    s.rect(600, 600, 100, 100, "none", 10, 5, PAPER)
+    s.rect(622, 622, 56, 56, "none", 4, 4, PAPER)
+    s.path("M650,586 v-30 m-14,14 l14,-14 l14,14", sw=5, stroke=PAPER)
     s.rect(300, 860, 60, 300, WOOD3, 8)
     s.rect(720, 860, 60, 300, WOOD3, 8)
 
@@ -2029,6 +2048,31 @@ MOAI_EYE1, MOAI_EYE2 = (380, 325, 120, 120), (580, 325, 120, 120)
 MOAI_KEY = (440, 780, 200, 200)
 
 
+# Once both eyes are in, their backs' clues show on the statue's cheeks (the eyes are no longer
+# in the inventory to be read there). Either eye fits either hole, so both plates show together.
+MOAI_CLUES = ((1, (300, 450, 210, 96)), (2, (580, 450, 210, 96)))
+
+
+def moai_clue_at(i):
+    """The clue plate's place relative to eye i's placed picture (world units)."""
+    eye = (MOAI_EYE1_SPOT, MOAI_EYE2_SPOT)[i - 1]
+    x, y, w, h = MOAI_CLUES[i - 1][1]
+    return [round((x + w / 2 - eye[0] - eye[2] / 2) / 100, 3),
+            round(-(y + h / 2 - eye[1] - eye[3] / 2) / 100, 3)]
+
+
+def moai_clue_size(i):
+    x, y, w, h = MOAI_CLUES[i - 1][1]
+    return [w / 100, h / 100]
+
+
+def moai_clues(view, fit):
+    for which, rect in MOAI_CLUES:
+        state_fit(view, f"EyeClue{which}", fit, rect,
+                  [("issEye1", 1), ("issEye2", 1), ("Moai_isCleared", 0)],
+                  lambda g, which=which, rect=rect: eye_clue(g, which, *rect), 9)
+
+
 def moai_alcove(s):
     s.rect(190, 1000, 700, 80, STONE, 16)
     s.path("M300,1000 L330,300 Q340,140 540,120 Q740,140 750,300 L780,1000 Z", "#7f7b74")
@@ -2158,6 +2202,7 @@ def view_W():
     for i, eye in ((1, MOAI_EYE1), (2, MOAI_EYE2)):
         state("W", f"Eye{i}", fit.r(eye), [(f"issEye{i}", 1), ("Moai_isCleared", 0)],
               picture=f"props/eye_set{i}.svg")
+    moai_clues("W", fit)
     state_fit("W", "MoaiGone", fit, MOAI_SRC, [("Moai_isCleared", 1)],
               lambda g: moai_gone(g, True), 9)
     state("W", "MoaiKeyLast", fit.r(MOAI_KEY), [("Moai_isCleared", 1), ("isvKeyLast", 1)],
