@@ -2353,11 +2353,18 @@ def draw_all():
 
 def build(content_dir):
     draw_all()
+    art = os.path.join(content_dir, "art")
     for name, text in OUT.items():
-        path = os.path.join(content_dir, "art", name)
+        path = os.path.join(art, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+    # Every picture here is drawn by this script: one it no longer draws is stale.
+    for base, _, files in os.walk(art):
+        for f in files:
+            rel = os.path.relpath(os.path.join(base, f), art).replace(os.sep, "/")
+            if f.endswith(".svg") and rel not in OUT:
+                os.remove(os.path.join(base, f))
     return len(OUT)
 
 
