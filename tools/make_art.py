@@ -233,6 +233,38 @@ def key_shape(s, cx, cy, tag, scale=1.0, metal=BRASS):
     s.rect(cx - 66 * k, cy - 50 * k, 34 * k, 26 * k, tag, 6, 4)
 
 
+CABINET_SRC = (160, 120, 760, 1120)
+DRAWER_KEYS = ("KeyD1", "KeyD2", "KeyD3")
+
+
+def key_left_in(s, cx, cy, tag, k=1.0):
+    """A key turned in its lock and left there: its bow stands out of the keyhole."""
+    s.rect(cx - 7 * k, cy - 30 * k, 14 * k, 30 * k, BRASS, 4 * k, 4)
+    s.circle(cx, cy - 52 * k, 26 * k, BRASS, 5)
+    s.circle(cx, cy - 52 * k, 10 * k, tag, 4)
+
+
+def cabinet_on(s, view, fit):
+    """The three-drawer cabinet; a drawer whose key has been used stands ajar, the key in it."""
+    def body(g):
+        g.rect(160, 120, 760, 1120, WOOD, 30)
+        for i, c in enumerate((RED, YELLOW, BLUE)):
+            drawer_front(g, 200, 160 + i * 360, 680, 320, PUZ[c])
+
+    fit.draw(s, body)
+    for i, c in enumerate((RED, YELLOW, BLUE)):
+        if view == "Cabinet":
+            spot("Cabinet", f"D{i + 1}", 200, 160 + i * 360, 680, 320)
+
+        def ajar(g, c=c, i=i):
+            g.rect(196, 160 + i * 360, 688, 320, "#1d1620", 10, 0)
+            drawer_front(g, 190, 176 + i * 360, 700, 320, PUZ[c])
+            key_left_in(g, 540, 176 + i * 360 + 172, KEY_TAGS[DRAWER_KEYS[i]])
+
+        state_fit(view, f"D{i + 1}Ajar", fit, (186, 150 + i * 360, 708, 350),
+                  [(f"D{i + 1}_isUnlocked", 1)], ajar)
+
+
 def drawer_front(s, x, y, w, h, color, knob=True):
     s.rect(x, y, w, h, WOOD2, 10)
     s.rect(x + w / 2 - 30, y + h / 2 - 22, 60, 44, BRASS, 8, 5)
@@ -272,19 +304,25 @@ def memo(s, pics):
 EYE_IRIS = TEAL
 
 
+def eye_clue(s, which, x, y, w, h):
+    """The clue on an eye's back, light on a dark plate: two stones with dots to count."""
+    k = w / 140
+    s.rect(x, y, w, h, "#24273f", 14 * k, 4)
+    stones = [(0, 1), (2, 2)] if which == 1 else [(1, 3), (0, 4)]
+    for i, (st, dots) in enumerate(stones):
+        cx = x + (36 + i * 68) * k
+        stone_glyph(s, st, cx, y + 21 * k, 13 * k, "#f6e7a8", stroke="#f6e7a8")
+        for d in range(dots):
+            s.circle(cx + (d - (dots - 1) / 2) * 12 * k, y + 51 * k, 4.5 * k, BONE, 0)
+
+
 def eye_item(s, which):
     s.ellipse(80, 48, 56, 34, BONE)
     s.circle(80, 48, 22, EYE_IRIS)
     s.circle(80, 48, 9, INK, 0)
     s.circle(73, 41, 5, BONE, 0)
-    # The back of the eye, light on a dark plate: two stones with dots to count.
-    s.rect(10, 90, 140, 64, "#24273f", 14, 4)
-    stones = [(0, 1), (2, 2)] if which == 1 else [(1, 3), (0, 4)]
-    for i, (st, dots) in enumerate(stones):
-        x = 46 + i * 68
-        stone_glyph(s, st, x, 111, 13, "#f6e7a8", stroke="#f6e7a8")
-        for d in range(dots):
-            s.circle(x + (d - (dots - 1) / 2) * 12, 141, 4.5, BONE, 0)
+    # The back of the eye.
+    eye_clue(s, which, 10, 90, 140, 64)
 
 
 def stone_glyph(s, kind, cx, cy, r, fill="#f6e7a8", stroke=INK):
@@ -633,6 +671,9 @@ def make_pieces():
     s.circle(150, 150, 90, AMBER, 0, extra=' opacity="0.45"')
     s.circle(150, 150, 46, "#fff3c4", 0)
     save("props/lamp_glow.svg", s)
+    s = Svg(*LAMP_BEAM[2:])
+    lamp_beam(s, *LAMP_BEAM[2:])
+    save("props/lamp_beam.svg", s)
     s = Svg(200, 300)  # the lamp hanging on its hook
     s.path("M100,0 v40", sw=8)
     s.rect(60, 40, 80, 26, BRASS, 8)
@@ -644,6 +685,10 @@ def make_pieces():
     s.rect(40, 20, 80, 120, "#e8e4da", 12)
     s.rect(62, 40, 36, 40, "#9aa3b5", 6)
     save("props/switch_on.svg", s)
+    for which, (x, y, w, h) in MOAI_CLUES:
+        s = Svg(w, h)
+        eye_clue(s, which, 0, 0, w, h)
+        save(f"props/eye_clue{which}.svg", s)
     for i in (1, 2):
         s = Svg(120, 120)
         s.ellipse(60, 60, 46, 32, BONE)
@@ -926,8 +971,6 @@ def window_view(s):
     s.rect(80, 900, 920, 120, WOOD2, 14)
 
 
-
-
 def chart(s):
     s.rect(160, 80, 760, 1160, PAPER, 20)
     # Moon marks full, crescent, half; bodies green, red, blue.
@@ -984,10 +1027,9 @@ def view_N():
     s.rect(600, 660, 40, 430, WOOD3, 8)
     spot("N", "Desk", 180, 420, 360, 200)
     maho_on(s, "N", Fit(MAHO_SRC, 250, 434, 0.239))
-    x, y, w, h = spot("N", "Cabinet", 680, 680, 320, 420)
-    s.rect(x, y, w, h, WOOD, 12)
-    for i in range(3):
-        drawer_front(s, x + 20, y + 20 + i * 132, w - 40, 116, PUZ[[RED, YELLOW, BLUE][i]])
+    fit = Fit(CABINET_SRC, 680, 640, 0.421)
+    spot("N", "Cabinet", *fit.r(CABINET_SRC))
+    cabinet_on(s, "N", fit)
     s.rect(660, 660, 360, 30, WOOD2, 8)
     save("views/N.svg", s)
 
@@ -1017,11 +1059,7 @@ def view_N():
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WOOD3)
     back_spot("Cabinet")
-    s.rect(160, 120, 760, 1120, WOOD, 30)
-    for i, c in enumerate((RED, YELLOW, BLUE)):
-        x, y = 200, 160 + i * 360
-        drawer_front(s, x, y, 680, 320, PUZ[c])
-        spot("Cabinet", f"D{i + 1}", x, y, 680, 320)
+    cabinet_on(s, "Cabinet", ONE)
     save("views/Cabinet.svg", s)
 
     for n, item in ((1, "KeyReizoU"), (2, "KeyReizoD"), (3, "Jar")):
@@ -1223,15 +1261,43 @@ def tiles_mosaic(s):
 
 
 LAMP_SRC = (100, 200, 880, 850)
-LAMP_HUNG = (440, 300, 200, 300)
-LAMP_GLOW = (390, 300, 300, 300)
+# The hook's hot-spot takes the whole drawn hook and the place the lamp hangs; the hung lamp's
+# picture (2 x 3 units) and its glow (3 x 3) are centred on it.
+LAMP_HOOK = (410, 200, 260, 440)
+LAMP_HUNG = (440, 270, 200, 300)
+LAMP_GLOW = (390, 270, 300, 300)
 
 
 def lamp_stand(s):
     s.rect(100, 1000, 880, 50, "#d7d2c4", 10)
-    s.path("M340,1000 v-760 h200 v60", sw=22)
+    s.path("M340,1000 V236 H540", sw=22)
+    # a hook, curled up at its end to hold the lamp's ring
+    s.path("M540,236 v46 q0,34 -30,34 q-28,0 -28,-26", sw=16)
     s.rect(800, 580, 80, 120, "#e8e4da", 12)
     s.rect(822, 640, 36, 40, "#9aa3b5", 6)
+
+
+# The lit lamp's light falling up and to the right, where the fridge stands: in the lamp's
+# close-up (view pixels; the beam hangs under the glow, so it shows the moment the lamp is lit)
+# and on the kitchen wall, where it reaches the fridge's upper door and that door glows.
+LAMP_BEAM = (600, 130, 480, 330)
+LAMP_BEAM_AT = [round((LAMP_BEAM[0] + LAMP_BEAM[2] / 2 - LAMP_GLOW[0] - LAMP_GLOW[2] / 2) / 100, 3),
+                round(-(LAMP_BEAM[1] + LAMP_BEAM[3] / 2 - LAMP_GLOW[1] - LAMP_GLOW[3] / 2) / 100, 3)]
+LAMP_BEAM_SIZE = (LAMP_BEAM[2] / 100, LAMP_BEAM[3] / 100)
+GLOW_GREEN = "#9ff0c8"
+
+
+def lamp_beam(s, w, h):
+    s.poly([(0, h * 0.86), (w, 0), (w, h * 0.62)], AMBER, 0, extra=' opacity="0.28"')
+    s.poly([(0, h * 0.86), (w, h * 0.16), (w, h * 0.46)], "#fff3c4", 0, extra=' opacity="0.3"')
+    for fx, fy in ((0.78, 0.3), (0.9, 0.12), (0.94, 0.5)):
+        s.poly(star_pts(w * fx, h * fy, h * 0.06, 4, 0.35), GLOW_GREEN, 0)
+
+
+def fridge_glow(s, w, h):
+    s.rect(6, 6, w - 12, h - 12, "none", 24, 10, GLOW_GREEN, extra=' opacity="0.85"')
+    for fx, fy in ((0.2, 0.1), (0.85, 0.2), (0.15, 0.85), (0.8, 0.9)):
+        s.poly(star_pts(w * fx, h * fy, 16, 4, 0.35), GLOW_GREEN, 0)
 
 
 REIZOU_SRC = (90, 220, 900, 900)
@@ -1305,6 +1371,8 @@ def view_E():
     fit.draw(s, lamp_stand)
     state("E", "LampHung", fit.r(LAMP_HUNG), [("issLamp", 1)], picture="props/lamp_hung.svg")
     state("E", "LampGlow", fit.r(LAMP_GLOW), [("isOnLamp", 1)], picture="props/lamp_glow.svg", order=7)
+    lx, ly = fit.r(LAMP_GLOW)[0] + 30, fit.r(LAMP_GLOW)[1] + 10
+    state("E", "LampBeam", (lx, ly - 250, 790 - lx, 300), [("isOnLamp", 1)], draw=lamp_beam, order=7)
     # The fridge: upper door and lower door.
     s.rect(780, 200, 260, 900, "#dfe6ea", 30)
     spot("E", "FridgeU", 790, 210, 240, 420)
@@ -1314,6 +1382,21 @@ def view_E():
     s.rect(800, 700, 20, 140, STEEL, 8, 4)
     s.circle(960, 360, 16, TEAL, 4)
     s.circle(960, 760, 16, PUZ[GREEN], 4)
+
+    def door_ajar(g, w, h, dot_y, tag):
+        # The door swung a little open on its right hinge: a dark gap at its handle side.
+        g.rect(0, 0, 34, h, "#1a2030", 6, 0)
+        g.rect(18, 0, w - 18, h, "#dfe6ea", 24, 6)
+        g.rect(30, 90, 20, 140, STEEL, 8, 4)
+        key_left_in(g, 170, dot_y + 20, tag, 0.6)
+
+    state("E", "FridgeUAjar", (790, 210, 240, 420), [("ReizoU_isUnlocked", 1)],
+          draw=lambda g, w, h: door_ajar(g, w, h, 150, KEY_TAGS["KeyReizoU"]))
+    state("E", "FridgeDAjar", (790, 650, 240, 440), [("ReizoD_isUnlocked", 1)],
+          draw=lambda g, w, h: door_ajar(g, w, h, 110, KEY_TAGS["KeyReizoD"]))
+    # In the lamp's light the upper door glows at its edges: something inside answers it.
+    state("E", "FridgeUGlow", (780, 200, 260, 440), [("isOnLamp", 1), ("ReizoU2_isCleared", 0)],
+          draw=fridge_glow, order=9)
     save("views/E.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -1368,7 +1451,7 @@ def view_E():
     closeup(s, WALL)
     back_spot("LampStand")
     lamp_stand(s)
-    spot("LampStand", "Hook", *LAMP_HUNG)
+    spot("LampStand", "Hook", *LAMP_HOOK)
     spot("LampStand", "Glow", *LAMP_GLOW)
     spot("LampStand", "Switch", 760, 560, 160, 160)
     save("views/LampStand.svg", s)
@@ -1665,6 +1748,10 @@ def projector(s):
     s.circle(260, 680, 110, STEEL2)
     s.circle(260, 680, 60, "#2b2b3a", 5)
     s.rect(520, 490, 260, 50, "#1d1b2a", 10)
+    # engraved beside the slot: the slide card it takes
+    s.rect(600, 600, 100, 100, "none", 10, 5, PAPER)
+    s.rect(622, 622, 56, 56, "none", 4, 4, PAPER)
+    s.path("M650,586 v-30 m-14,14 l14,-14 l14,14", sw=5, stroke=PAPER)
     s.rect(300, 860, 60, 300, WOOD3, 8)
     s.rect(720, 860, 60, 300, WOOD3, 8)
 
@@ -1708,6 +1795,17 @@ def view_S():
     s.rect(x + 30, y + 30, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + 30, y + h / 2 + 10, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
+
+    def closet_ajar(g, w, h):
+        # Unlocked: the door stands a crack open at its handle, the key left in it.
+        g.rect(w - 34, 0, 34, h, "#140f18", 6, 0)
+        g.rect(0, 0, w - 16, h, WOOD, 14)
+        g.rect(30, 30, w - 76, h / 2 - 50, WOOD2, 10, 4)
+        g.rect(30, h / 2 + 10, w - 76, h / 2 - 50, WOOD2, 10, 4)
+        g.rect(w - 76, h / 2 - 30, 30, 60, BRASS, 6, 4)
+        key_left_in(g, w - 61, h / 2 + 10, KEY_TAGS["KeyDoor"], 0.7)
+
+    state("S", "ClosetAjar", (x, y, w, h), [("Door_isUnlocked", 1)], draw=closet_ajar)
     fit = Fit(BOAT_SRC, 590, 150, 0.229)
     spot("S", "Boat", *fit.r(BOAT_SRC))
     fit.draw(s, boat_painting)
@@ -1950,6 +2048,31 @@ MOAI_EYE1, MOAI_EYE2 = (380, 325, 120, 120), (580, 325, 120, 120)
 MOAI_KEY = (440, 780, 200, 200)
 
 
+# Once both eyes are in, their backs' clues show on the statue's cheeks (the eyes are no longer
+# in the inventory to be read there). Either eye fits either hole, so both plates show together.
+MOAI_CLUES = ((1, (300, 450, 210, 96)), (2, (580, 450, 210, 96)))
+
+
+def moai_clue_at(i):
+    """The clue plate's place relative to eye i's placed picture (world units)."""
+    eye = (MOAI_EYE1_SPOT, MOAI_EYE2_SPOT)[i - 1]
+    x, y, w, h = MOAI_CLUES[i - 1][1]
+    return [round((x + w / 2 - eye[0] - eye[2] / 2) / 100, 3),
+            round(-(y + h / 2 - eye[1] - eye[3] / 2) / 100, 3)]
+
+
+def moai_clue_size(i):
+    x, y, w, h = MOAI_CLUES[i - 1][1]
+    return [w / 100, h / 100]
+
+
+def moai_clues(view, fit):
+    for which, rect in MOAI_CLUES:
+        state_fit(view, f"EyeClue{which}", fit, rect,
+                  [("issEye1", 1), ("issEye2", 1), ("Moai_isCleared", 0)],
+                  lambda g, which=which, rect=rect: eye_clue(g, which, *rect), 9)
+
+
 def moai_alcove(s):
     s.rect(190, 1000, 700, 80, STONE, 16)
     s.path("M300,1000 L330,300 Q340,140 540,120 Q740,140 750,300 L780,1000 Z", "#7f7b74")
@@ -2007,16 +2130,31 @@ CUCKOO_LEDGE = (200, 880, 680, 140)
 CUCKOO_KEY = (560, 800, 200, 200)
 
 
+def keyhole_mark(s, cx, cy, k):
+    """A keyhole: a round top over a slot."""
+    s.circle(cx, cy - 10 * k, 16 * k, INK, 0)
+    s.poly([(cx - 9 * k, cy - 6 * k), (cx + 9 * k, cy - 6 * k), (cx + 14 * k, cy + 34 * k),
+            (cx - 14 * k, cy + 34 * k)], INK, 0)
+
+
 def cuckoo_clock(s):
     s.poly([(240, 400), (540, 120), (840, 400)], WOOD3)
     s.rect(300, 400, 480, 520, WOOD, 20)
     s.circle(540, 640, 140, BONE)
+    # Its face carries the lamp-maker's moth and two hands that have stopped together.
+    moth(s, 540, 660, 80, wing="#e8d6a0", body=WOOD3)
+    s.line(540, 640, 540, 540, 10)
+    s.circle(540, 640, 12, INK, 0)
     s.rect(240, 960, 600, 40, WOOD2, 10)  # the ledge the clock stands on
 
 
 def cuckoo_bird(s):
     x, y = 440, 260
     s.ellipse(x + 100, y + 100, 70, 50, PUZ[YELLOW])
+    # A fairground target painted on its breast: something to aim at, from below.
+    s.circle(x + 92, y + 108, 30, BONE, 4)
+    s.circle(x + 92, y + 108, 19, PUZ[RED], 0)
+    s.circle(x + 92, y + 108, 9, BONE, 0)
     s.circle(x + 150, y + 70, 30, PUZ[YELLOW])
     s.poly([(x + 176, y + 70), (x + 210, y + 82), (x + 176, y + 92)], AMBER, 4)
     key_shape(s, x + 230, y + 130, PUZ[YELLOW], 0.6)
@@ -2064,6 +2202,7 @@ def view_W():
     for i, eye in ((1, MOAI_EYE1), (2, MOAI_EYE2)):
         state("W", f"Eye{i}", fit.r(eye), [(f"issEye{i}", 1), ("Moai_isCleared", 0)],
               picture=f"props/eye_set{i}.svg")
+    moai_clues("W", fit)
     state_fit("W", "MoaiGone", fit, MOAI_SRC, [("Moai_isCleared", 1)],
               lambda g: moai_gone(g, True), 9)
     state("W", "MoaiKeyLast", fit.r(MOAI_KEY), [("Moai_isCleared", 1), ("isvKeyLast", 1)],
@@ -2081,7 +2220,7 @@ def view_W():
     x, y, w, h = spot("W", "Trapdoor", 300, 1160, 480, 240)
     s.poly([(x + 40, y), (x + w - 40, y), (x + w, y + h), (x, y + h)], WOOD3)
     s.rect(x + w / 2 - 30, y + 90, 60, 60, STEEL, 10)
-
+    keyhole_mark(s, x + w / 2, y + 116, 0.45)
     # The lid stays shut on the wall as in its close-up; once unlocked its padlock hangs open.
     s.path(f"M{x + w / 2 - 18},{y + 92} v-22 a18,18 0 0 1 36,0 v22", sw=10, stroke=STEEL2)
 
@@ -2089,6 +2228,7 @@ def view_W():
         g.rect(0, 0, w, h, WOOD3, 0, 0)
         g.path("M22,56 v-36 a18,18 0 0 1 36,0 v6", sw=10, stroke=STEEL2)
         g.rect(10, 50, 60, 60, STEEL, 10)
+        keyhole_mark(g, 40, 76, 0.45)
 
     state("W", "Unlocked", (x + w / 2 - 40, y + 40, 80, 120), [("Last_isUnlocked", 1)], draw=unlocked)
     save("views/W.svg", s)
@@ -2156,6 +2296,7 @@ def view_W():
     s.rect(160, 260, 760, 760, WOOD3, 20)
     x, y, w, h = spot("Trapdoor", "Padlock", 400, 520, 280, 300)
     s.rect(x + 40, y + 110, 200, 180, STEEL, 24)
+    keyhole_mark(s, x + 140, y + 190, 1.4)
     spot("Trapdoor", "Shackle", 420, 500, 240, 160)
     save("views/Trapdoor.svg", s)
     s = Svg(160, 160)
@@ -2233,11 +2374,18 @@ def draw_all():
 
 def build(content_dir):
     draw_all()
+    art = os.path.join(content_dir, "art")
     for name, text in OUT.items():
-        path = os.path.join(content_dir, "art", name)
+        path = os.path.join(art, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+    # Every picture here is drawn by this script: one it no longer draws is stale.
+    for base, _, files in os.walk(art):
+        for f in files:
+            rel = os.path.relpath(os.path.join(base, f), art).replace(os.sep, "/")
+            if f.endswith(".svg") and rel not in OUT:
+                os.remove(os.path.join(base, f))
     return len(OUT)
 
 

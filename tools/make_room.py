@@ -532,7 +532,11 @@ def views_east():
                  {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Glow",
                   "requirement": [{"key": "isOnLamp", "v": 1}]}],
               "children": [{"name": "Glow", "position": at("LampStand", "Glow"),
-                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)]}]}]
+                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)],
+                            # its light falls towards the fridge, up and to the right
+                            "children": [{"name": "Beam", "position": make_art.LAMP_BEAM_AT,
+                                          "components": [sprite("props/lamp_beam.svg",
+                                                                *make_art.LAMP_BEAM_SIZE, 10)]}]}]}]
     if need("the lamp's wall switch", "LampSwitch"):
         stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
             collider("LampStand", "Switch"),
@@ -784,7 +788,11 @@ def views_west():
             collider("MoaiAlcove", f"Eye{i}"),
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
              "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
-            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
+            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)],
+                          # the clue of the eye's back, shown on the cheek under it
+                          "children": [{"name": "Clue", "position": make_art.moai_clue_at(i),
+                                        "components": [sprite(f"props/eye_clue{i}.svg",
+                                                              *make_art.moai_clue_size(i), 12)]}]}]})
     stones = []
     for i, nm in enumerate(("moon", "sun", "star")):
         # A pressing button shows no picture of its own at rest: the stone lies on a child, and

@@ -13,6 +13,7 @@
 
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
+#include "game/items/key_hole.h"
 #include "game/items/pick_ups.h"
 #include "game/items/set_item.h"
 #include "game/panels/input_panel_bomb.h"
@@ -90,6 +91,24 @@ TEST_F(WallViewsTest, EveryContainerAPanelOpensIsDrawnOpenWhereverItShows) {
                                   prop->requirement[0].v == 1);
             EXPECT_TRUE(drawn) << view->Path() << " shows " << panel << " shut after it is solved";
         }
+}
+
+// A lock whose key has been used looks unlocked where it stands, so the player sees that the
+// key did something: its own unlocked picture, or a prop of its view drawn once it is open.
+TEST_F(WallViewsTest, EveryLockLooksUnlockedOnceItsKeyIsUsed) {
+    int locks = 0;
+    ForEach([&](eng::GameObject& o) {
+        auto* lock = o.GetComponent<game::KeyHole>();
+        if (!lock || !o.parent()) return;
+        ++locks;
+        bool drawn = static_cast<bool>(lock->spUnlocked);
+        for (auto* prop : Props(*o.parent()))
+            for (auto& r : prop->requirement)
+                drawn = drawn || (r.key == lock->_name + "_isUnlocked" && r.v == 1);
+        EXPECT_TRUE(drawn) << o.parent()->Path() << " shows " << lock->_name
+                           << " locked after its key is used";
+    });
+    EXPECT_GT(locks, 0);
 }
 
 // A dial drawn on another view shows, for each of its settings, the dial's own picture of that
