@@ -1111,7 +1111,7 @@ def more_apps_banner(pos):
 TITLE_TEXT = {
     "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
                 "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
-                "Tap a dial to turn it on.\n"
+                "Tap a dial to turn it.\n"
                 "The triangle at the bottom left steps back; the house goes to the title.\n"
                 "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
@@ -1143,6 +1143,14 @@ def settings_object():
     return settings
 
 
+def arrow_with_caption(arrow):
+    """The title's arrows flip between New Game and Continue; a caption under the button, shown
+    with the arrows, says so (they would pass for a language switch)."""
+    arrow["children"].append(label("Caption", "< >  New Game / Continue", "< >  はじめから／つづきから",
+                                   [4.2, -0.92], 30, (0.96, 0.93, 0.85, 0.8), order=160))
+    return arrow
+
+
 def title_scene():
     objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, settings_object(),
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
@@ -1163,14 +1171,16 @@ def title_scene():
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
             button("Continue", "Continue", "つづきから", [0, -3.2]),
-            button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title")),
             button("ArrowR", ">", ">", [4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
             button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
             button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
             button("Share", "Share", "シェア", [-3.1, -6.6], 3.8),
             button("Facebook", "f", "f", [-0.3, -6.6], 1.8),
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
-            button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])]})
+            button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
+            label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
+                  (0.96, 0.76, 0.35, 1), order=160)]})
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
