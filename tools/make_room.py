@@ -388,6 +388,27 @@ def compass(name):
         label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
 
 
+# The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
+# player's finger may still be tapping the dial or key that solved it.
+OPENED_BY_SOLVE = ["MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
+                   "D3Open", "ReizoUOpen", "ReizoU2Open", "ReizoDOpen", "Woodbox2Open", "KibanDone",
+                   "Woodbox1Open", "FlagOpen", "SafeOpen", "Exit"]
+
+
+def guard_first_opening(views):
+    """The first time such a view opens, a clear cover takes taps for 0.8 s, so that a run of
+    taps on the solving dial does not also take the prize unseen. Its clip hides the cover
+    for the rest of the run (an animator keeps its ended clip)."""
+    for v in views:
+        if v.get("params", {}).get("name") in OPENED_BY_SOLVE:
+            v["children"].append({"name": "TapGuard", "components": [
+                {"type": "Animator", "states": [{"name": "Hold", "clip": "anims/tap_guard.json"}]}],
+                "children": [{"name": "Cover", "position": [0, VIEW_CY], "components": [
+                    {"type": "BoxCollider2D", "size": [10.8, 14.4]},
+                    # Drawn all but invisibly: a tap goes to what is drawn on top.
+                    sprite("ui/white.svg", 10.8, 14.4, 200, color=[1, 1, 1, 0.004])]}]})
+
+
 def close_ups_show_their_wall(views):
     """Gives every close-up the compass of the wall it belongs to: the wall its back arrows
     lead to in the end (a redirect's versions belong to the wall of the view that opens it)."""
@@ -1024,6 +1045,7 @@ def main_scene():
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
     views = views_north() + views_east() + views_south() + views_west()
     close_ups_show_their_wall(views)
+    guard_first_opening(views)
     # Only the start view is active in the file: loading activates whatever is active before
     # the view manager opens the saved view, and a view's panels would start and save.
     for v in views:
@@ -1254,6 +1276,10 @@ CLIPS = {
                              {"time": 0.14, "value": [0, 0, -16]}, {"time": 0.21, "value": [0, 0, 12]},
                              {"time": 0.28, "value": [0, 0, -10]}, {"time": 0.35, "value": [0, 0, 6]},
                              {"time": 0.42, "value": [0, 0, 0]}]}]},
+    "tap_guard.json": {"comment": "A newly opened view's prize waits a moment before it takes a tap.",
+                       "length": 0.8,
+                       "curves": [{"path": "Cover", "property": "active",
+                                   "keys": [{"time": 0, "value": True}, {"time": 0.8, "value": False}]}]},
     "open_soon.json": {
         "comment": "A solved thing's pause before it opens: long enough to see the lamp light.",
         "length": 0.8, "events": [{"time": 0.8, "function": "_SendMessage", "int": 0}]},

@@ -127,7 +127,7 @@ prepare "$work/items" en "start main" \
     "tap $M/N/ToDesk" "tap $M/Desk/ToBox" \
     "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" \
     "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D1" "tap $M/MahoPanel/Panel/D2" \
-    "tap $M/MahoPanel/Panel/D2" "tap $M/MahoOpen/GetBoard1" "tap /ItemManager/ItemDetail/Close" \
+    "tap $M/MahoPanel/Panel/D2" "wait 1" "tap $M/MahoOpen/GetBoard1" "tap /ItemManager/ItemDetail/Close" \
     "tap $M/MahoOpen/Back" "tap $M/Desk/Back" "tap $M/N/ToCorkBoard"
 tapped inventory en "$work/items" "--scene main --offline" "115,1540"
 

@@ -35,11 +35,13 @@ class RoomTest : public testsupport::GameTest {
         GameTest::SetUp();
         Boot("../../content", "main");
     }
-    // Closes the shown views and opens `view`, as a move to it would.
+    // Closes the shown views and opens `view`, as a move to it would, and waits as long as a
+    // view that a solve opens keeps its prize from taps.
     void Open(const std::string& view) {
         for (auto& v : Views())
             S().world().FindPath(FindView(v))->SetActive(false);
         S().world().FindPath(kMain + view)->SetActive(true);
+        S().Wait(1);
     }
     std::string FindView(const std::string& name) {
         return S().world().FindPath(kMain + name) ? kMain + name : "/FrameManager/ed/" + name;
@@ -56,6 +58,7 @@ class RoomTest : public testsupport::GameTest {
         ASSERT_TRUE(ItemManager::IsSelect(item)) << item;
     }
     void Pick(const std::string& view, const std::string& item) {
+        S().Wait(1);
         TapIn(view, "Get" + item);
         EXPECT_EQ(Settings::Get("isv" + item), 0) << item;
         Tap("/ItemManager/ItemDetail/Close");
@@ -172,6 +175,7 @@ TEST_F(RoomTest, FromTheWallSafeThroughTheStatueAndTheTrapdoorToTheEnding) {
     for (auto [dial, steps] : {std::pair{0, 4}, {2, 3}, {3, 1}})
         TapIn("HacchiPanel", "Panel/D" + std::to_string(dial), steps);
     ASSERT_EQ(Views(), std::vector<std::string>{"Exit"});
+    S().Wait(1);
     TapIn("Exit", "Ladder");
     S().Frames(1);
     EXPECT_EQ(S().world().sceneName(), "ed");
@@ -273,6 +277,46 @@ TEST_F(RoomTest, SolvedThingsOpenByThemselvesAMomentAfterTheSolve) {
         EXPECT_EQ(Views(), std::vector<std::string>{c.view});
         S().Wait(1);
         EXPECT_EQ(Views(), std::vector<std::string>{c.opens});
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The prize behind a solved panel does not go with the run of taps that solved it: the view
+// that opens takes no tap for a moment, then the prize answers the next one.
+TEST_F(RoomTest, APrizeBehindASolvedPanelWaitsForTheNextTap) {
+    struct Case {
+        const char* panel;
+        std::vector<std::pair<const char*, int>> taps;  // hot-spot, times
+        const char* open;
+        const char* prize;
+    };
+    Settings::Set("Door_isUnlocked", 1);
+    for (const Case& c : std::vector<Case>{
+             {"MahoPanel",
+              {{"Panel/D0", 4}, {"Panel/D1", 1}, {"Panel/D2", 2}},
+              "MahoOpen",
+              "Board1"},
+             // A key tapped on the solved keypad opens it at once.
+             {"SafePanel",
+              {{"Panel/K3", 1},
+               {"Panel/K7", 1},
+               {"Panel/K2", 1},
+               {"Panel/Kok", 1},
+               {"Panel/K1", 1}},
+              "SafeOpen",
+              "Gun"},
+         }) {
+        SCOPED_TRACE(c.panel);
+        Open(c.panel);
+        for (auto [spot, times] : c.taps)
+            TapIn(c.panel, spot, times);
+        ASSERT_EQ(Views(), std::vector<std::string>{c.open});
+        std::string prize = kMain + c.open + "/Get" + c.prize;
+        std::string refused = S().Tap(prize);
+        EXPECT_NE(refused.find("TapGuard"), std::string::npos) << refused;
+        EXPECT_EQ(Settings::Get(std::string("isv") + c.prize), 1);
+        S().Wait(1);
+        Pick(c.open, c.prize);
     }
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
