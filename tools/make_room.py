@@ -270,6 +270,20 @@ def rattle(view_name, spot_name, obj_name, children=()):
             "children": list(children) + [shaker]}, handler
 
 
+def toast(name, en, ja, states=None, **extra):
+    """A short message of the room on a strip low in the view, in the player's language; its
+    animator shows it for 2.5 s when it plays "Say" (with `states`, as those say)."""
+    words = label("Words", en, ja, [0, 0], 40, order=251, box=[8.8, 1.1])
+    o = {"name": name, "position": [0, -2.6], "components": [
+        {"type": "Animator", "states": states or [{"name": "Rest", "clip": "anims/toast_rest.json"},
+                                                  {"name": "Say", "clip": "anims/toast_say.json"}],
+         "transitions": [] if states else [{"from": "Say", "to": "Rest", "atEnd": True}]}],
+        "children": [{"name": "Strip", "active": False, "components": [sprite("ui/toast.svg", 9.6, 1.2, 250)]},
+                     dict(words, active=False)]}
+    o.update(extra)
+    return o
+
+
 def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_look=None,
             **fields):
     """A lock; `locked_look` are pictures shown with its padlock while it is locked, and
@@ -503,13 +517,23 @@ ANSWER_BOARD = [2, 4, 1, 3]
 ANSWER_BOARD_ITEM = ANSWER_BOARD
 
 
+def fridge_glow():
+    """Once the lamp is lit, light glows out round the upper fridge door on the kitchen wall:
+    what the lamp does, seen from where the player comes back to."""
+    return {"name": "FridgeGlow", "components": [
+        {"type": "ShowItem", "spSet": f"{V('E')}/FridgeGlow/Glow", "requirement": [{"key": "isOnLamp", "v": 1}]}],
+        "children": [{"name": "Glow", "position": at("E", "FridgeU"),
+                      "components": [sprite("props/fridge_glow.svg", 2.8, 4.6, 12)]}]}
+
+
 def views_east():
     out = []
     out.append(wall("E", "N", "S",
                     move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
                     move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
                     *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
-                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
+                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn"),
+                    fridge_glow()))
     out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
     out.append(view("CanPanel", back("Shelf"),
@@ -528,11 +552,18 @@ def views_east():
                  {"type": "SetItem", "_item": item("Lamp"), "soundSet": snd("Set"),
                   "spSet": f"{V('LampStand')}/Hook/Hung"}],
               "children": [{"name": "Hung", "components": [sprite("props/lamp_hung.svg", 2, 3, 12)]}]},
+             # The switch's "Show" reaches both conditional props: the glow, and the first time
+             # the lamp is lit, a message of what it lights.
              {"name": "Light", "components": [
                  {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Glow",
+                  "requirement": [{"key": "isOnLamp", "v": 1}]},
+                 {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Notice",
                   "requirement": [{"key": "isOnLamp", "v": 1}]}],
               "children": [{"name": "Glow", "position": at("LampStand", "Glow"),
-                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)]}]}]
+                            "components": [sprite("props/lamp_glow.svg", 3, 3, 11)]},
+                           toast("Notice", "The lamp is lit. A glow shows through the upper fridge door.",
+                                 "冷蔵庫の上の扉から光がもれている。",
+                                 states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)]}]
     if need("the lamp's wall switch", "LampSwitch"):
         stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
             collider("LampStand", "Switch"),
@@ -751,12 +782,17 @@ def views_west():
                     move("W", "Moai", "Moai"), move("W", "Painting", "Painting"),
                     move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
     out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
+    # The bird's key is out of reach; a tap without the cork gun says so.
     out.append(view("CuckooShelf", back("W"), {
         "name": "Bird", "position": at("CuckooShelf", "Bird"), "components": [
             collider("CuckooShelf", "Bird"),
             {"type": "SetGun", "_item": item("Gun"), "soundSet": snd("Fall"),
-             "spSet": f"{V('CuckooShelf')}/Bird/Hit", "nextFrame": V("CuckooDown")}],
-        "children": [{"name": "Hit", "active": False}]}))
+             "spSet": f"{V('CuckooShelf')}/Bird/Hit", "nextFrame": V("CuckooDown")},
+            {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('CuckooShelf')}/BirdSays",
+             "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
+        "children": [{"name": "Hit", "active": False}]},
+        toast("BirdSays", "The bird holds its key too high to reach. Something could knock it down.",
+              "鳥の鍵は高くて手が届かない。何かで落とせそう。")))
     out.append(view("CuckooDown", back("W"), {
         "name": "GetKeyD2", "position": at("CuckooDown", "KeyD2"), "components": [
             {"type": "BoxCollider2D", "size": [2, 2]},
@@ -1276,6 +1312,13 @@ CLIPS = {
                              {"time": 0.14, "value": [0, 0, -16]}, {"time": 0.21, "value": [0, 0, 12]},
                              {"time": 0.28, "value": [0, 0, -10]}, {"time": 0.35, "value": [0, 0, 6]},
                              {"time": 0.42, "value": [0, 0, 0]}]}]},
+    "toast_rest.json": {"comment": "A message strip, hidden.", "length": 0.1,
+                        "curves": [{"path": p, "property": "active", "keys": [{"time": 0, "value": False}]}
+                                   for p in ("Strip", "Words")]},
+    "toast_say.json": {"comment": "A message strip shows for 2.5 s.", "length": 2.5,
+                       "curves": [{"path": p, "property": "active",
+                                   "keys": [{"time": 0, "value": True}, {"time": 2.5, "value": False}]}
+                                  for p in ("Strip", "Words")]},
     "tap_guard.json": {"comment": "A newly opened view's prize waits a moment before it takes a tap.",
                        "length": 0.8,
                        "curves": [{"path": "Cover", "property": "active",

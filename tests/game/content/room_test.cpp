@@ -321,6 +321,35 @@ TEST_F(RoomTest, APrizeBehindASolvedPanelWaitsForTheNextTap) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// The lit lamp says what it lights, and the kitchen wall shows it; the cuckoo's key says
+// what it needs when tapped out of reach.
+TEST_F(RoomTest, TheLitLampShowsWhatItLightsAndTheCuckooSaysWhatItNeeds) {
+    Open("E");
+    EXPECT_FALSE(Active(kMain + "E/FridgeGlow/Glow"));
+    Open("LampStand");
+    Hold("Lamp");
+    TapIn("LampStand", "Hook");
+    EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
+    TapIn("LampStand", "Switch");
+    ASSERT_EQ(Settings::Get("isOnLamp"), 1);
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "LampStand/Light/Notice/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
+    Open("E");
+    EXPECT_TRUE(Active(kMain + "E/FridgeGlow/Glow"));
+
+    Open("CuckooShelf");
+    TapIn("CuckooShelf", "Bird");
+    S().Frames(2);
+    EXPECT_EQ(Views(), std::vector<std::string>{"CuckooShelf"});
+    EXPECT_EQ(Settings::Get("issGun"), 0);
+    EXPECT_TRUE(Active(kMain + "CuckooShelf/BirdSays/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(kMain + "CuckooShelf/BirdSays/Words"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 // A player who taps the slot again before the projector runs by itself sees the wall at once,
 // and coming back to the projector is not sent to the wall a second time.
 TEST_F(RoomTest, TheProjectorRunsItsSlideOnceWhateverThePlayerTaps) {
