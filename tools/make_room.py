@@ -286,20 +286,28 @@ def toast(name, en, ja, states=None, **extra):
 
 def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_look=None,
             **fields):
-    """A lock; `locked_look` are pictures shown with its padlock while it is locked, and
-    `unlocked_look` (a child of the hot-spot) once it is open."""
+    """A lock. While locked it shows `locked_look` (pictures) with its padlock; once unlocked,
+    `unlocked_look` (by default a small opened padlock), in a sibling "<hot-spot>Open". The tap
+    that unlocks it also leads through a moment later, as the next tap would: a clip in the
+    opened look taps the lock, and the hot-spot's `ShowObject` takes that clip away whenever the
+    view is entered, so only the unlocking tap is followed."""
     name = f"Lock{lock}"
+    path = f"{V(view_name)}/{name}"
     group, handler = rattle(view_name, spot_name, name, locked_look)
+    opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
+        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 0.9, 0.9, 40)]},
+        {"name": "GoSoon", "components": [
+            {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
+            {"type": "AnimationSub", "sms": [{"obj": path, "func": "OnTapRelease"}]}]}]}
     comp = {"type": "KeyHole", "_name": lock, "key": item(key_item), "nextFrame": V(to),
             "soundLocked": snd("Locked"), "soundMove": snd("Open"),
-            "spLocked": f"{V(view_name)}/{name}Locked"}
-    hole = {"name": name, "position": at(view_name, spot_name),
-            "components": [collider(view_name, spot_name), comp, handler]}
-    if unlocked_look:
-        comp["spUnlocked"] = f"{V(view_name)}/{name}/{unlocked_look['name']}"
-        hole["children"] = [unlocked_look]
+            "spLocked": f"{path}Locked", "spUnlocked": f"{path}Open"}
     comp.update(fields)
-    return [hole, group]
+    once = {"type": "ShowObject", "obj": f"{path}Open/GoSoon",
+            "preRequestment": [{"key": f"{lock}_isUnlocked", "v": 0}]}
+    hole = {"name": name, "position": at(view_name, spot_name),
+            "components": [collider(view_name, spot_name), once, comp, handler]}
+    return [hole, group, opened]
 
 
 def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
@@ -405,8 +413,9 @@ def compass(name):
 # The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
 # player's finger may still be tapping the dial or key that solved it.
 OPENED_BY_SOLVE = ["MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
-                   "D3Open", "ReizoUOpen", "ReizoU2Open", "ReizoDOpen", "Woodbox2Open", "KibanDone",
-                   "Woodbox1Open", "FlagOpen", "SafeOpen", "Exit"]
+                   "D3Open", "ReizoUDark", "ReizoUOpen", "ReizoU2Open", "ReizoDIn", "ReizoDOpen",
+                   "Woodbox2Open", "KibanDone", "Closet", "Woodbox1Open", "FlagOpen", "SafeOpen",
+                   "TrapOpen", "Exit"]
 
 
 def guard_first_opening(views):
@@ -853,7 +862,7 @@ def views_west():
         "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
         locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
                       "position": [0, 1.0]}],
-        unlocked_look={"name": "Unlocked", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
+        unlocked_look={"name": "Shackle", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
                        "position": [0, 1.2]})))
     out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
                     door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))

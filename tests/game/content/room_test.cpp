@@ -166,7 +166,7 @@ TEST_F(RoomTest, FromTheWallSafeThroughTheStatueAndTheTrapdoorToTheEnding) {
     Hold("KeyLast");
     TapIn("Trapdoor", "LockLast");
     EXPECT_EQ(Settings::Get("Last_isUnlocked"), 1);
-    EXPECT_TRUE(Active(kMain + "Trapdoor/LockLast/Unlocked"));
+    EXPECT_TRUE(Active(kMain + "Trapdoor/LockLastOpen/Shackle"));
     TapIn("Trapdoor", "LockLast");
     ASSERT_EQ(Views(), std::vector<std::string>{"TrapOpen"});
     Pick("TrapOpen", "Memo2");
@@ -469,6 +469,45 @@ TEST_F(RoomTest, LockedThingsRattleAndShowAPadlockThatTheOpeningTapDoesNot) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// The key that opens a lock shows it opened and leads through a moment later, as the next tap
+// would; coming back, the lock looks open and waits for a tap.
+TEST_F(RoomTest, AnOpenedLockLooksOpenAndLeadsThroughOnce) {
+    struct Case {
+        const char* view;
+        const char* lock;
+        const char* key;
+        const char* behind;
+    };
+    for (const Case& c : std::vector<Case>{{"Cabinet", "LockD1", "KeyD1", "D1Open"},
+                                           {"Cabinet", "LockD2", "KeyD2", "D2Open"},
+                                           {"Cabinet", "LockD3", "KeyD3", "D3Open"},
+                                           {"E", "LockReizoU", "KeyReizoU", "ReizoUDark"},
+                                           {"E", "LockReizoD", "KeyReizoD", "ReizoDIn"},
+                                           {"S", "LockDoor", "KeyDoor", "Closet"},
+                                           {"Trapdoor", "LockLast", "KeyLast", "TrapOpen"}}) {
+        SCOPED_TRACE(c.lock);
+        std::string look = kMain + c.view + "/" + c.lock + "Open";
+        Open(c.view);
+        EXPECT_FALSE(Active(look));
+        Hold(c.key);
+        TapIn(c.view, c.lock);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        EXPECT_TRUE(Active(look));
+        S().Wait(1);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.behind});
+        Open(c.view);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        EXPECT_TRUE(Active(look));
+    }
+    // Nor after a restart, nor when the player tapped through before it led on.
+    Restart();
+    Open("Cabinet");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Cabinet"});
+    Open("Trapdoor");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Trapdoor"});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 // The close-ups that held a toy turning to no purpose have nothing to tap but their way back
 // and what lies in them.
 TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
@@ -597,6 +636,7 @@ TEST(RoomReplay, TheBombWaitsForItsViewHoweverLongThePlayerLingers) {
     script +=
         "expect inactive /BombTimer/WhiteOut\n"
         "expect display /FrameManager/Main/BombPanel/Timer \"\"\n"
+        "wait 1\n"
         "tap /FrameManager/Main/Closet/ToBomb\n"
         "expect view BombPanel\n"
         "expect log \"Bomg StartTimer\"\n"
