@@ -1527,8 +1527,8 @@ def make_feedback_ui():
     s.rect(56, 78, 8, 18, INK, 3, 0)
     save("ui/locked.svg", s)
     s = Svg(120, 120)  # the padlock of an opened lock: its shackle up and turned aside
-    s.path("M38,50 v-22 a22,22 0 0 1 44,0", sw=12, stroke=STEEL2)
-    s.path("M38,50 v-22 a22,22 0 0 1 44,0", sw=4, stroke=INK)
+    s.path("M38,54 v-34 a22,22 0 0 1 44,0 v4", sw=12, stroke=STEEL2)
+    s.path("M38,54 v-34 a22,22 0 0 1 44,0 v4", sw=4, stroke=INK)
     s.rect(22, 52, 76, 58, LEAF, 12, 6)
     s.circle(60, 76, 8, INK, 0)
     s.rect(56, 78, 8, 18, INK, 3, 0)

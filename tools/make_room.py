@@ -295,7 +295,7 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     path = f"{V(view_name)}/{name}"
     group, handler = rattle(view_name, spot_name, name, locked_look)
     opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
-        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 0.9, 0.9, 40)]},
+        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
         {"name": "GoSoon", "components": [
             {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
             {"type": "AnimationSub", "sms": [{"obj": path, "func": "OnTapRelease"}]}]}]}
