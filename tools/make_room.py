@@ -801,7 +801,7 @@ def views_west():
              "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
         "children": [{"name": "Hit", "active": False}]},
         toast("BirdSays", "The bird holds its key too high to reach. Something could knock it down.",
-              "鳥の鍵は高くて手が届かない。何かで落とせそう。")))
+              "鳥の鍵は高くて手が届かない。\n何かで落とせそう。")))
     out.append(view("CuckooDown", back("W"), {
         "name": "GetKeyD2", "position": at("CuckooDown", "KeyD2"), "components": [
             {"type": "BoxCollider2D", "size": [2, 2]},
