@@ -527,10 +527,12 @@ ANSWER_BOARD_ITEM = ANSWER_BOARD
 
 
 def fridge_glow():
-    """Once the lamp is lit, light glows out round the upper fridge door on the kitchen wall:
-    what the lamp does, seen from where the player comes back to."""
+    """Once the lamp is lit, light glows out round the upper fridge door on the kitchen wall
+    until the glowing panel inside is solved: what the lamp does, seen from where the player
+    comes back to."""
     return {"name": "FridgeGlow", "components": [
-        {"type": "ShowItem", "spSet": f"{V('E')}/FridgeGlow/Glow", "requirement": [{"key": "isOnLamp", "v": 1}]}],
+        {"type": "ShowItem", "spSet": f"{V('E')}/FridgeGlow/Glow",
+         "requirement": [{"key": "isOnLamp", "v": 1}, {"key": "ReizoU2_isCleared", "v": 0}]}],
         "children": [{"name": "Glow", "position": at("E", "FridgeU"),
                       "components": [sprite("props/fridge_glow.svg", 2.8, 4.6, 12)]}]}
 

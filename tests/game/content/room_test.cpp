@@ -338,6 +338,9 @@ TEST_F(RoomTest, TheLitLampShowsWhatItLightsAndTheCuckooSaysWhatItNeeds) {
     EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
     Open("E");
     EXPECT_TRUE(Active(kMain + "E/FridgeGlow/Glow"));
+    Settings::Set("ReizoU2_isCleared", 1);  // what the glow shows is done
+    Open("E");
+    EXPECT_FALSE(Active(kMain + "E/FridgeGlow/Glow"));
 
     Open("CuckooShelf");
     TapIn("CuckooShelf", "Bird");
