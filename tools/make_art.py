@@ -1536,12 +1536,6 @@ def make_feedback_ui():
     s = Svg(960, 120)  # the strip a short message of the room is written on
     s.rect(6, 6, 948, 108, "#1b1a2b", 40, 4, AMBER, extra=' opacity="0.92"')
     save("ui/toast.svg", s)
-    s = Svg(280, 460)  # lamp light glowing out round the upper fridge door
-    s.rect(14, 14, 252, 432, "none", 26, 14, "#9ff0c8", extra=' opacity="0.75"')
-    s.rect(4, 4, 272, 452, "none", 30, 6, "#9ff0c8", extra=' opacity="0.35"')
-    for cx, cy, r in ((60, 60, 22), (232, 150, 16), (70, 380, 18)):
-        s.poly(star_pts(cx, cy, r), "#d9fff0", 0)
-    save("props/fridge_glow.svg", s)
     for i, wall in enumerate("NESW"):
         s = Svg(200, 44)
         for k in range(4):

@@ -526,25 +526,13 @@ ANSWER_BOARD = [2, 4, 1, 3]
 ANSWER_BOARD_ITEM = ANSWER_BOARD
 
 
-def fridge_glow():
-    """Once the lamp is lit, light glows out round the upper fridge door on the kitchen wall
-    until the glowing panel inside is solved: what the lamp does, seen from where the player
-    comes back to."""
-    return {"name": "FridgeGlow", "components": [
-        {"type": "ShowItem", "spSet": f"{V('E')}/FridgeGlow/Glow",
-         "requirement": [{"key": "isOnLamp", "v": 1}, {"key": "ReizoU2_isCleared", "v": 0}]}],
-        "children": [{"name": "Glow", "position": at("E", "FridgeU"),
-                      "components": [sprite("props/fridge_glow.svg", 2.8, 4.6, 12)]}]}
-
-
 def views_east():
     out = []
     out.append(wall("E", "N", "S",
                     move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
                     move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
                     *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
-                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn"),
-                    fridge_glow()))
+                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
     out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
     out.append(view("CanPanel", back("Shelf"),

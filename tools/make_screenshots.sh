@@ -158,12 +158,12 @@ for lang in en ja; do
         "wait 10" "screenshot $out/room-statue-words_$lang.png ${W}x$H" >>"$work/walk.replay"
     mkdir -p "$work/walk_$lang"
     "$bin" replay --lang "$lang" --content "$content" --data-dir "$work/walk_$lang" "$work/walk.replay" >/dev/null
-    # The lamp lit: its message, the glowing fridge on the kitchen wall, the opened drawer's
-    # padlock, and the cuckoo's key out of reach.
+    # The lamp lit and its message, the opened drawer's padlock, and the cuckoo's key out of
+    # reach.
     grep -v '^server' "$content/walkthrough.replay" |
         sed '/^expect active \/FrameManager\/Main\/LampStand\/Light\/Glow/q' >"$work/lamp.replay"
     printf '%s\n' "frames 2" "screenshot $out/room-lamp-lit_$lang.png ${W}x$H" "wait 3" \
-        "tap $M/LampStand/Back" "screenshot $out/room-fridge-glow_$lang.png ${W}x$H" \
+        "tap $M/LampStand/Back" \
         "tap $M/E/ToLeft" "tap $M/N/ToCabinet" "screenshot $out/room-unlocked_$lang.png ${W}x$H" \
         "tap $M/Cabinet/Back" "tap $M/N/ToLeft" "tap $M/W/ToCuckoo" "tap $M/CuckooShelf/Bird" \
         "frames 2" "screenshot $out/room-cuckoo_$lang.png ${W}x$H" >>"$work/lamp.replay"

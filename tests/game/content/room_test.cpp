@@ -321,11 +321,9 @@ TEST_F(RoomTest, APrizeBehindASolvedPanelWaitsForTheNextTap) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
-// The lit lamp says what it lights, and the kitchen wall shows it; the cuckoo's key says
-// what it needs when tapped out of reach.
+// The lit lamp says what it lights; the cuckoo's key says what it needs when tapped out of
+// reach.
 TEST_F(RoomTest, TheLitLampShowsWhatItLightsAndTheCuckooSaysWhatItNeeds) {
-    Open("E");
-    EXPECT_FALSE(Active(kMain + "E/FridgeGlow/Glow"));
     Open("LampStand");
     Hold("Lamp");
     TapIn("LampStand", "Hook");
@@ -336,11 +334,6 @@ TEST_F(RoomTest, TheLitLampShowsWhatItLightsAndTheCuckooSaysWhatItNeeds) {
     EXPECT_TRUE(Active(kMain + "LampStand/Light/Notice/Words"));
     S().Wait(3);
     EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
-    Open("E");
-    EXPECT_TRUE(Active(kMain + "E/FridgeGlow/Glow"));
-    Settings::Set("ReizoU2_isCleared", 1);  // what the glow shows is done
-    Open("E");
-    EXPECT_FALSE(Active(kMain + "E/FridgeGlow/Glow"));
 
     Open("CuckooShelf");
     TapIn("CuckooShelf", "Bird");
