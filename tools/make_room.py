@@ -412,7 +412,7 @@ def compass(name):
 
 # The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
 # player's finger may still be tapping the dial or key that solved it.
-OPENED_BY_SOLVE = ["MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
+OPENED_BY_SOLVE = ["CarOpen", "KibanOff", "PicPicPanel", "MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
                    "D3Open", "ReizoUDark", "ReizoUOpen", "ReizoU2Open", "ReizoDIn", "ReizoDOpen",
                    "Woodbox2Open", "KibanDone", "Closet", "Woodbox1Open", "FlagOpen", "SafeOpen",
                    "TrapOpen", "Exit"]
@@ -669,7 +669,12 @@ def views_south():
             collider("Projector", "Slot"),
             {"type": "SetProjector", "_item": item("Card"), "soundSet": snd("Set"),
              "soundMove": snd("Switch"), "nextFrame": V("Projection"), "nextFrame2": V("Projection"),
-             "spSet": f"{V('Projector')}/Slot/Card"}],
+             "spSet": f"{V('Projector')}/Slot/Card"},
+            # Until the slide is in, a tap also says what the slot takes.
+            {"type": "ShowObject", "obj": f"{V('Projector')}/SlotSays",
+             "preRequestment": [{"key": "issCard", "v": 0}]},
+            {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('Projector')}/SlotSays/Toast",
+             "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
         # Once the slide is in, the projector runs it: a moment later the wall lights up, as
         # the set projector's own tap would do.
         "children": [{"name": "Card", "components": [sprite("items/Card.svg", 1.6, 1.6, 12)],
@@ -677,6 +682,9 @@ def views_south():
                           {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
                           {"type": "AnimationSub", "sms": [{"obj": f"{V('Projector')}/Slot",
                                                             "func": "OnTapRelease"}]}]}]}]}))
+    out[-1]["children"].append({"name": "SlotSays", "children": [
+        toast("Toast", "A slot for a slide. The projector has nothing to show yet.",
+              "スライドを差しこむ口だ。\nまだ何も映せない。")]})
     # The first time the wall is lit, the projector's own run is done: a player who tapped the
     # slot before it ran is not sent back here when they return to the projector.
     run = f"{V('Projector')}/Slot/Card/RunSoon"
@@ -765,14 +773,21 @@ def screws(view_name, group, count, hide_tool, open_button):
     tool = "Baar" if group == "Nail" else "ScrewDriver"
     pic = "nail" if group == "Nail" else "screw"
     base = f"{V(view_name)}/{group}"
+    # The tap that takes out the last screw also lifts what the screws held: each screw's tap
+    # goes on to a gate that taps the plate once all are out.
+    lift = {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{base}/LiftWhenOut",
+            "callFunction": "OnTapRelease"}
     return {"name": group, "components": [
         {"type": "ScrewManager", "_name": group, "driver": item(tool),
          "screws": [f"{base}/{group}{i}" for i in range(count)], "isDriverHide": hide_tool,
          "OpenButton": f"{V(view_name)}/{open_button}", "soundDetach": snd("Screw")}],
         "children": [{"name": f"{group}{i}", "position": at(view_name, f"{'Nail' if group == 'Nail' else 'Screw'}{i}"),
                       "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2]},
-                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}]}
-                     for i in range(count)]}
+                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}, lift]}
+                     for i in range(count)] + [
+            {"name": "LiftWhenOut", "components": [
+                {"type": "SendOnTap", "target": f"{V(view_name)}/{open_button}",
+                 "req": [{"key": f"{group}_isAllDetached", "v": 1}]}]}]}
 
 
 def views_west():
@@ -1244,8 +1259,8 @@ def title_scene():
         "children": [backdrop("howto"),
                      label("Heading", "How to play", "遊び方", [0, 7.2], 72, (0.11, 0.1, 0.16, 1)),
                      label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 46,
-                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -5.4]),
-            button("Back", "Back", "もどる", [0, -7.2])]})
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -6.3]),
+            button("Back", "Back", "もどる", [0, -7.9])]})
     objs.append({"name": "Infomation", "active": False, "components": [
         {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
          "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"}],
@@ -1302,10 +1317,10 @@ CLIPS = {
                          "curves": [{"path": "Badge", "property": "active",
                                      "keys": [{"time": 0, "value": False}]}]},
     "locked_shake.json": {
-        "comment": "The padlock shows, shakes and goes: what a tap on something locked sees.",
-        "length": 0.7,
+        "comment": "The padlock shows, shakes, rests and goes: what a tap on something locked sees.",
+        "length": 1.8,
         "curves": [{"path": "Badge", "property": "active",
-                    "keys": [{"time": 0, "value": True}, {"time": 0.7, "value": False}]},
+                    "keys": [{"time": 0, "value": True}, {"time": 1.8, "value": False}]},
                    {"path": "Badge", "property": "rotation",
                     "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.07, "value": [0, 0, 16]},
                              {"time": 0.14, "value": [0, 0, -16]}, {"time": 0.21, "value": [0, 0, 12]},

@@ -439,6 +439,8 @@ TEST_F(RoomTest, LockedThingsRattleAndShowAPadlockThatTheOpeningTapDoesNot) {
             std::vector<std::string>{"Locked"});
         EXPECT_EQ(Views(), std::vector<std::string>{c.view});
         EXPECT_TRUE(Active(badge(c)));
+        S().Wait(1);  // still there for a player who looks a moment later
+        EXPECT_TRUE(Active(badge(c)));
         S().Wait(1);
         EXPECT_FALSE(Active(badge(c)));
     }
@@ -501,6 +503,36 @@ TEST_F(RoomTest, AnOpenedLockLooksOpenAndLeadsThroughOnce) {
     EXPECT_EQ(Views(), std::vector<std::string>{"Cabinet"});
     Open("Trapdoor");
     EXPECT_EQ(Views(), std::vector<std::string>{"Trapdoor"});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The tap that takes out the last screw or nail lifts what they held, so the reward shows
+// where the player is; a tap on the empty projector slot says what it takes.
+TEST_F(RoomTest, TheLastScrewLiftsWhatItHeldAndTheEmptySlotSaysWhatItTakes) {
+    struct Case {
+        const char* view;
+        const char* group;
+        int count;
+        const char* tool;
+        const char* behind;
+    };
+    for (const Case& c : std::vector<Case>{{"CarClosed", "Screw", 2, "ScrewDriver", "CarOpen"},
+                                           {"KibanDone", "Screw2", 2, "ScrewDriver", "KibanOff"},
+                                           {"Planks", "Nail", 4, "Baar", "PicPicPanel"}}) {
+        SCOPED_TRACE(c.view);
+        Open(c.view);
+        Hold(c.tool);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+            TapIn(c.view, std::string(c.group) + "/" + c.group + std::to_string(i));
+        }
+        EXPECT_EQ(Views(), std::vector<std::string>{c.behind});
+    }
+    Open("Projector");
+    TapIn("Projector", "Slot");
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "Projector/SlotSays/Toast/Words"));
+    EXPECT_EQ(Settings::Get("issCard"), 0);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
