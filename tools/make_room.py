@@ -1186,8 +1186,8 @@ TITLE_TEXT = {
                 "Tap a dial to turn it.\n"
                 "The triangle at the bottom left steps back; the house goes to the title.\n"
                 "The question mark gives a hint.",
-    "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
-                "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
+    "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。\n"
+                "下の枠で選んで、使う場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
                 "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
