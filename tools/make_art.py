@@ -2345,6 +2345,16 @@ def make_feedback_ui():
     s.circle(60, 76, 8, INK, 0)
     s.rect(56, 78, 8, 18, INK, 3, 0)
     save("ui/locked.svg", s)
+    s = Svg(120, 120)  # the padlock of an opened lock: its shackle up and turned aside
+    s.path("M38,54 v-34 a22,22 0 0 1 44,0 v4", sw=12, stroke=STEEL2)
+    s.path("M38,54 v-34 a22,22 0 0 1 44,0 v4", sw=4, stroke=INK)
+    s.rect(22, 52, 76, 58, LEAF, 12, 6)
+    s.circle(60, 76, 8, INK, 0)
+    s.rect(56, 78, 8, 18, INK, 3, 0)
+    save("ui/unlocked.svg", s)
+    s = Svg(960, 120)  # the strip a short message of the room is written on
+    s.rect(6, 6, 948, 108, "#1b1a2b", 40, 4, AMBER, extra=' opacity="0.92"')
+    save("ui/toast.svg", s)
     for i, wall in enumerate("NESW"):
         s = Svg(200, 44)
         for k in range(4):

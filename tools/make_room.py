@@ -291,22 +291,44 @@ def rattle(view_name, spot_name, obj_name, children=()):
             "children": list(children) + [shaker]}, handler
 
 
+def toast(name, en, ja, states=None, **extra):
+    """A short message of the room on a strip low in the view, in the player's language; its
+    animator shows it for 2.5 s when it plays "Say" (with `states`, as those say)."""
+    words = label("Words", en, ja, [0, 0], 40, order=251, box=[8.8, 1.1])
+    o = {"name": name, "position": [0, -2.6], "components": [
+        {"type": "Animator", "states": states or [{"name": "Rest", "clip": "anims/toast_rest.json"},
+                                                  {"name": "Say", "clip": "anims/toast_say.json"}],
+         "transitions": [] if states else [{"from": "Say", "to": "Rest", "atEnd": True}]}],
+        "children": [{"name": "Strip", "active": False, "components": [sprite("ui/toast.svg", 9.6, 1.2, 250)]},
+                     dict(words, active=False)]}
+    o.update(extra)
+    return o
+
+
 def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_look=None,
             **fields):
-    """A lock; `locked_look` are pictures shown with its padlock while it is locked, and
-    `unlocked_look` (a child of the hot-spot) once it is open."""
+    """A lock. While locked it shows `locked_look` (pictures) with its padlock; once unlocked,
+    `unlocked_look` (by default a small opened padlock), in a sibling "<hot-spot>Open". The tap
+    that unlocks it also leads through a moment later, as the next tap would: a clip in the
+    opened look taps the lock, and the hot-spot's `ShowObject` takes that clip away whenever the
+    view is entered, so only the unlocking tap is followed."""
     name = f"Lock{lock}"
+    path = f"{V(view_name)}/{name}"
     group, handler = rattle(view_name, spot_name, name, locked_look)
+    opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
+        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
+        {"name": "GoSoon", "components": [
+            {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
+            {"type": "AnimationSub", "sms": [{"obj": path, "func": "OnTapRelease"}]}]}]}
     comp = {"type": "KeyHole", "_name": lock, "key": item(key_item), "nextFrame": V(to),
             "soundLocked": snd("Locked"), "soundMove": snd("Open"),
-            "spLocked": f"{V(view_name)}/{name}Locked"}
-    hole = {"name": name, "position": at(view_name, spot_name),
-            "components": [collider(view_name, spot_name), comp, handler]}
-    if unlocked_look:
-        comp["spUnlocked"] = f"{V(view_name)}/{name}/{unlocked_look['name']}"
-        hole["children"] = [unlocked_look]
+            "spLocked": f"{path}Locked", "spUnlocked": f"{path}Open"}
     comp.update(fields)
-    return [hole, group]
+    once = {"type": "ShowObject", "obj": f"{path}Open/GoSoon",
+            "preRequestment": [{"key": f"{lock}_isUnlocked", "v": 0}]}
+    hole = {"name": name, "position": at(view_name, spot_name),
+            "components": [collider(view_name, spot_name), once, comp, handler]}
+    return [hole, group, opened]
 
 
 def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
@@ -407,6 +429,28 @@ def compass(name):
     return {"name": "Compass", "position": [0, 9.28], "children": [
         {"name": "Dots", "position": [0.35, 0], "components": [sprite(f"ui/compass_{name}.svg", 2.0, 0.44, 25)]},
         label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
+
+
+# The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
+# player's finger may still be tapping the dial or key that solved it.
+OPENED_BY_SOLVE = ["CarOpen", "KibanOff", "PicPicPanel", "MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
+                   "D3Open", "ReizoUDark", "ReizoUOpen", "ReizoU2Open", "ReizoDIn", "ReizoDOpen",
+                   "Woodbox2Open", "KibanDone", "Closet", "Woodbox1Open", "FlagOpen", "SafeOpen",
+                   "TrapOpen", "Exit"]
+
+
+def guard_first_opening(views):
+    """The first time such a view opens, a clear cover takes taps for 0.8 s, so that a run of
+    taps on the solving dial does not also take the prize unseen. Its clip hides the cover
+    for the rest of the run (an animator keeps its ended clip)."""
+    for v in views:
+        if v.get("params", {}).get("name") in OPENED_BY_SOLVE:
+            v["children"].append({"name": "TapGuard", "components": [
+                {"type": "Animator", "states": [{"name": "Hold", "clip": "anims/tap_guard.json"}]}],
+                "children": [{"name": "Cover", "position": [0, VIEW_CY], "components": [
+                    {"type": "BoxCollider2D", "size": [10.8, 14.4]},
+                    # Drawn all but invisibly: a tap goes to what is drawn on top.
+                    sprite("ui/white.svg", 10.8, 14.4, 200, color=[1, 1, 1, 0.004])]}]})
 
 
 def close_ups_show_their_wall(views):
@@ -528,15 +572,22 @@ def views_east():
                  {"type": "SetItem", "_item": item("Lamp"), "soundSet": snd("Set"),
                   "spSet": f"{V('LampStand')}/Hook/Hung"}],
               "children": [{"name": "Hung", "components": [sprite("props/lamp_hung.svg", 2, 3, 12)]}]},
+             # The switch's "Show" reaches both conditional props: the glow, and the first time
+             # the lamp is lit, a message of what it lights.
              {"name": "Light", "components": [
                  {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Glow",
+                  "requirement": [{"key": "isOnLamp", "v": 1}]},
+                 {"type": "ShowItem", "spSet": f"{V('LampStand')}/Light/Notice",
                   "requirement": [{"key": "isOnLamp", "v": 1}]}],
               "children": [{"name": "Glow", "position": at("LampStand", "Glow"),
                             "components": [sprite("props/lamp_glow.svg", 3, 3, 11)],
                             # its light falls towards the fridge, up and to the right
                             "children": [{"name": "Beam", "position": make_art.LAMP_BEAM_AT,
                                           "components": [sprite("props/lamp_beam.svg",
-                                                                *make_art.LAMP_BEAM_SIZE, 10)]}]}]}]
+                                                                *make_art.LAMP_BEAM_SIZE, 10)]}]},
+                           toast("Notice", "The lamp is lit. A glow shows through the upper fridge door.",
+                                 "冷蔵庫の上の扉から光がもれている。",
+                                 states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)]}]
     if need("the lamp's wall switch", "LampSwitch"):
         stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
             collider("LampStand", "Switch"),
@@ -643,7 +694,12 @@ def views_south():
             collider("Projector", "Slot"),
             {"type": "SetProjector", "_item": item("Card"), "soundSet": snd("Set"),
              "soundMove": snd("Switch"), "nextFrame": V("Projection"), "nextFrame2": V("Projection"),
-             "spSet": f"{V('Projector')}/Slot/Card"}],
+             "spSet": f"{V('Projector')}/Slot/Card"},
+            # Until the slide is in, a tap also says what the slot takes.
+            {"type": "ShowObject", "obj": f"{V('Projector')}/SlotSays",
+             "preRequestment": [{"key": "issCard", "v": 0}]},
+            {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('Projector')}/SlotSays/Toast",
+             "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
         # Once the slide is in, the projector runs it: a moment later the wall lights up, as
         # the set projector's own tap would do.
         "children": [{"name": "Card", "components": [sprite("items/Card.svg", 1.6, 1.6, 12)],
@@ -651,6 +707,9 @@ def views_south():
                           {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
                           {"type": "AnimationSub", "sms": [{"obj": f"{V('Projector')}/Slot",
                                                             "func": "OnTapRelease"}]}]}]}]}))
+    out[-1]["children"].append({"name": "SlotSays", "children": [
+        toast("Toast", "A slot for a slide. The projector has nothing to show yet.",
+              "スライドを差しこむ口だ。\nまだ何も映せない。")]})
     # The first time the wall is lit, the projector's own run is done: a player who tapped the
     # slot before it ran is not sent back here when they return to the projector.
     run = f"{V('Projector')}/Slot/Card/RunSoon"
@@ -743,14 +802,21 @@ def screws(view_name, group, count, hide_tool, open_button):
     tool = "Baar" if group == "Nail" else "ScrewDriver"
     pic = "nail" if group == "Nail" else "screw"
     base = f"{V(view_name)}/{group}"
+    # The tap that takes out the last screw also lifts what the screws held: each screw's tap
+    # goes on to a gate that taps the plate once all are out.
+    lift = {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{base}/LiftWhenOut",
+            "callFunction": "OnTapRelease"}
     return {"name": group, "components": [
         {"type": "ScrewManager", "_name": group, "driver": item(tool),
          "screws": [f"{base}/{group}{i}" for i in range(count)], "isDriverHide": hide_tool,
          "OpenButton": f"{V(view_name)}/{open_button}", "soundDetach": snd("Screw")}],
         "children": [{"name": f"{group}{i}", "position": at(view_name, f"{'Nail' if group == 'Nail' else 'Screw'}{i}"),
                       "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2]},
-                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}]}
-                     for i in range(count)]}
+                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}, lift]}
+                     for i in range(count)] + [
+            {"name": "LiftWhenOut", "components": [
+                {"type": "SendOnTap", "target": f"{V(view_name)}/{open_button}",
+                 "req": [{"key": f"{group}_isAllDetached", "v": 1}]}]}]}
 
 
 def views_west():
@@ -759,12 +825,17 @@ def views_west():
                     move("W", "Moai", "Moai"), move("W", "Painting", "Painting"),
                     move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
     out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
+    # The bird's key is out of reach; a tap without the cork gun says so.
     out.append(view("CuckooShelf", back("W"), {
         "name": "Bird", "position": at("CuckooShelf", "Bird"), "components": [
             collider("CuckooShelf", "Bird"),
             {"type": "SetGun", "_item": item("Gun"), "soundSet": snd("Fall"),
-             "spSet": f"{V('CuckooShelf')}/Bird/Hit", "nextFrame": V("CuckooDown")}],
-        "children": [{"name": "Hit", "active": False}]}))
+             "spSet": f"{V('CuckooShelf')}/Bird/Hit", "nextFrame": V("CuckooDown")},
+            {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('CuckooShelf')}/BirdSays",
+             "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
+        "children": [{"name": "Hit", "active": False}]},
+        toast("BirdSays", "The bird holds its key too high to reach. Something could knock it down.",
+              "鳥の鍵は高くて手が届かない。\n何かで落とせそう。")))
     out.append(view("CuckooDown", back("W"), {
         "name": "GetKeyD2", "position": at("CuckooDown", "KeyD2"), "components": [
             {"type": "BoxCollider2D", "size": [2, 2]},
@@ -829,7 +900,7 @@ def views_west():
         "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
         locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
                       "position": [0, 1.0]}],
-        unlocked_look={"name": "Unlocked", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
+        unlocked_look={"name": "Shackle", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
                        "position": [0, 1.2]})))
     out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
                     door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))
@@ -1058,6 +1129,7 @@ def main_scene():
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
     views = views_north() + views_east() + views_south() + views_west()
     close_ups_show_their_wall(views)
+    guard_first_opening(views)
     # Only the start view is active in the file: loading activates whatever is active before
     # the view manager opens the saved view, and a view's panels would start and save.
     for v in views:
@@ -1146,11 +1218,11 @@ def more_apps_banner(pos):
 TITLE_TEXT = {
     "howto_en": "Tap around the room to look closer.\nTap an item to take it; tap its slot to "
                 "select it, then tap where it goes.\nThe magnifier shows the selected item.\n"
-                "Tap a dial to turn it on.\n"
+                "Tap a dial to turn it.\n"
                 "The triangle at the bottom left steps back; the house goes to the title.\n"
                 "The question mark gives a hint.",
-    "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。下の枠をタップして"
-                "選び、使いたい場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
+    "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。\n"
+                "下の枠で選んで、使う場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
                 "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
@@ -1178,6 +1250,14 @@ def settings_object():
     return settings
 
 
+def arrow_with_caption(arrow):
+    """The title's arrows flip between New Game and Continue; a caption under the button, shown
+    with the arrows, says so (they would pass for a language switch)."""
+    arrow["children"].append(label("Caption", "< >  New Game / Continue", "< >  はじめから／つづきから",
+                                   [4.2, -0.92], 30, (0.96, 0.93, 0.85, 0.8), order=160))
+    return arrow
+
+
 def title_scene():
     objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, settings_object(),
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
@@ -1198,22 +1278,24 @@ def title_scene():
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
             button("Continue", "Continue", "つづきから", [0, -3.2]),
-            button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
+            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title")),
             button("ArrowR", ">", ">", [4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
             button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
             button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
             button("Share", "Share", "シェア", [-3.1, -6.6], 3.8),
             button("Facebook", "f", "f", [-0.3, -6.6], 1.8),
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
-            button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])]})
+            button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
+            label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
+                  (0.96, 0.76, 0.35, 1), order=160)]})
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
         "children": [backdrop("howto"),
                      label("Heading", "How to play", "遊び方", [0, 7.2], 72, (0.11, 0.1, 0.16, 1)),
                      label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 46,
-                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -5.4]),
-            button("Back", "Back", "もどる", [0, -7.2])]})
+                           (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -6.3]),
+            button("Back", "Back", "もどる", [0, -7.9])]})
     objs.append({"name": "Infomation", "active": False, "components": [
         {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
          "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"}],
@@ -1270,15 +1352,26 @@ CLIPS = {
                          "curves": [{"path": "Badge", "property": "active",
                                      "keys": [{"time": 0, "value": False}]}]},
     "locked_shake.json": {
-        "comment": "The padlock shows, shakes and goes: what a tap on something locked sees.",
-        "length": 0.7,
+        "comment": "The padlock shows, shakes, rests and goes: what a tap on something locked sees.",
+        "length": 1.8,
         "curves": [{"path": "Badge", "property": "active",
-                    "keys": [{"time": 0, "value": True}, {"time": 0.7, "value": False}]},
+                    "keys": [{"time": 0, "value": True}, {"time": 1.8, "value": False}]},
                    {"path": "Badge", "property": "rotation",
                     "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.07, "value": [0, 0, 16]},
                              {"time": 0.14, "value": [0, 0, -16]}, {"time": 0.21, "value": [0, 0, 12]},
                              {"time": 0.28, "value": [0, 0, -10]}, {"time": 0.35, "value": [0, 0, 6]},
                              {"time": 0.42, "value": [0, 0, 0]}]}]},
+    "toast_rest.json": {"comment": "A message strip, hidden.", "length": 0.1,
+                        "curves": [{"path": p, "property": "active", "keys": [{"time": 0, "value": False}]}
+                                   for p in ("Strip", "Words")]},
+    "toast_say.json": {"comment": "A message strip shows for 2.5 s.", "length": 2.5,
+                       "curves": [{"path": p, "property": "active",
+                                   "keys": [{"time": 0, "value": True}, {"time": 2.5, "value": False}]}
+                                  for p in ("Strip", "Words")]},
+    "tap_guard.json": {"comment": "A newly opened view's prize waits a moment before it takes a tap.",
+                       "length": 0.8,
+                       "curves": [{"path": "Cover", "property": "active",
+                                   "keys": [{"time": 0, "value": True}, {"time": 0.8, "value": False}]}]},
     "open_soon.json": {
         "comment": "A solved thing's pause before it opens: long enough to see the lamp light.",
         "length": 0.8, "events": [{"time": 0.8, "function": "_SendMessage", "int": 0}]},

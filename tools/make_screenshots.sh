@@ -149,7 +149,7 @@ prepare "$work/items" en "start main" \
     "tap $M/N/ToDesk" "tap $M/Desk/ToBox" \
     "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D0" \
     "tap $M/MahoPanel/Panel/D0" "tap $M/MahoPanel/Panel/D1" "tap $M/MahoPanel/Panel/D2" \
-    "tap $M/MahoPanel/Panel/D2" "tap $M/MahoOpen/GetBoard1" "tap /ItemManager/ItemDetail/Close" \
+    "tap $M/MahoPanel/Panel/D2" "wait 1" "tap $M/MahoOpen/GetBoard1" "tap /ItemManager/ItemDetail/Close" \
     "tap $M/MahoOpen/Back" "tap $M/Desk/Back" "tap $M/N/ToCorkBoard"
 tapped inventory en "$work/items" "--scene main --offline" "115,1540"
 
@@ -180,6 +180,17 @@ for lang in en ja; do
         "wait 10" "screenshot $out/room-statue-words_$lang.png ${W}x$H" >>"$work/walk.replay"
     mkdir -p "$work/walk_$lang"
     "$bin" replay --lang "$lang" --content "$content" --data-dir "$work/walk_$lang" "$work/walk.replay" >/dev/null
+    # The lamp lit and its message, the opened drawer's padlock, and the cuckoo's key out of
+    # reach.
+    grep -v '^server' "$content/walkthrough.replay" |
+        sed '/^expect active \/FrameManager\/Main\/LampStand\/Light\/Glow/q' >"$work/lamp.replay"
+    printf '%s\n' "frames 2" "screenshot $out/room-lamp-lit_$lang.png ${W}x$H" "wait 3" \
+        "tap $M/LampStand/Back" \
+        "tap $M/E/ToLeft" "tap $M/N/ToCabinet" "screenshot $out/room-unlocked_$lang.png ${W}x$H" \
+        "tap $M/Cabinet/Back" "tap $M/N/ToLeft" "tap $M/W/ToCuckoo" "tap $M/CuckooShelf/Bird" \
+        "frames 2" "screenshot $out/room-cuckoo_$lang.png ${W}x$H" >>"$work/lamp.replay"
+    mkdir -p "$work/lamp_$lang"
+    "$bin" replay --lang "$lang" --content "$content" --data-dir "$work/lamp_$lang" "$work/lamp.replay" >/dev/null
     echo "screenshots: the room's answers in $lang"
 done
 

@@ -35,11 +35,13 @@ class RoomTest : public testsupport::GameTest {
         GameTest::SetUp();
         Boot("../../content", "main");
     }
-    // Closes the shown views and opens `view`, as a move to it would.
+    // Closes the shown views and opens `view`, as a move to it would, and waits as long as a
+    // view that a solve opens keeps its prize from taps.
     void Open(const std::string& view) {
         for (auto& v : Views())
             S().world().FindPath(FindView(v))->SetActive(false);
         S().world().FindPath(kMain + view)->SetActive(true);
+        S().Wait(1);
     }
     std::string FindView(const std::string& name) {
         return S().world().FindPath(kMain + name) ? kMain + name : "/FrameManager/ed/" + name;
@@ -56,6 +58,7 @@ class RoomTest : public testsupport::GameTest {
         ASSERT_TRUE(ItemManager::IsSelect(item)) << item;
     }
     void Pick(const std::string& view, const std::string& item) {
+        S().Wait(1);
         TapIn(view, "Get" + item);
         EXPECT_EQ(Settings::Get("isv" + item), 0) << item;
         Tap("/ItemManager/ItemDetail/Close");
@@ -163,7 +166,7 @@ TEST_F(RoomTest, FromTheWallSafeThroughTheStatueAndTheTrapdoorToTheEnding) {
     Hold("KeyLast");
     TapIn("Trapdoor", "LockLast");
     EXPECT_EQ(Settings::Get("Last_isUnlocked"), 1);
-    EXPECT_TRUE(Active(kMain + "Trapdoor/LockLast/Unlocked"));
+    EXPECT_TRUE(Active(kMain + "Trapdoor/LockLastOpen/Shackle"));
     TapIn("Trapdoor", "LockLast");
     ASSERT_EQ(Views(), std::vector<std::string>{"TrapOpen"});
     Pick("TrapOpen", "Memo2");
@@ -172,6 +175,7 @@ TEST_F(RoomTest, FromTheWallSafeThroughTheStatueAndTheTrapdoorToTheEnding) {
     for (auto [dial, steps] : {std::pair{0, 4}, {2, 3}, {3, 1}})
         TapIn("HacchiPanel", "Panel/D" + std::to_string(dial), steps);
     ASSERT_EQ(Views(), std::vector<std::string>{"Exit"});
+    S().Wait(1);
     TapIn("Exit", "Ladder");
     S().Frames(1);
     EXPECT_EQ(S().world().sceneName(), "ed");
@@ -277,6 +281,71 @@ TEST_F(RoomTest, SolvedThingsOpenByThemselvesAMomentAfterTheSolve) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// The prize behind a solved panel does not go with the run of taps that solved it: the view
+// that opens takes no tap for a moment, then the prize answers the next one.
+TEST_F(RoomTest, APrizeBehindASolvedPanelWaitsForTheNextTap) {
+    struct Case {
+        const char* panel;
+        std::vector<std::pair<const char*, int>> taps;  // hot-spot, times
+        const char* open;
+        const char* prize;
+    };
+    Settings::Set("Door_isUnlocked", 1);
+    for (const Case& c : std::vector<Case>{
+             {"MahoPanel",
+              {{"Panel/D0", 4}, {"Panel/D1", 1}, {"Panel/D2", 2}},
+              "MahoOpen",
+              "Board1"},
+             // A key tapped on the solved keypad opens it at once.
+             {"SafePanel",
+              {{"Panel/K3", 1},
+               {"Panel/K7", 1},
+               {"Panel/K2", 1},
+               {"Panel/Kok", 1},
+               {"Panel/K1", 1}},
+              "SafeOpen",
+              "Gun"},
+         }) {
+        SCOPED_TRACE(c.panel);
+        Open(c.panel);
+        for (auto [spot, times] : c.taps)
+            TapIn(c.panel, spot, times);
+        ASSERT_EQ(Views(), std::vector<std::string>{c.open});
+        std::string prize = kMain + c.open + "/Get" + c.prize;
+        std::string refused = S().Tap(prize);
+        EXPECT_NE(refused.find("TapGuard"), std::string::npos) << refused;
+        EXPECT_EQ(Settings::Get(std::string("isv") + c.prize), 1);
+        S().Wait(1);
+        Pick(c.open, c.prize);
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The lit lamp says what it lights; the cuckoo's key says what it needs when tapped out of
+// reach.
+TEST_F(RoomTest, TheLitLampShowsWhatItLightsAndTheCuckooSaysWhatItNeeds) {
+    Open("LampStand");
+    Hold("Lamp");
+    TapIn("LampStand", "Hook");
+    EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
+    TapIn("LampStand", "Switch");
+    ASSERT_EQ(Settings::Get("isOnLamp"), 1);
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "LampStand/Light/Notice/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(kMain + "LampStand/Light/Notice/Words"));
+
+    Open("CuckooShelf");
+    TapIn("CuckooShelf", "Bird");
+    S().Frames(2);
+    EXPECT_EQ(Views(), std::vector<std::string>{"CuckooShelf"});
+    EXPECT_EQ(Settings::Get("issGun"), 0);
+    EXPECT_TRUE(Active(kMain + "CuckooShelf/BirdSays/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(kMain + "CuckooShelf/BirdSays/Words"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 // A player who taps the slot again before the projector runs by itself sees the wall at once,
 // and coming back to the projector is not sent to the wall a second time.
 TEST_F(RoomTest, TheProjectorRunsItsSlideOnceWhateverThePlayerTaps) {
@@ -370,6 +439,8 @@ TEST_F(RoomTest, LockedThingsRattleAndShowAPadlockThatTheOpeningTapDoesNot) {
             std::vector<std::string>{"Locked"});
         EXPECT_EQ(Views(), std::vector<std::string>{c.view});
         EXPECT_TRUE(Active(badge(c)));
+        S().Wait(1);  // still there for a player who looks a moment later
+        EXPECT_TRUE(Active(badge(c)));
         S().Wait(1);
         EXPECT_FALSE(Active(badge(c)));
     }
@@ -393,6 +464,75 @@ TEST_F(RoomTest, LockedThingsRattleAndShowAPadlockThatTheOpeningTapDoesNot) {
         S().Wait(0.1);
         EXPECT_FALSE(Active(badge(c)));
     }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The key that opens a lock shows it opened and leads through a moment later, as the next tap
+// would; coming back, the lock looks open and waits for a tap.
+TEST_F(RoomTest, AnOpenedLockLooksOpenAndLeadsThroughOnce) {
+    struct Case {
+        const char* view;
+        const char* lock;
+        const char* key;
+        const char* behind;
+    };
+    for (const Case& c : std::vector<Case>{{"Cabinet", "LockD1", "KeyD1", "D1Open"},
+                                           {"Cabinet", "LockD2", "KeyD2", "D2Open"},
+                                           {"Cabinet", "LockD3", "KeyD3", "D3Open"},
+                                           {"E", "LockReizoU", "KeyReizoU", "ReizoUDark"},
+                                           {"E", "LockReizoD", "KeyReizoD", "ReizoDIn"},
+                                           {"S", "LockDoor", "KeyDoor", "Closet"},
+                                           {"Trapdoor", "LockLast", "KeyLast", "TrapOpen"}}) {
+        SCOPED_TRACE(c.lock);
+        std::string look = kMain + c.view + "/" + c.lock + "Open";
+        Open(c.view);
+        EXPECT_FALSE(Active(look));
+        Hold(c.key);
+        TapIn(c.view, c.lock);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        EXPECT_TRUE(Active(look));
+        S().Wait(1);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.behind});
+        Open(c.view);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        EXPECT_TRUE(Active(look));
+    }
+    // Nor after a restart, nor when the player tapped through before it led on.
+    Restart();
+    Open("Cabinet");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Cabinet"});
+    Open("Trapdoor");
+    EXPECT_EQ(Views(), std::vector<std::string>{"Trapdoor"});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The tap that takes out the last screw or nail lifts what they held, so the reward shows
+// where the player is; a tap on the empty projector slot says what it takes.
+TEST_F(RoomTest, TheLastScrewLiftsWhatItHeldAndTheEmptySlotSaysWhatItTakes) {
+    struct Case {
+        const char* view;
+        const char* group;
+        int count;
+        const char* tool;
+        const char* behind;
+    };
+    for (const Case& c : std::vector<Case>{{"CarClosed", "Screw", 2, "ScrewDriver", "CarOpen"},
+                                           {"KibanDone", "Screw2", 2, "ScrewDriver", "KibanOff"},
+                                           {"Planks", "Nail", 4, "Baar", "PicPicPanel"}}) {
+        SCOPED_TRACE(c.view);
+        Open(c.view);
+        Hold(c.tool);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+            TapIn(c.view, std::string(c.group) + "/" + c.group + std::to_string(i));
+        }
+        EXPECT_EQ(Views(), std::vector<std::string>{c.behind});
+    }
+    Open("Projector");
+    TapIn("Projector", "Slot");
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "Projector/SlotSays/Toast/Words"));
+    EXPECT_EQ(Settings::Get("issCard"), 0);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
@@ -524,6 +664,7 @@ TEST(RoomReplay, TheBombWaitsForItsViewHoweverLongThePlayerLingers) {
     script +=
         "expect inactive /BombTimer/WhiteOut\n"
         "expect display /FrameManager/Main/BombPanel/Timer \"\"\n"
+        "wait 1\n"
         "tap /FrameManager/Main/Closet/ToBomb\n"
         "expect view BombPanel\n"
         "expect log \"Bomg StartTimer\"\n"
