@@ -193,7 +193,8 @@ TEST(WallViewsReplay, TheBombOnTheShelfCountsDownWithItsPanel) {
     ASSERT_TRUE(closet);
     const std::string wall = "/FrameManager/Main/Closet/BombDisplay";
     const std::string panel = "/FrameManager/Main/BombPanel/Timer";
-    script += "expect display " + wall + " \"\"\n" +
+    // The closet opens on a solve, so it takes taps only after a moment.
+    script += "expect display " + wall + " \"\"\n" + "wait 1\n" +
               "tap /FrameManager/Main/Closet/ToBomb\n"
               "wait 5\n"
               "expect display " +
