@@ -42,8 +42,10 @@ def spot(view, name, x, y, w, h):
 STATES = {}
 
 
-def state(view, name, rect, req, picture=None, draw=None, order=8):
-    """`draw(svg, w, h)` draws the picture in its own w x h box; or `picture` names one."""
+def state(view, name, rect, req, picture=None, draw=None, order=8, lock=None):
+    """`draw(svg, w, h)` draws the picture in its own w x h box; or `picture` names one. With
+    `lock`, the picture is that lock's unlocked look where its key hole stands in the view
+    (shown the moment the key turns), and a conditional prop elsewhere."""
     x, y, w, h = rect
     if draw:
         s = Svg(w, h)
@@ -51,7 +53,7 @@ def state(view, name, rect, req, picture=None, draw=None, order=8):
         picture = f"props/{view}_{name}.svg"
         save(picture, s)
     STATES.setdefault(view, []).append({"name": name, "picture": picture, "rect": rect,
-                                        "req": list(req), "order": order})
+                                        "req": list(req), "order": order, "lock": lock})
 
 
 def mirror(view, name, rect, panel, i, pictures, order=8, req=()):
@@ -78,11 +80,11 @@ class Fit:
                 f"translate({-self.sx:g} {-self.sy:g})", fn)
 
 
-def state_fit(view, name, fit, src_rect, req, fn, order=8):
+def state_fit(view, name, fit, src_rect, req, fn, order=8, lock=None):
     """A state picture drawn by `fn` in close-up pixels (the part `src_rect`), placed by `fit`."""
     def draw(s, w, h):
         s.group(f"scale({fit.k:g}) translate({-src_rect[0]:g} {-src_rect[1]:g})", fn)
-    state(view, name, fit.r(src_rect), req, draw=draw, order=order)
+    state(view, name, fit.r(src_rect), req, draw=draw, order=order, lock=lock)
 
 
 class Svg:
@@ -262,7 +264,7 @@ def cabinet_on(s, view, fit):
             key_left_in(g, 540, 176 + i * 360 + 172, KEY_TAGS[DRAWER_KEYS[i]])
 
         state_fit(view, f"D{i + 1}Ajar", fit, (186, 150 + i * 360, 708, 350),
-                  [(f"D{i + 1}_isUnlocked", 1)], ajar)
+                  [(f"D{i + 1}_isUnlocked", 1)], ajar, lock=f"D{i + 1}")
 
 
 def drawer_front(s, x, y, w, h, color, knob=True):
@@ -1391,9 +1393,9 @@ def view_E():
         key_left_in(g, 170, dot_y + 20, tag, 0.6)
 
     state("E", "FridgeUAjar", (790, 210, 240, 420), [("ReizoU_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 150, KEY_TAGS["KeyReizoU"]))
+          draw=lambda g, w, h: door_ajar(g, w, h, 150, KEY_TAGS["KeyReizoU"]), lock="ReizoU")
     state("E", "FridgeDAjar", (790, 650, 240, 440), [("ReizoD_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 110, KEY_TAGS["KeyReizoD"]))
+          draw=lambda g, w, h: door_ajar(g, w, h, 110, KEY_TAGS["KeyReizoD"]), lock="ReizoD")
     # In the lamp's light the upper door glows at its edges: something inside answers it.
     state("E", "FridgeUGlow", (780, 200, 260, 440), [("isOnLamp", 1), ("ReizoU2_isCleared", 0)],
           draw=fridge_glow, order=9)
@@ -1805,7 +1807,7 @@ def view_S():
         g.rect(w - 76, h / 2 - 30, 30, 60, BRASS, 6, 4)
         key_left_in(g, w - 61, h / 2 + 10, KEY_TAGS["KeyDoor"], 0.7)
 
-    state("S", "ClosetAjar", (x, y, w, h), [("Door_isUnlocked", 1)], draw=closet_ajar)
+    state("S", "ClosetAjar", (x, y, w, h), [("Door_isUnlocked", 1)], draw=closet_ajar, lock="Door")
     fit = Fit(BOAT_SRC, 590, 150, 0.229)
     spot("S", "Boat", *fit.r(BOAT_SRC))
     fit.draw(s, boat_painting)

@@ -222,15 +222,40 @@ def tpl(name, obj_name=None, patch=None, **params):
 
 
 def view(name, *children):
+    kids = list(children)
+    attached = attach_unlocked(name, kids)
     return {"template": "templates/view.json", "params": {"name": name, "picture": f"art/views/{name}.svg"},
-            "children": list(children) + state_props(name)}
+            "children": kids + state_props(name, attached)}
 
 
-def state_props(view_name):
+def attach_unlocked(view_name, kids):
+    """Gives a key hole of the view its unlocked look (make_art.STATES entries with `lock`), so
+    the drawer or door shows open the moment the key turns; gives the names attached."""
+    done = set()
+    for st in make_art.STATES.get(view_name, []):
+        for k in kids:
+            holes = [c for c in k.get("components", []) if c.get("type") == "KeyHole"
+                     and c.get("_name") == st.get("lock") and "spUnlocked" not in c]
+            if not st.get("lock") or not holes:
+                continue
+            x, y, w, h = st["rect"]
+            kx, ky = k["position"]
+            k.setdefault("children", []).append({
+                "name": "Unlocked", "active": False,
+                "position": [round((x + w / 2) / 100 - 5.4 - kx, 3), round(9.6 - (y + h / 2) / 100 - ky, 3)],
+                "components": [sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"])]})
+            holes[0]["spUnlocked"] = f"{V(view_name)}/{k['name']}/Unlocked"
+            done.add(st["name"])
+    return done
+
+
+def state_props(view_name, attached=()):
     """The view's pictures that follow the room's state (make_art.STATES), each shown by a
     conditional prop while its requirement holds; they take no taps."""
     out = []
     for st in make_art.STATES.get(view_name, []):
+        if st["name"] in attached:
+            continue
         x, y, w, h = st["rect"]
         pos = [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)]
         out.append({"name": f"State_{st['name']}", "components": [

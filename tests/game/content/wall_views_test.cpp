@@ -175,6 +175,33 @@ TEST(WallViewsReplay, ViewsBehindACloseUpShowItsState) {
     EXPECT_EQ(testsupport::RunReplayText("../../content", script, out), 0) << out;
 }
 
+// The key turned in the red drawer: the drawer stands ajar at once, where the player is, and
+// on the wall behind.
+TEST(WallViewsReplay, ADrawerStandsAjarTheMomentItsKeyTurns) {
+    std::istringstream in(
+        FileText(std::string(MOTHLIGHT_SOURCE_DIR) + "/content/walkthrough.replay"));
+    std::string line, previous, script;
+    bool turned = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("server", 0) == 0) continue;
+        script += line + "\n";
+        if (line == "tap /FrameManager/Main/Cabinet/LockD1" && previous == "select KeyD1") {
+            turned = true;
+            break;
+        }
+        previous = line;
+    }
+    ASSERT_TRUE(turned);
+    script +=
+        "expect active /FrameManager/Main/Cabinet/LockD1/Unlocked\n"
+        "expect inactive /FrameManager/Main/Cabinet/LockD2/Unlocked\n"
+        "tap /FrameManager/Main/Cabinet/Back\n"
+        "expect active /FrameManager/Main/N/State_D1Ajar/Pic\n"
+        "expect inactive /FrameManager/Main/N/State_D2Ajar/Pic\n";
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("../../content", script, out), 0) << out;
+}
+
 // The bomb on the closet's shelf is blank until its view starts it, then counts down with the
 // panel's display, also while the player stands in the closet.
 TEST(WallViewsReplay, TheBombOnTheShelfCountsDownWithItsPanel) {
