@@ -235,16 +235,18 @@ def attach_unlocked(view_name, kids):
     for st in make_art.STATES.get(view_name, []):
         for k in kids:
             holes = [c for c in k.get("components", []) if c.get("type") == "KeyHole"
-                     and c.get("_name") == st.get("lock") and "spUnlocked" not in c]
+                     and c.get("_name") == st.get("lock")]
             if not st.get("lock") or not holes:
                 continue
+            # The lock's opened look (its "<hot-spot>Open" sibling, at the hot-spot's place)
+            # carries the ajar picture too, so both show the moment the key turns.
+            opened = next(o for o in kids if o.get("name") == f"{k['name']}Open")
             x, y, w, h = st["rect"]
             kx, ky = k["position"]
-            k.setdefault("children", []).append({
-                "name": "Unlocked", "active": False,
+            opened.setdefault("children", []).append({
+                "name": "Unlocked",
                 "position": [round((x + w / 2) / 100 - 5.4 - kx, 3), round(9.6 - (y + h / 2) / 100 - ky, 3)],
                 "components": [sprite(st["picture"], round(w / 100, 3), round(h / 100, 3), st["order"])]})
-            holes[0]["spUnlocked"] = f"{V(view_name)}/{k['name']}/Unlocked"
             done.add(st["name"])
     return done
 

@@ -193,8 +193,8 @@ TEST(WallViewsReplay, ADrawerStandsAjarTheMomentItsKeyTurns) {
     }
     ASSERT_TRUE(turned);
     script +=
-        "expect active /FrameManager/Main/Cabinet/LockD1/Unlocked\n"
-        "expect inactive /FrameManager/Main/Cabinet/LockD2/Unlocked\n"
+        "expect active /FrameManager/Main/Cabinet/LockD1Open/Unlocked\n"
+        "expect inactive /FrameManager/Main/Cabinet/LockD2Open/Unlocked\n"
         "tap /FrameManager/Main/Cabinet/Back\n"
         "expect active /FrameManager/Main/N/State_D1Ajar/Pic\n"
         "expect inactive /FrameManager/Main/N/State_D2Ajar/Pic\n";
