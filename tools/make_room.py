@@ -852,7 +852,10 @@ def views_west():
         glyph.append({"name": "Glyph", "position": at("MoaiAlcove", "Glyph"), "components": [
             {"type": "clockPanel", "objs": [f"{ppath}/Glyph/{n}" for n in ("moon", "sun", "star")]}],
             "children": [{"name": n, "components": [sprite(f"panels/glyph_{n}.svg", 1.4, 1.4, 20)]}
-                         for n in ("moon", "sun", "star")]})
+                         for n in ("moon", "sun", "star")] + [
+                # Four marks under the mouth: the stones are pressed four times.
+                {"name": "Marks", "position": [0, -0.95], "components": [
+                    sprite("panels/seq_marks.svg", 1.6, 0.36, 20)]}]})
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
         tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
     out.append(view("MoaiAlcove", *alcove))
