@@ -2354,6 +2354,10 @@ def make_feedback_ui():
     s.circle(60, 76, 8, INK, 0)
     s.rect(56, 78, 8, 18, INK, 3, 0)
     save("ui/unlocked.svg", s)
+    s = Svg(200, 44)  # four marks under the statue's mouth: the stones are pressed four times
+    for k in range(4):
+        s.circle(28 + k * 48, 22, 12, "#9ff0c8", 4, extra=' opacity="0.8"')
+    save("panels/seq_marks.svg", s)
     s = Svg(960, 120)  # the strip a short message of the room is written on
     s.rect(6, 6, 948, 108, "#1b1a2b", 40, 4, AMBER, extra=' opacity="0.92"')
     save("ui/toast.svg", s)

@@ -574,13 +574,28 @@ ANSWER_BOARD = [2, 4, 1, 3]
 ANSWER_BOARD_ITEM = ANSWER_BOARD
 
 
+# The two doors under the kitchen counter (view pixels of the E wall): they hold nothing of
+# the puzzle, and a tap says so rather than nothing at all.
+CUPBOARD = (190, 690, 520, 380)
+
+
+def cupboard():
+    x, y, w, h = CUPBOARD
+    return [{"name": "Cupboard", "position": [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)],
+             "components": [{"type": "BoxCollider2D", "size": [w / 100, h / 100]},
+                            {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('E')}/CupboardSays",
+                             "callFunction": "Play", "useVariable": True, "callVariable": "Say"}]},
+            toast("CupboardSays", "Only pots and pans in here.", "中は鍋とフライパンだけ。")]
+
+
 def views_east():
     out = []
     out.append(wall("E", "N", "S",
                     move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
                     move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
                     *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
-                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn")))
+                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn"),
+                    *cupboard()))
     out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
     out.append(view("CanPanel", back("Shelf"),
@@ -912,7 +927,10 @@ def views_west():
         glyph.append({"name": "Glyph", "position": at("MoaiAlcove", "Glyph"), "components": [
             {"type": "clockPanel", "objs": [f"{ppath}/Glyph/{n}" for n in ("moon", "sun", "star")]}],
             "children": [{"name": n, "components": [sprite(f"panels/glyph_{n}.svg", 1.4, 1.4, 20)]}
-                         for n in ("moon", "sun", "star")]})
+                         for n in ("moon", "sun", "star")] + [
+                # Four marks under the mouth: the stones are pressed four times.
+                {"name": "Marks", "position": [0, -0.95], "components": [
+                    sprite("panels/seq_marks.svg", 1.6, 0.36, 20)]}]})
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
         tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
     out.append(view("MoaiAlcove", *alcove))

@@ -507,7 +507,8 @@ TEST_F(RoomTest, AnOpenedLockLooksOpenAndLeadsThroughOnce) {
 }
 
 // The tap that takes out the last screw or nail lifts what they held, so the reward shows
-// where the player is; a tap on the empty projector slot says what it takes.
+// where the player is; a tap on the empty projector slot says what it takes, one on the
+// kitchen cupboard that it holds nothing.
 TEST_F(RoomTest, TheLastScrewLiftsWhatItHeldAndTheEmptySlotSaysWhatItTakes) {
     struct Case {
         const char* view;
@@ -533,6 +534,12 @@ TEST_F(RoomTest, TheLastScrewLiftsWhatItHeldAndTheEmptySlotSaysWhatItTakes) {
     S().Frames(2);
     EXPECT_TRUE(Active(kMain + "Projector/SlotSays/Toast/Words"));
     EXPECT_EQ(Settings::Get("issCard"), 0);
+    // The kitchen cupboard, which holds nothing of the puzzle, says so.
+    Open("E");
+    TapIn("E", "Cupboard");
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "E/CupboardSays/Words"));
+    EXPECT_EQ(Views(), std::vector<std::string>{"E"});
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
