@@ -23,7 +23,7 @@
  *   pixels of the page; one finger taps at a time. Escape and the browser's back button are the
  *   back key.
  *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
- *   (the copy before), "mothlight/prefs.tmp" during a save, and set-aside copies
+ *   (the copy before), and set-aside copies
  *   "mothlight/prefs.dat.damaged-TIME-N" (".bak", "unreadable" likewise). Values are the save
  *   file's bytes in base64.
  */
