@@ -6,9 +6,11 @@
 //   still view: canvas draws and frames over 5 s of real time on the room's first view of a
 //     new game (nothing changes there), reached by real clicks
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
-//     game as the headless replay makes them, nothing drawn; the restart is a reload of the
-//     page), beside the desktop's `mothlight replay` of the same script in this run, median of
-//     5 each; and the same script fed from the driver with real mouse clicks, each frame drawn
+//     game as the headless replay makes them, nothing drawn; the restart a new game in the
+//     page on the saved data, as the desktop's restart is a new process), beside the desktop's
+//     `mothlight replay` of the same script in this run, median of 5 each; the page reload a
+//     player's restart is, timed on its own; and the same script fed from the driver with real
+//     mouse clicks, each frame drawn, its restart a page reload
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -93,23 +95,31 @@ try {
       '--data-dir', dataDir, walkthrough], { stdio: 'pipe' });
     desktop.push(performance.now() - t0);
   }
-  const inPage = [], reloads = [];
+  const inPage = [], restarts = [], reloads = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
-    const r = new Replayer({ page, url: gameUrl(web.url, { lang: 'en', server: escape.url, ads: 'scripted' }), escape });
+    const r = new Replayer({ page, url: gameUrl(web.url, { lang: 'en', server: escape.url, ads: 'scripted' }), escape, restartInPage: true });
     await r.open();
     const t0 = performance.now();
     await r.runInPage(walkthrough);
     inPage.push(performance.now() - t0);
-    reloads.push(r.counts.reloadMs || 0);
+    restarts.push(r.counts.restartMs || 0);
+    // A player's restart: the page reloaded on the saved game, to its first title frame.
+    const t1 = performance.now();
+    await page.reload();
+    await page.waitForFunction(() => window.mothlight && window.mothlight.ready, null, { timeout: 20000 });
+    await page.evaluate(() => window.mothlight.ready);
+    reloads.push(performance.now() - t1);
     await context.close();
   }
   const d = median(desktop), b = median(inPage);
   figure('desktop: headless playthrough (mothlight replay content/walkthrough.replay), median of 5', d.toFixed(1), 'ms', 'reported');
-  figure('web build: the walkthrough run inside the page (headless Chromium; clicks and waits made as the headless replay does, the restart a page reload), median of 5',
+  figure('web build: the walkthrough run inside the page (headless Chromium; clicks and waits made as the headless replay does, the restart a new game in the page as the desktop\'s is a new process), median of 5',
     b.toFixed(1), 'ms', 'reported');
-  figure('web build: of that, the page reload of the walkthrough\'s restart (to the first title frame), median of 5',
+  figure('web build: of that, the restart (save, new game on the saved data, first title frame), median of 5',
+    median(restarts).toFixed(1), 'ms', 'reported');
+  figure('web build: a page reload on the saved game after the walkthrough (a player\'s restart; to the first title frame), median of 5',
     median(reloads).toFixed(1), 'ms', 'reported');
   figure('web build: walkthrough in the browser / desktop headless playthrough', (b / d).toFixed(2), 'x', 'within 3x', 3);
   {
@@ -120,7 +130,7 @@ try {
     const t0 = performance.now();
     await r.runFile(walkthrough);
     const t = performance.now() - t0;
-    figure(`web build: the walkthrough fed from the driver, ${r.counts.clicks} real mouse clicks, ${r.counts.frames} frames each drawn, one run`,
+    figure(`web build: the walkthrough fed from the driver, ${r.counts.clicks} real mouse clicks, ${r.counts.frames} frames each drawn, the restart a page reload, one run`,
       t.toFixed(0), 'ms', 'reported');
     await context.close();
   }

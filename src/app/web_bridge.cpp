@@ -136,10 +136,13 @@ namespace {
 [[maybe_unused]] const bool kRegistered = [] {
     eng::web::RegisterBridge([](std::string_view name, std::string_view text) -> std::string {
         static std::unique_ptr<WebBridge> bridge;
-        if (!bridge) {
+        static uint64_t serial = 0;
+        if (!bridge || serial != WebSessionSerial()) {
+            bridge.reset();
             Session* game = WebSession();
             if (!game) return Error("the game has not booted yet");
             bridge = std::make_unique<WebBridge>(*game);
+            serial = WebSessionSerial();
         }
         return bridge->Call(name, text);
     });

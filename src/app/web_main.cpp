@@ -27,12 +27,29 @@ struct WebGame {
     std::unique_ptr<eng::web::WebMixer> mixer;
     std::unique_ptr<eng::web::CanvasRenderer> renderer;
     std::unique_ptr<app::Session> session;
+    app::Options options;
+    uint64_t serial = 0;  // counts the sessions made, so the bridge follows a restart
     std::string reply;
 };
 
 WebGame& Game() {
     static WebGame game;
     return game;
+}
+
+// A new session of the page's game on the same storage, booted through the title scene.
+int Boot() {
+    WebGame& g = Game();
+    try {
+        g.session = std::make_unique<app::Session>(
+            g.options, app::Devices{g.platform.get(), g.mixer.get(), nullptr});
+        ++g.serial;
+        g.session->Start("title");
+    } catch (const std::exception& e) {
+        eng::LogError(std::string("mothlight: ") + e.what());
+        return 2;
+    }
+    return 0;
 }
 
 // Picture sizes and sound lengths from the build (tools/web_content.py).
@@ -81,15 +98,23 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
     o.server = server ? server : "";
     o.fileOps = eng::KeyValueFileOps(std::make_shared<eng::web::LocalStorage>(),
                                      std::string(eng::web::kStoragePrefix));
-    try {
-        g.session = std::make_unique<app::Session>(
-            o, app::Devices{g.platform.get(), g.mixer.get(), nullptr});
-        g.session->Start("title");
-    } catch (const std::exception& e) {
-        eng::LogError(std::string("mothlight: ") + e.what());
-        return 2;
-    }
-    return 0;
+    g.options = std::move(o);
+    return Boot();
+}
+
+// As the desktop replay's restart: the game's state is saved and dropped, and a new game
+// starts on the saved data in the same page, through the title scene. 0 when it runs, 1 when
+// the preferences could not be saved first (the new game starts anyway, from what is saved),
+// 2 when the content is broken.
+EMSCRIPTEN_KEEPALIVE int ml_restart() {
+    WebGame& g = Game();
+    if (!g.platform) return 2;
+    bool saved = !g.session || g.session->Flush();
+    g.session.reset();
+    // The new game's log begins empty, as a new process's does.
+    eng::Log::Get().Clear();
+    int code = Boot();
+    return code != 0 ? code : saved ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void ml_resize(int width, int height) {
@@ -163,5 +188,9 @@ namespace app {
 // For the bridge: the session the page plays.
 Session* WebSession() {
     return Game().session.get();
+}
+
+uint64_t WebSessionSerial() {
+    return Game().serial;
 }
 }  // namespace app

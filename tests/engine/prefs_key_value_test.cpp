@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs/key_value_files.h"
@@ -40,6 +41,7 @@ class FakeStorage : public KeyValueStorage {
         if (refused) return EACCES;
         if (failSet) return failSet;
         values_[key] = value;
+        sets_.push_back(key);
         return 0;
     }
     int Remove(const std::string& key) override {
@@ -52,6 +54,11 @@ class FakeStorage : public KeyValueStorage {
         std::lock_guard lock(mutex_);
         return values_;
     }
+    // The keys written since the last call, in order.
+    std::vector<std::string> TakeSets() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(sets_, {});
+    }
     void Put(const std::string& key, const std::string& value) {
         std::lock_guard lock(mutex_);
         values_[key] = value;
@@ -60,6 +67,7 @@ class FakeStorage : public KeyValueStorage {
   private:
     std::mutex mutex_;
     std::map<std::string, std::string> values_;
+    std::vector<std::string> sets_;
 };
 
 std::unique_ptr<PrefStore> Open(const std::shared_ptr<FakeStorage>& storage) {
@@ -130,6 +138,33 @@ TEST(PrefsKeyValue, SavesTwoCopiesInTheDiskFormatAndReloadsTheNewest) {
     EXPECT_EQ(again->GetString("Items", ""), "Key,,,,,");
     EXPECT_EQ(again->GetString("CurrentFrame", ""), "E");
     EXPECT_EQ(again->Generation(), dat.generation);
+}
+
+// Every save writes the copy before and the new copy once each, and no temporary file: the
+// storage's one write is already whole. What a save acknowledged is there for the next page.
+TEST(PrefsKeyValue, ASaveWritesEachCopyOnceAndNoTemporaryFile) {
+    auto storage = std::make_shared<FakeStorage>();
+    auto store = Open(storage);
+    storage->TakeSets();
+    store->SetInt("isSaved", 1);
+    ASSERT_TRUE(store->FlushNow());
+    EXPECT_EQ(storage->TakeSets(), (std::vector<std::string>{kDat}));
+    for (const char* frame : {"E", "S"}) {
+        store->SetString("CurrentFrame", frame);
+        ASSERT_TRUE(store->FlushNow());
+        EXPECT_EQ(storage->TakeSets(), (std::vector<std::string>{kBak, kDat})) << frame;
+        EXPECT_EQ(Keys(storage->Values()), (std::vector<std::string>{kBak, kDat}));
+        EXPECT_EQ(Open(storage)->GetString("CurrentFrame", ""), frame);
+    }
+    // A save that fails at its rename leaves the acknowledged copies and nothing half-made.
+    storage->failSet = ENOSPC;
+    store->SetString("CurrentFrame", "W");
+    EXPECT_FALSE(store->FlushNow());
+    storage->failSet = 0;
+    EXPECT_EQ(Keys(storage->Values()), (std::vector<std::string>{kBak, kDat}));
+    EXPECT_EQ(Open(storage)->GetString("CurrentFrame", ""), "S");
+    ASSERT_TRUE(store->FlushNow());
+    EXPECT_EQ(Open(storage)->GetString("CurrentFrame", ""), "W");
 }
 
 TEST(PrefsKeyValue, ADamagedCopyIsSetAsideWithItsBytesAndTheOtherOneLoads) {

@@ -91,14 +91,31 @@ describe('the title', () => {
 });
 
 describe('the walkthrough', () => {
-  // A desktop window of another shape than the design picture's, so the letterbox counts.
+  // A landscape desktop window, so the letterbox counts (the statue walks in its stage
+  // camera's letterboxed view, to its bomb at the script's time).
   test('plays to the ending with mouse clicks in a desktop window, the reload in the middle continuing', async () => {
-    const page = await browser.newPage({ viewport: { width: 600, height: 1000 } });
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     try {
       const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
       await r.runFile(WALKTHROUGH);
       // The script's restart is a reload of the page; the checks after it see the game go on.
       assert.equal(r.counts.reloads, 1);
+      assert.equal((await state(page)).scene, 'title');
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  // As `make bench` times it: every line made inside the page, and the restart a new game in
+  // the same page on the saved data, as the desktop replay's restart is a new process.
+  test('runs inside the page, its restart a new game in the same page that goes on from the save', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'en' }), escape, restartInPage: true });
+      await r.runInPage(WALKTHROUGH);
+      assert.equal(r.counts.restarts, 1);
+      assert.equal(r.counts.reloads, 0);
       assert.equal((await state(page)).scene, 'title');
       assert.deepEqual(r.problems, []);
     } finally {

@@ -156,15 +156,18 @@ export class ReplayFailed extends Error {}
 // back as screen points and are made here with real input; waits become steps of the page's
 // manual clock; start and restart become opening and reloading the page.
 export class Replayer {
-  constructor({ page, url, escape, touch = false, screenshotDir = null, realTime = false }) {
+  // `restartInPage`: a restart makes a new game in the same page (mothlight.restart(), as the
+  // desktop replay's restart makes a new process) instead of reloading the page.
+  constructor({ page, url, escape, touch = false, screenshotDir = null, realTime = false, restartInPage = false }) {
     this.realTime = realTime;
+    this.restartInPage = restartInPage;
     this.page = page;
     this.url = url;
     this.escape = escape;
     this.pointer = new Pointer(page, { touch });
     this.screenshotDir = screenshotDir;
     this.opened = false;
-    this.counts = { lines: 0, clicks: 0, frames: 0, reloads: 0 };
+    this.counts = { lines: 0, clicks: 0, frames: 0, reloads: 0, restarts: 0 };
   }
 
   async open() {
@@ -245,6 +248,12 @@ export class Replayer {
         throw new ReplayFailed(`${file}:${number}: start: the page starts at the title only`);
       if (this.started) await this.open();
       this.started = true;
+    } else if (cmd === 'restart' && this.restartInPage) {
+      const t0 = performance.now();
+      await this.page.evaluate(() => window.mothlight.restart());
+      this.started = false;
+      ++this.counts.restarts;
+      this.counts.restartMs = (this.counts.restartMs || 0) + performance.now() - t0;
     } else if (cmd === 'restart') {
       // A new process on the same saved game: the page reloaded, as a player would.
       const t0 = performance.now();

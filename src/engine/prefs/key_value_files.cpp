@@ -32,7 +32,15 @@ struct OpenFiles {
     };
     std::map<int, File> files;
     int next = 3;
+    // Temporary files' values by key, written out only by their rename.
+    std::map<std::string, std::string> staged;
 };
+
+// A temporary file exists only to be renamed into place. A single Set of a key-value storage
+// is already whole, so storing it first would only write the same bytes twice.
+bool IsTemporary(const std::string& key) {
+    return key.size() >= 4 && key.compare(key.size() - 4, 4, ".tmp") == 0;
+}
 
 std::string KeyOf(const std::string& prefix, const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -96,8 +104,13 @@ bool DecodeBase64(std::string_view text, std::string& out) {
 
 FileOps KeyValueFileOps(std::shared_ptr<KeyValueStorage> storage, std::string prefix) {
     auto open = std::make_shared<OpenFiles>();
-    auto store = [storage](OpenFiles::File& f) {
+    auto store = [storage, open](OpenFiles::File& f) {
         if (f.folder || f.stored) return 0;
+        if (IsTemporary(f.key)) {
+            open->staged[f.key] = EncodeBase64(f.bytes);
+            f.stored = true;
+            return 0;
+        }
         int code = storage->Set(f.key, EncodeBase64(f.bytes));
         if (code != 0) return Fail(code);
         f.stored = true;
@@ -140,17 +153,35 @@ FileOps KeyValueFileOps(std::shared_ptr<KeyValueStorage> storage, std::string pr
         errno = code;
         return result;
     };
-    auto rename = [storage, prefix](const std::string& from, const std::string& to, bool replace) {
+    // The value under `key`: a staged temporary file's, or the storage's.
+    auto get = [storage, open](const std::string& key, std::string& value) {
+        {
+            std::lock_guard lock(open->mutex);
+            auto it = open->staged.find(key);
+            if (it != open->staged.end()) {
+                value = it->second;
+                return 0;
+            }
+        }
+        return storage->Get(key, value);
+    };
+    auto rename = [storage, prefix, open, get](const std::string& from, const std::string& to,
+                                               bool replace) {
         std::string value;
         const std::string source = KeyOf(prefix, from), target = KeyOf(prefix, to);
-        if (int code = storage->Get(source, value); code != 0) return Fail(code);
+        if (int code = get(source, value); code != 0) return Fail(code);
         if (!replace) {
             std::string existing;
-            int code = storage->Get(target, existing);
+            int code = get(target, existing);
             if (code == 0) return Fail(EEXIST);
             if (code != ENOENT) return Fail(code);
         }
         if (int code = storage->Set(target, value); code != 0) return Fail(code);
+        {
+            std::lock_guard lock(open->mutex);
+            open->staged.erase(target);
+            if (open->staged.erase(source) > 0) return 0;
+        }
         if (int code = storage->Remove(source); code != 0) return Fail(code);
         return 0;
     };
@@ -160,17 +191,21 @@ FileOps KeyValueFileOps(std::shared_ptr<KeyValueStorage> storage, std::string pr
     ops.renameNoReplace = [rename](const std::string& from, const std::string& to) {
         return rename(from, to, false);
     };
-    ops.unlink = [storage, prefix](const std::string& path) {
+    ops.unlink = [storage, prefix, open](const std::string& path) {
         std::string value;
         const std::string key = KeyOf(prefix, path);
+        {
+            std::lock_guard lock(open->mutex);
+            if (open->staged.erase(key) > 0) return 0;
+        }
         if (int code = storage->Get(key, value); code != 0) return Fail(code);
         if (int code = storage->Remove(key); code != 0) return Fail(code);
         return 0;
     };
-    ops.readFile = [storage, prefix](const std::string& path, size_t maxBytes, std::string& out) {
+    ops.readFile = [prefix, get](const std::string& path, size_t maxBytes, std::string& out) {
         out.clear();
         std::string value;
-        if (int code = storage->Get(KeyOf(prefix, path), value); code != 0) return Fail(code);
+        if (int code = get(KeyOf(prefix, path), value); code != 0) return Fail(code);
         if (!DecodeBase64(value, out)) out = std::move(value);
         if (out.size() > maxBytes + 1) out.resize(maxBytes + 1);
         return 0;

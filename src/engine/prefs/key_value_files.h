@@ -24,8 +24,11 @@ class KeyValueStorage {
 // file format, generations, checksum, two copies and set-aside files there unchanged. A file
 // is the key `prefix` + its file name (the folder is dropped), holding the file's bytes in
 // base64, since such storages hold text. A file's bytes reach the storage when it is synced
-// or closed; a rename copies the value to the new key and then removes the old one. A value
-// that is not valid base64 reads as its own bytes, so the store sees it damaged and sets it
+// or closed; a rename copies the value to the new key and then removes the old one. A
+// temporary file (a name ending in ".tmp") is held in memory from then until its rename,
+// whose one Set puts it in place whole: a save writes its bytes once, not twice, and a save
+// cut short before its rename leaves the old copies, as on a disk. A value that is not valid
+// base64 reads as its own bytes, so the store sees it damaged and sets it
 // aside with those bytes kept.
 FileOps KeyValueFileOps(std::shared_ptr<KeyValueStorage> storage, std::string prefix);
 

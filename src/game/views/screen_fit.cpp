@@ -58,6 +58,14 @@ void AspectCamera::Start() {
     UpdateScreenRate();
 }
 
+// Objects activated together with the camera read its viewport in their own OnEnable, before
+// any Start runs: the camera takes its shape as soon as it is live, and again when it starts.
+void AspectCamera::OnEnable() {
+    _camera = &OwnCamera(*this);
+    UpdateScreenRate();
+    _camera->ResetAspect();
+}
+
 void AspectCamera::Update() {
     if (IsChangeAspect()) return;
     UpdateScreenRate();

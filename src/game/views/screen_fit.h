@@ -26,6 +26,7 @@ class AspectCamera : public eng::Component {
     eng::CompRef<eng::Camera> _camera;
     static eng::CompRef<eng::Camera> _backgroundCamera;
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     virtual void CreateBackgroundCamera();

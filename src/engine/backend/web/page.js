@@ -23,7 +23,7 @@
  *   pixels of the page; one finger taps at a time. Escape and the browser's back button are the
  *   back key.
  *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
- *   (the copy before), "mothlight/prefs.tmp" during a save, and set-aside copies
+ *   (the copy before), and set-aside copies
  *   "mothlight/prefs.dat.damaged-TIME-N" (".bak", "unreadable" likewise). Values are the save
  *   file's bytes in base64.
  */
@@ -837,6 +837,21 @@
     step: step,
     frames: function () { return started ? Module._ml_frames() : 0; },
     draws: function () { return drawCount; },
+    // A new game on the saved data in this page, as the desktop replay's restart makes one:
+    // resolves once its first title frame is drawn.
+    restart: function () {
+      if (!started || stopped) throw new Error('mothlight is not running');
+      var code = Module._ml_restart();
+      if (code === 2) {
+        fail('the game could not start (see the console)');
+        throw new Error('mothlight: the restarted game could not start');
+      }
+      if (code === 1) console.error('mothlight: the preferences could not be saved before the restart');
+      return new Promise(function (resolve) {
+        waiters.push(resolve);
+        draw(true);
+      });
+    },
     call: function (name, text) {
       if (!started) throw new Error('mothlight is not running yet');
       var n = Module.lengthBytesUTF8(name) + 1, t = Module.lengthBytesUTF8(text) + 1;

@@ -78,8 +78,8 @@ class LocalStorage : public KeyValueStorage {
 };
 
 // Where the preference files live in localStorage: "mothlight/prefs.dat" (newest),
-// "mothlight/prefs.bak" (the copy before), "mothlight/prefs.tmp" while a save is under way,
-// and "mothlight/prefs.dat.damaged-TIME-N" (or ".bak", "unreadable") for a set-aside copy.
+// "mothlight/prefs.bak" (the copy before), and "mothlight/prefs.dat.damaged-TIME-N" (or ".bak",
+// "unreadable") for a set-aside copy.
 inline constexpr std::string_view kStoragePrefix = "mothlight/";
 
 // A door from the page's script into the running game: mothlight.call(name, text) reaches the
