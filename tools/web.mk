@@ -28,12 +28,12 @@ $(shell mkdir -p $(OBJ) && (echo '$(OBJS)' | cmp -s - $(OBJ_LIST) || echo '$(OBJ
 
 # Only the header-only libraries the code uses, never all of /usr/include.
 SYSINC := $(OBJ)/sysinclude
-CXXFLAGS := -std=c++20 -O2 -fexceptions -Isrc -isystem $(SYSINC) -DMOTHLIGHT_WEB=1 \
+CXXFLAGS := -std=c++20 -O2 -fwasm-exceptions -Isrc -isystem $(SYSINC) -DMOTHLIGHT_WEB=1 \
   -DMOTHLIGHT_SOURCE_DIR=\"/\" -Wall -Wextra -Wshadow -Wno-unused-parameter \
   -Wno-deprecated-experimental-coroutine -Wno-inconsistent-missing-override -MMD -MP
 # Scenes, templates, clips and hint tables are read by the C++ side from the preloaded package;
 # pictures and sounds stay files the browser fetches and decodes itself.
-LDFLAGS := -O2 -fexceptions --no-entry -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
+LDFLAGS := -O2 -fwasm-exceptions --no-entry -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1 \
   -sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','FS'] \
   -sEXPORTED_FUNCTIONS=['_malloc','_free'] \
