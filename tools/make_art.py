@@ -687,10 +687,6 @@ def make_pieces():
     s.rect(40, 20, 80, 120, "#e8e4da", 12)
     s.rect(62, 40, 36, 40, "#9aa3b5", 6)
     save("props/switch_on.svg", s)
-    for which, (x, y, w, h) in MOAI_CLUES:
-        s = Svg(w, h)
-        eye_clue(s, which, 0, 0, w, h)
-        save(f"props/eye_clue{which}.svg", s)
     for i in (1, 2):
         s = Svg(120, 120)
         s.ellipse(60, 60, 46, 32, BONE)
@@ -2053,19 +2049,6 @@ MOAI_KEY = (440, 780, 200, 200)
 # Once both eyes are in, their backs' clues show on the statue's cheeks (the eyes are no longer
 # in the inventory to be read there). Either eye fits either hole, so both plates show together.
 MOAI_CLUES = ((1, (300, 450, 210, 96)), (2, (580, 450, 210, 96)))
-
-
-def moai_clue_at(i):
-    """The clue plate's place relative to eye i's placed picture (world units)."""
-    eye = (MOAI_EYE1_SPOT, MOAI_EYE2_SPOT)[i - 1]
-    x, y, w, h = MOAI_CLUES[i - 1][1]
-    return [round((x + w / 2 - eye[0] - eye[2] / 2) / 100, 3),
-            round(-(y + h / 2 - eye[1] - eye[3] / 2) / 100, 3)]
-
-
-def moai_clue_size(i):
-    x, y, w, h = MOAI_CLUES[i - 1][1]
-    return [w / 100, h / 100]
 
 
 def moai_clues(view, fit):

@@ -901,11 +901,9 @@ def views_west():
             collider("MoaiAlcove", f"Eye{i}"),
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
              "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
-            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)],
-                          # the clue of the eye's back, shown on the cheek under it
-                          "children": [{"name": "Clue", "position": make_art.moai_clue_at(i),
-                                        "components": [sprite(f"props/eye_clue{i}.svg",
-                                                              *make_art.moai_clue_size(i), 12)]}]}]})
+            # No clue under a hole: either eye fits either hole, and the hole does not know
+            # which one it holds. Both clues show on the wall once both eyes are in.
+            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
     stones = []
     for i, nm in enumerate(("moon", "sun", "star")):
         # A pressing button shows no picture of its own at rest: the stone lies on a child, and
