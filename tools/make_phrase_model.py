@@ -11,6 +11,8 @@ another version of the model.
 Usage: tools/make_phrase_model.py [--package DIR_OR_TGZ] [--version X.Y.Z]
 """
 import argparse
+import base64
+import hashlib
 import json
 import os
 import subprocess
@@ -43,7 +45,12 @@ def unpack(path, into):
     if os.path.isdir(path):
         return path
     with tarfile.open(path) as tar:
-        tar.extractall(into, filter="data")
+        # Only plain files and folders inside `into`, on Pythons that can check it.
+        if hasattr(tarfile, "data_filter"):
+            tar.extractall(into, filter="data")
+        else:
+            tar.extractall(into, members=[m for m in tar.getmembers() if (m.isfile() or m.isdir())
+                                          and not m.name.startswith("/") and ".." not in m.name.split("/")])
     return os.path.join(into, "package")
 
 
@@ -171,7 +178,10 @@ def main():
             pkg = unpack(os.path.abspath(args.package), tmp)
             with open(os.path.join(pkg, "package.json"), encoding="utf-8") as f:
                 version = json.load(f)["version"]
-            integrity = "from " + os.path.basename(os.path.abspath(args.package))
+            integrity = "an unpacked copy"
+            if not os.path.isdir(args.package):
+                with open(args.package, "rb") as f:
+                    integrity = "sha512-" + base64.b64encode(hashlib.sha512(f.read()).digest()).decode()
         else:
             tgz, version, integrity = fetch(args.version, tmp)
             pkg = unpack(tgz, tmp)
