@@ -1139,7 +1139,7 @@ def hint_manager():
         "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "/BombTimer/WhiteOut"}],
         "children": [
             box("AdMessageBox", "Watch a short video to unlock this hint?",
-                "動画を見てヒントを見ますか？", [
+                "動画を見てヒントを表示しますか？", [
                     button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm, order=396),
                     button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm, order=396)]),
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
@@ -1266,7 +1266,7 @@ TITLE_TEXT = {
                 "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。\n"
                 "下の枠で選んで、使う場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
-                "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
+                "ダイヤルはタップで回る。\n左下の▼で戻る、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
     "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
@@ -1295,9 +1295,10 @@ def settings_object():
 
 def arrow_with_caption(arrow):
     """The title's arrows flip between New Game and Continue; a caption under the button, shown
-    with the arrows, says so (they would pass for a language switch)."""
+    with the arrows, says so (they would pass for a language switch). It is as light as the
+    title's other words and large enough to read on a phone."""
     arrow["children"].append(label("Caption", "< >  New Game / Continue", "< >  はじめから／つづきから",
-                                   [4.2, -0.92], 30, (0.96, 0.93, 0.85, 0.8), order=160))
+                                   [4.2, -0.97], 40, order=160))
     return arrow
 
 
@@ -1319,12 +1320,12 @@ def title_scene():
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
-        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
-            button("Continue", "Continue", "つづきから", [0, -3.2]),
-            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title")),
-            button("ArrowR", ">", ">", [4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
-            button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
-            button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
+        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
+            button("Continue", "Continue", "つづきから", [0, -3.1]),
+            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
+            button("ArrowR", ">", ">", [4.2, -3.1], 1.6, "OnArrowLRClick", "/Title"),
+            button("HowTo", "How to play", "遊び方", [-2.3, -5.05], 4.2),
+            button("Infomation", "About", "情報", [2.3, -5.05], 4.2),
             button("Share", "Share", "シェア", [-3.1, -6.6], 3.8),
             button("Facebook", "f", "f", [-0.3, -6.6], 1.8),
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
