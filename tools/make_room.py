@@ -342,8 +342,11 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     name = f"Lock{lock}"
     path = f"{V(view_name)}/{name}"
     group, handler = rattle(view_name, spot_name, name, locked_look)
+    # The opened padlock stands at the hot-spot's right end, off the key plate it opened.
+    badge_x = round(max(0.0, size(view_name, spot_name)[0] / 2 - 0.65), 3)
     opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
-        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
+        unlocked_look or {"name": "Badge", "position": [badge_x, 0],
+                          "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
         {"name": "GoSoon", "components": [
             {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
             {"type": "AnimationSub", "sms": [{"obj": path, "func": "OnTapRelease"}]}]}]}
@@ -373,9 +376,19 @@ def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
              "components": [collider(view_name, spot_name), gate, comp, handler]}, group]
 
 
+def step_back_arrow(dial_size):
+    """A tap on a dial steps it on; this arrow just under it steps it back, clear of the
+    picture it would otherwise cover."""
+    return {"name": "down", "position": [0, round(-dial_size[1] / 2 - 0.3, 3)],
+            "components": [{"type": "BoxCollider2D", "size": [0.7, 0.5]},
+                           sprite("panels/arrow_down.svg", 0.44, 0.44, 21), {"type": "ButtonUpDown"}]}
+
+
 def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=None, lamp=True,
-                extra_children=(), **fields):
-    """An image panel on a view; dial i takes spot "Dial<i>"; its sprite list is shared."""
+                extra_children=(), step_back=True, **fields):
+    """An image panel on a view; dial i takes spot "Dial<i>"; its sprite list is shared. Dials
+    of more than two pictures get an arrow under them that steps back (`step_back=False` for
+    tiles that touch each other, such as a picture cut in pieces)."""
     ppath = f"{V(view_name)}/Panel"
     buttons, dials = [], []
     for i, a in enumerate(answer):
@@ -385,13 +398,8 @@ def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=
         holder = f"Sprites{i}" if callable(sprites) else "Sprites"
         dial = tpl("dial", f"D{i}", pos=at(view_name, f"Dial{i}"), size=dsize,
                    kind="InputPanelImageButton", sprites=f"{ppath}/{holder}")
-        if len(lists) > 4:
-            # A tap on the dial steps it on; the arrow in its corner steps it back.
-            dial["children"] = [{"name": "down", "position": [round(dsize[0] / 2 - 0.32, 3),
-                                                              round(-dsize[1] / 2 + 0.32, 3)],
-                                 "components": [{"type": "BoxCollider2D", "size": [0.6, 0.6]},
-                                                sprite("panels/arrow_down.svg", 0.5, 0.5, 21),
-                                                {"type": "ButtonUpDown"}]}]
+        if step_back and len(lists) > 2:
+            dial["children"] = [step_back_arrow(dsize)]
         dials.append(dial)
         buttons.append({"button": f"{ppath}/D{i}", "ans": a})
     holders = []
@@ -453,9 +461,10 @@ WALL_LETTERS = {"N": "北", "E": "東", "S": "南", "W": "西"}
 def compass(name):
     """Which wall the player faces: its letter and four dots, the current one lit, small at
     the top of the wall. Nothing to tap: it has no collider."""
-    return {"name": "Compass", "position": [0, 9.28], "children": [
+    return {"name": "Compass", "position": [0, 9.26], "children": [
+        {"name": "Plate", "position": [-0.2, 0], "components": [sprite("ui/compass_plate.svg", 3.3, 0.62, 24)]},
         {"name": "Dots", "position": [0.35, 0], "components": [sprite(f"ui/compass_{name}.svg", 2.0, 0.44, 25)]},
-        label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
+        label("Letter", name, WALL_LETTERS[name], [-1.05, 0], 42, (0.98, 0.8, 0.4, 1), order=26)]}
 
 
 # The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
@@ -825,6 +834,8 @@ def bomb_panel():
     ppath = f"{V('BombPanel')}/Panel"
     dials = [tpl("dial", f"D{i}", pos=at("BombPanel", f"Dial{i}"), size=size("BombPanel", f"Dial{i}"),
                  kind="InputPanelBombButton", sprites=f"{ppath}/Sprites") for i in range(3)]
+    for d in dials:
+        d["children"] = [step_back_arrow(size("BombPanel", "Dial0"))]
     return {"name": "Panel", "components": [
         {"type": "InputPanelBomb", "_name": "Bomb",
          "buttons": [{"button": f"{ppath}/D{i}", "ans": a} for i, a in enumerate([3, 0, 2])],
@@ -892,7 +903,8 @@ def views_west():
     out.append(view("Planks", *planks))
     out.append(view("PicPicPanel", back("W"),
                     image_panel("PicPicPanel", "PicPic",
-                                lambda t: [f"tile{t}_{k}" for k in range(4)], [2, 1, 3, 2])))
+                                lambda t: [f"tile{t}_{k}" for k in range(4)], [2, 1, 3, 2],
+                                step_back=False)))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
     ppath = f"{V('MoaiAlcove')}/Panel"

@@ -106,6 +106,36 @@ TEST_F(RoomTest, EveryDialPanelOpensWithTheAnswerOfItsClue) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// Every dial of more than two pictures has an arrow under it, reachable by a click, that
+// steps it back; a picture cut in pieces has none, its tiles touching each other.
+TEST_F(RoomTest, EveryDialStepsBackByTheArrowUnderIt) {
+    const struct {
+        const char* view;
+        bool arrows;
+    } cases[] = {{"MahoPanel", true},   {"CanPanel", true},      {"SmallSafePanel", true},
+                 {"ReizoUPanel", true}, {"ReizoU2Panel", true},  {"BinPanel", true},
+                 {"KibanPanel", true},  {"Woodbox1Panel", true}, {"ReizoDPanel", true},
+                 {"FlagPanel", true},   {"HacchiPanel", true},   {"BombPanel", true},
+                 {"PicPicPanel", false}};
+    Settings::Set("isOnLamp", 1);
+    Settings::Set("CarSwitch_isPushed", 1);
+    for (auto& c : cases) {
+        Open(c.view);
+        const std::string dial = kMain + c.view + "/Panel/D0";
+        auto* d = S().world().FindPath(dial)->GetComponent<game::SteppingDial>();
+        ASSERT_NE(d, nullptr) << c.view;
+        if (!c.arrows) {
+            EXPECT_EQ(S().world().FindPath(dial + "/down"), nullptr) << c.view;
+            continue;
+        }
+        const int before = d->GetSelectedIndex();
+        Tap(dial);
+        EXPECT_NE(d->GetSelectedIndex(), before) << c.view;
+        Tap(dial + "/down");
+        EXPECT_EQ(d->GetSelectedIndex(), before) << c.view;
+    }
+}
+
 TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
     for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
                                     std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
