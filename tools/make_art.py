@@ -1543,6 +1543,16 @@ def view_E():
 
     state("ReizoDIn", "HatchOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1)], draw=hatch_open)
 
+    def hatch_unlatched(g, w, h):
+        # Once the picture is solved the hatch has sprung free: standing a finger's width open.
+        g.rect(0, 0, w, h, "#2a2420", 16, 0)
+        g.rect(44, 0, w - 44, h, "#c3ccd2", 16)
+        g.circle(w - 50, h / 2, 18, STEEL)
+        g.path(f"M10,{h / 2 - 40} l-8,-10 M10,{h / 2} h-10 M10,{h / 2 + 40} l-8,10", sw=4, stroke=AMBER)
+
+    state("ReizoDIn", "HatchUnlatched", (x, y, w, h), [("PicPic_isCleared", 1), ("ReizoDHacchi_isOpened", 0)],
+          draw=hatch_unlatched)
+
     def hatch_box_open(g, w, h):
         g.rect(80, 160, w - 120, h - 200, WOOD, 10, 4)
         g.rect(92, 172, w - 144, h - 230, "#3a2418", 8, 0)
@@ -2283,6 +2293,12 @@ def view_W():
     for i in range(3):
         spot("MoaiAlcove", f"Stone{i}", 190 + i * 250, 1090, 200, 200)
     spot("MoaiAlcove", "Glyph", 470, 820, 140, 140)
+    # The eyes' clues, readable where the stones are pressed: tools/make_room.py shows them
+    # the moment the second eye goes in.
+    for which, (cx, cy, cw, ch) in MOAI_CLUES:
+        c = Svg(cw, ch)
+        eye_clue(c, which, 0, 0, cw, ch)
+        save(f"props/eye_clue{which}.svg", c)
     spot("MoaiAlcove", "Lamp", 920, 1120, 80, 80)
     save("views/MoaiAlcove.svg", s)
     s = Svg(VIEW_W, VIEW_H)

@@ -901,10 +901,18 @@ def views_west():
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
-    out.append(view("PicPicPanel", back("W"),
-                    image_panel("PicPicPanel", "PicPic",
-                                lambda t: [f"tile{t}_{k}" for k in range(4)], [2, 1, 3, 2],
-                                step_back=False)))
+    # The solve opens the fridge's hatch, out of sight: its lamp lighting says so in words.
+    lamp_x, lamp_y = at("PicPicPanel", "Lamp")
+    heard = toast("Heard", "Something clicked open in the kitchen.", "台所のほうで、何かがカチッと開いた。",
+                  states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False,
+                  position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
+    picpic = image_panel("PicPicPanel", "PicPic", lambda t: [f"tile{t}_{k}" for k in range(4)],
+                         [2, 1, 3, 2], step_back=False)
+    lamps = next(c for c in picpic["children"] if c.get("template") == "templates/lamps.json")
+    lamps["patch"] = {"LampOK": {"components": [
+        {"type": "ShowItem", "spSet": f"{V('PicPicPanel')}/Panel/Lamps/LampOK/Heard",
+         "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}}
+    out.append(view("PicPicPanel", back("W"), picpic))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
     ppath = f"{V('MoaiAlcove')}/Panel"
@@ -914,8 +922,16 @@ def views_west():
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
              "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
             # No clue under a hole: either eye fits either hole, and the hole does not know
-            # which one it holds. Both clues show on the wall once both eyes are in.
-            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
+            # which one it holds. Both clues show, here and on the wall, once both eyes are in:
+            # the eye going in shows them.
+            "children": [{"name": "Set", "components": [
+                sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12),
+                {"type": "ShowItem", "spSet": f"{V('MoaiAlcove')}/Clues",
+                 "requirement": [{"key": "issEye1", "v": 1}, {"key": "issEye2", "v": 1}]}]}]})
+    alcove.append({"name": "Clues", "active": False, "children": [
+        {"name": f"Clue{which}", "position": [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)],
+         "components": [sprite(f"props/eye_clue{which}.svg", round(w / 100, 3), round(h / 100, 3), 30)]}
+        for which, (x, y, w, h) in make_art.MOAI_CLUES]})
     stones = []
     for i, nm in enumerate(("moon", "sun", "star")):
         # A pressing button shows no picture of its own at rest: the stone lies on a child, and

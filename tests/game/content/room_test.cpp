@@ -136,6 +136,33 @@ TEST_F(RoomTest, EveryDialStepsBackByTheArrowUnderIt) {
     }
 }
 
+// What a solve changes out of sight is said in words, and a clue that goes into the statue
+// with its eye shows there once both eyes are in, where the stones are pressed.
+TEST_F(RoomTest, WhatChangesOutOfSightIsSaidAndTheEyesCluesStayReadable) {
+    const std::string heard = kMain + "PicPicPanel/Panel/Lamps/LampOK/Heard";
+    Settings::Set("Nail_isAllDetached", 1);
+    Open("PicPicPanel");
+    EXPECT_FALSE(Active(heard));
+    const int steps[] = {2, 1, 3, 2};
+    for (int i = 0; i < 4; ++i)
+        TapIn("PicPicPanel", "Panel/D" + std::to_string(i), steps[i]);
+    ASSERT_EQ(Settings::Get("PicPic_isCleared"), 1);
+    EXPECT_TRUE(Active(heard + "/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(heard + "/Words"));
+
+    const std::string clues = kMain + "MoaiAlcove/Clues";
+    Open("MoaiAlcove");
+    Hold("Eye2");
+    TapIn("MoaiAlcove", "Eye1");
+    EXPECT_FALSE(Active(clues)) << "one eye in";
+    Hold("Eye1");
+    TapIn("MoaiAlcove", "Eye2");
+    EXPECT_TRUE(Active(clues + "/Clue1"));
+    EXPECT_TRUE(Active(clues + "/Clue2"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
     for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
                                     std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
