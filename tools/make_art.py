@@ -2056,6 +2056,14 @@ def view_S():
             s.rect(860, 280, 130, 740, "#463446", 16, 5)  # the back panel, slid aside
         spot(name, "GoldenMoth", 440, 520, 200, 200)
         save(f"views/{name}.svg", s)
+    # The golden moth held up close once found, its light all round it.
+    s = Svg(VIEW_W, VIEW_H)
+    s.rect(0, 0, VIEW_W, VIEW_H, "#2a2030", 0, 0)
+    back_spot("GoldenMoth")
+    s.circle(540, 560, 380, AMBER, 0, extra=' opacity="0.16"')
+    s.circle(540, 560, 250, AMBER, 0, extra=' opacity="0.22"')
+    moth(s, 540, 560, 300, wing=AMBER, body="#8a5a1c", mark=None, pattern=3)
+    save("views/GoldenMoth.svg", s)
 
 
 MOAI_SRC = (190, 110, 700, 970)

@@ -798,19 +798,45 @@ def views_south():
     out.append(view("FlagOpen", back("Closet"), pickup("FlagOpen", "Eye2", "Eye2")))
     out.append(view("SafePanel", back("Closet"), safe_panel()))
     out.append(view("SafeOpen", back("Closet"), pickup("SafeOpen", "Gun", "Gun")))
-    out.append(view("BombPanel", back("Closet"), bomb_panel(),
+    # The countdown starts as the bomb's view opens: the first time, words say so; once it has
+    # gone off, the blown wall says what happened.
+    warn = toast("Warning", "A countdown has started! Set the three wires and press the red button before it ends.",
+                 "カウントダウンが始まった！ 時間内に3本の線を合わせて、赤いボタンを押そう。",
+                 states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)
+    bomb_says = {"name": "Says", "components": [
+        {"type": "ShowItem", "spSet": f"{V('BombPanel')}/Says/Warning",
+         "requirement": [{"key": "Bomb_isCleared", "v": 0}, {"key": "BlownWall_isOpened", "v": 0}]}],
+        "children": [warn]}
+    blown = toast("Blown", "The bomb went off and blew a hole in the closet's back wall.",
+                  "爆弾が爆発して、クローゼットの奥の壁に穴があいた。",
+                  states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)
+    blown_says = {"name": "Says", "components": [
+        {"type": "ShowItem", "spSet": f"{V('BlownWall')}/Says/Blown",
+         "requirement": [{"key": "BlownWall_isOpened", "v": 0}]}], "children": [blown]}
+    out.append(view("BombPanel", back("Closet"), bomb_panel(), bomb_says,
                     {"name": "Timer", "position": at("BombPanel", "Timer"), "components": [
                         text("", 100, (0.6, 1, 0.6, 1), 30)]}))
-    out.append(view("BlownWall", back("Closet"), golden_moth("BlownWall"),
+    out.append(view("BlownWall", back("Closet"), *golden_moth("BlownWall"), blown_says,
                     {"name": "Remember", "components": [
                         {"type": "SetVariable", "_variable": "BlownWall_isOpened", "_value": 1}]}))
-    out.append(view("Niche", back("Closet"), golden_moth("Niche")))
+    out.append(view("Niche", back("Closet"), *golden_moth("Niche")))
+    out.append(view("GoldenMoth", back("Closet"),
+                    label("Found", "The golden moth! The room's hidden treasure is yours.",
+                          "金色の蛾を見つけた！ この部屋のかくれた宝物だ。", [0, -1.4], 50, box=[9.4, 1.6])))
     return out
 
 
 def golden_moth(view_name):
-    return {"name": "GoldenMoth", "position": at(view_name, "GoldenMoth"),
-            "components": [sprite("props/golden_moth.svg", 2, 2, 12)]}
+    """The room's hidden treasure, behind the closet's back wall: a tap takes it (a find the
+    ending counts) and shows it close up; once found it is gone from the wall."""
+    path = f"{V(view_name)}/GoldenMoth"
+    return [{"name": "GoldenMoth", "position": at(view_name, "GoldenMoth"), "components": [
+        collider(view_name, "GoldenMoth"), sprite("props/golden_moth.svg", 2, 2, 12),
+        {"type": "FrameMoverReq", "requirement": [{"key": "GoldenMoth_isFound", "v": 0}],
+         "nextFrame": V("GoldenMoth"), "soundMove": snd("Get"), "ChangeValueWithFrameMove": True,
+         "variable": "GoldenMoth_isFound", "_value": 1}]},
+        {"name": "MothGate", "components": [
+            {"type": "ShowObject", "obj": path, "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}]}]
 
 
 def safe_panel():
@@ -1216,7 +1242,9 @@ def main_scene():
          "objFrameManager": "/FrameManager", "frameBombDoor": V("BlownWall")}],
         "children": [{"name": "WhiteOut", "active": False, "components": [
             sprite("ui/white.svg", 10.8, 19.2, 500), {"type": "BoxCollider2D", "size": [10.8, 19.2]},
-            {"type": "WhiteOut"}]}]})
+            {"type": "WhiteOut"}],
+            "children": [label("Boom", "BOOM! The bomb went off.", "ドカン！ 爆弾が爆発した。", [0, 2], 80,
+                               (0.11, 0.1, 0.16, 1), order=501, box=[9.4, 2])]}]})
     objs.append(inventory())
     objs.append(gui_common())
     objs.append({"name": "Nowloading", "components": [
@@ -1304,7 +1332,8 @@ TITLE_TEXT = {
 
 # Keys the room's components need beyond the catalogue: the bomb's three dial settings, and
 # the closet's back wall once the bomb has blown it open.
-EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0}]
+EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0},
+                                                                   {"key": "GoldenMoth_isFound", "v": 0}]
 
 
 def settings_object():
@@ -1409,6 +1438,14 @@ def ed_scene():
                                 {"type": "TapHandler", "kind": "Option", "callObject": ed,
                                  "callFunction": "ShowGUI"}]
     objs.append({"name": "Ending", "children": [backdrop("ending")]})
+    # The golden moth found or missed, said under the rank.
+    gui.append({"name": "Moth", "components": [
+        {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
+        {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
+        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 4.5], 46,
+                           (0.96, 0.76, 0.35, 1)),
+                     label("Missed", "The golden moth is still hiding in the room.",
+                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 4.5], 46, (0.8, 0.78, 0.86, 1))]})
     objs.append({"name": "GUI", "children": gui})
     objs.append(nowloading())
     objs.append({"name": "EdManager", "components": manager, "children": [white]})

@@ -163,6 +163,38 @@ TEST_F(RoomTest, WhatChangesOutOfSightIsSaidAndTheEyesCluesStayReadable) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// The bomb says when its countdown starts and what its blast did; the golden moth behind the
+// closet's back wall is a find the player takes, and the ending names it.
+TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {
+    Settings::Set("Door_isUnlocked", 1);
+    Open("Closet");
+    TapIn("Closet", "ToBomb");
+    EXPECT_TRUE(Active(kMain + "BombPanel/Says/Warning/Words"));
+    S().Wait(181);
+    EXPECT_TRUE(Active("/BombTimer/WhiteOut/Boom"));
+    S().Wait(6);
+    ASSERT_EQ(Views(), std::vector<std::string>{"BlownWall"});
+    EXPECT_TRUE(Active(kMain + "BlownWall/Says/Blown/Words"));
+
+    S().Wait(1);
+    TapIn("BlownWall", "GoldenMoth");
+    EXPECT_EQ(Settings::Get("GoldenMoth_isFound"), 1);
+    EXPECT_EQ(Views(), std::vector<std::string>{"GoldenMoth"});
+    TapIn("GoldenMoth", "Back");
+    Open("BlownWall");
+    EXPECT_FALSE(Active(kMain + "BlownWall/GoldenMoth"));
+    Open("Niche");
+    EXPECT_FALSE(Active(kMain + "Niche/GoldenMoth"));
+
+    // The ending, offline so that no rank is asked for.
+    S().platform().network = false;
+    S().world().LoadScene("ed");
+    S().Wait(3);
+    EXPECT_TRUE(Active("/GUI/Moth/Found"));
+    EXPECT_FALSE(Active("/GUI/Moth/Missed"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
     for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
                                     std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
