@@ -1122,6 +1122,8 @@ def inventory():
         {"name": "Mag", "position": [4.1, -7.5 - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_detail.svg", 1.7, 1.4, 60),
             {"type": "MagOnClick"}]},
+        # What a target that refuses the selected item says (the strip of the room's messages).
+        toast("DoesNotFit", "That doesn't work here.", "ここでは使えないようだ。", position=[0, -2.6 - bar_y]),
     ]}
 
 

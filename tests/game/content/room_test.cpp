@@ -195,6 +195,38 @@ TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// An item used where it does not fit says so in words; the right item, or none, says nothing.
+TEST_F(RoomTest, AnItemThatDoesNotFitSaysSo) {
+    const std::string says = "/ItemManager/DoesNotFit/Strip";
+    const struct {
+        const char* view;
+        const char* target;
+        const char* wrong;
+        const char* right;
+    } cases[] = {
+        {"Planks", "Nail/Nail0", "ScrewDriver", "Baar"},  // the nails take the crowbar
+        {"Cabinet", "LockD1", "KeyD2", "KeyD1"},          // a drawer takes its own key
+        {"Projector", "Slot", "Gun", "Card"},             // the slot takes the slide
+    };
+    for (auto& c : cases) {
+        Open(c.view);
+        const std::string held = ItemManager::GetSelectItemName();
+        if (!held.empty())  // a second tap on its slot puts the last case's item down
+            Tap("/ItemManager/slots/slot" + std::to_string(ItemManager::items[held]->idx));
+        TapIn(c.view, c.target);
+        EXPECT_FALSE(Active(says)) << c.view << ": nothing selected";
+        Hold(c.wrong);
+        TapIn(c.view, c.target);
+        EXPECT_TRUE(Active(says)) << c.view << " with " << c.wrong;
+        S().Wait(3);
+        EXPECT_FALSE(Active(says)) << c.view;
+        Hold(c.right);
+        Open(c.view);
+        TapIn(c.view, c.target);
+        EXPECT_FALSE(Active(says)) << c.view << " with " << c.right;
+    }
+}
+
 TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
     for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
                                     std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
