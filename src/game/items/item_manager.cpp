@@ -71,7 +71,6 @@ void ItemManager::ResetStatics() {
     itemDetail = eng::ObjRef();
     objHintManager = eng::ObjRef();
     loaded = false;
-    Settings::saveInventory = &ItemManager::SaveData;
 }
 
 ENG_STATIC_RESET(ItemManager) {
@@ -104,6 +103,7 @@ void ItemDetail::OnCloseTapped() {
 
 void ItemManager::Awake() {
     eng::LogInfo("ItemManager Start.");
+    Settings::SetSaveListener(&ItemManager::SaveData);
     eng::GameObject& self = gameObject();
 
     itemDetail = self.FindChild("ItemDetail");
