@@ -1,30 +1,16 @@
 // The one table of replay commands: every command in it is reached by a script line and reads
-// its own arguments, and the reference in docs/replay.md and `replay --help` is the table.
+// its own words, and the reference in docs/replay.md and `replay --help` is the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "app/replay.h"
 #include "support/harness.h"
 
 namespace {
-
-// Plays a script in this process; gives the exit code and what it printed to standard error.
-int PlayHere(const std::string& script, std::string& errors) {
-    auto dir = testsupport::MakeTempDir();
-    auto file = dir / "test.replay";
-    std::ofstream(file) << script;
-    app::ReplayOptions options;
-    options.game.contentDir = testsupport::Fixture("core");
-    options.game.dataDir = dir / "data";
-    options.scripts = {file.string()};
-    testing::internal::CaptureStderr();
-    int code = app::RunReplay(options, "mothlight");
-    errors = testing::internal::GetCapturedStderr();
-    std::filesystem::remove_all(dir);
-    return code;
-}
 
 std::string Line(const std::string& name, size_t words) {
     std::string line = name;
@@ -33,18 +19,37 @@ std::string Line(const std::string& name, size_t words) {
     return line;
 }
 
+// Each line runs in a game process of its own: a command whose words were not checked would
+// go on to do its work there (restart, kill), not in the test.
 TEST(ReplayTable, EveryCommandIsReachedAndRefusesAWrongNumberOfWordsNamingItsLine) {
-    auto commands = app::ReplayCommands();
-    ASSERT_FALSE(commands.empty());
-    for (const app::ReplayCommand* c : commands) {
+    struct Run {
+        std::string line, usage;
+        std::future<std::pair<int, std::string>> result;
+    };
+    std::vector<Run> runs;
+    for (const app::ReplayCommand* c : app::ReplayCommands()) {
         std::vector<std::string> lines = {Line(c->name, c->maxArgs + 1)};
         if (c->minArgs > 0) lines.push_back(Line(c->name, c->minArgs - 1));
-        for (const std::string& line : lines) {
-            std::string errors;
-            EXPECT_EQ(PlayHere("start main\n" + line + "\n", errors), 2) << line << "\n" << errors;
-            EXPECT_NE(errors.find("test.replay:2: usage: " + c->usage), std::string::npos)
-                << line << "\n"
-                << errors;
+        for (const std::string& line : lines)
+            runs.push_back({line, c->usage, {}});
+    }
+    ASSERT_FALSE(runs.empty());
+    // A few game processes at a time.
+    constexpr size_t kAtOnce = 4;
+    for (size_t first = 0; first < runs.size(); first += kAtOnce) {
+        size_t end = std::min(runs.size(), first + kAtOnce);
+        for (size_t i = first; i < end; ++i)
+            runs[i].result = std::async(std::launch::async, [line = runs[i].line] {
+                std::string out;
+                int code = testsupport::RunReplayText("core", "start main\n" + line + "\n", out);
+                return std::make_pair(code, out);
+            });
+        for (size_t i = first; i < end; ++i) {
+            auto [code, out] = runs[i].result.get();
+            EXPECT_EQ(code, 2) << runs[i].line << "\n" << out;
+            EXPECT_NE(out.find("test.replay:2: usage: " + runs[i].usage), std::string::npos)
+                << runs[i].line << "\n"
+                << out;
         }
     }
 }
