@@ -88,7 +88,8 @@ struct ReplayCommand {
     std::string section;
     std::vector<ReplayDoc> doc = {};
     ReplayCommandRun run = {};
-    // Live games only; chosen before the arguments are read, as the driver reads its own.
+    // How a live game (LiveReplay) takes the line, chosen before its words are counted: the
+    // driver checks the lines it is handed itself. Empty: LiveUse::Here.
     std::function<LiveUse(const std::vector<std::string>& args)> live = {};
     bool IsCheck() const { return name.rfind("expect ", 0) == 0; }
 };
@@ -143,7 +144,7 @@ std::vector<const ReplayCommand*> ReplayCommands();
 // holds it (a commands table, then a checks table).
 const std::vector<std::string>& ReplaySections();
 std::string ReplayReferenceMarkdown(const std::string& section);
-// Every command's usage by section, for `mothlight replay --help`.
+// Every form of every command by section, for `mothlight replay --help`.
 std::string ReplayCommandHelp();
 
 }  // namespace app
