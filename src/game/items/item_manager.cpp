@@ -72,7 +72,6 @@ void ItemManager::ResetStatics() {
     objHintManager = eng::ObjRef();
     doesNotFit = eng::ObjRef();
     loaded = false;
-    Settings::saveInventory = &ItemManager::SaveData;
 }
 
 ENG_STATIC_RESET(ItemManager) {
@@ -105,6 +104,7 @@ void ItemDetail::OnCloseTapped() {
 
 void ItemManager::Awake() {
     eng::LogInfo("ItemManager Start.");
+    Settings::SetSaveListener(&ItemManager::SaveData);
     eng::GameObject& self = gameObject();
 
     itemDetail = self.FindChild("ItemDetail");

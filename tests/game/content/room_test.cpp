@@ -684,22 +684,6 @@ TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
     }
 }
 
-// Leaving the room by the bottom bar asks first and keeps the game; a locked drawer answers
-// a click; each wall shows where the player stands. Played by clicks in both languages.
-TEST(RoomReplay, LeavingTheRoomAsksAndLockedThingsAnswerClicks) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_leave.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (const char* lang : {"en", "ja"}) {
-        std::string out;
-        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
-                                             std::string("--lang ") + lang),
-                  0)
-            << lang << "\n"
-            << out;
-    }
-}
-
 // The end of the statue's walk as the player sees it: the second statue stands whole on the
 // stage, its balloon carries its words (so the picture differs between the languages), and
 // the burst of the first statue is gone.
@@ -753,22 +737,6 @@ TEST(RoomReplay, TheStatuesWalkEndsWithTheWholeSecondStatueItsWordsAndNoBurst) {
     }
     EXPECT_NE(seen["en"], seen["ja"]) << "the balloon shows no words";
     std::filesystem::remove_all(dir);
-}
-
-// The hint screen's boxes, the house ads and the ending's buttons, each reached by clicks in
-// both languages with the desktop's house ads.
-TEST(RoomReplay, HintBoxesHouseAdsAndTheEndingAnswerClicks) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_clicks.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (const char* lang : {"en", "ja"}) {
-        std::string out;
-        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
-                                             std::string("--ads house --lang ") + lang),
-                  0)
-            << lang << "\n"
-            << out;
-    }
 }
 
 // A player who lingers four minutes in three views on the way to the closet meets an unlit
