@@ -1144,6 +1144,21 @@ def gui_common():
     return {"name": "GUI", "active": False, "children": kids}
 
 
+def new_game_box():
+    """New Game over a saved game asks first: the whole screen dims under the question, so
+    nothing else takes a tap while it is open."""
+    ink = (0.11, 0.1, 0.16, 1)
+    return {"name": "NewGameAsk", "active": False, "components": [
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
+        "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
+                     label("Text", "Start a new game?\nThe saved game will be erased.",
+                           "はじめから遊びますか？\nいまの進みぐあいは消えます。", [0, 1.2], 54, ink, 445,
+                           box=[8, 3]),
+                     button("Yes", "New Game", "はじめから", [-2.2, -1.6], 4, "OnNewGameYesClick", "/Title",
+                            order=446),
+                     button("No", "Cancel", "やめる", [2.2, -1.6], 4, "OnNewGameNoClick", "/Title", order=446)]}
+
+
 def leave_box():
     """"Return to the title?": the whole screen dims under the question, so nothing else takes
     a tap while it is open. Yes goes to the title as the room's back command does (the game is
@@ -1378,7 +1393,8 @@ def title_scene():
     objs.append({"name": "Title", "components": [
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
-         "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
+         "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading",
+         "askNewGame": "/NewGameAsk"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
             button("Continue", "Continue", "つづきから", [0, -3.1]),
             arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
@@ -1391,6 +1407,7 @@ def title_scene():
             button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
             label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
                   (0.96, 0.76, 0.35, 1), order=160)]})
+    objs.append(new_game_box())
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
