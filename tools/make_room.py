@@ -1240,7 +1240,7 @@ def main_scene():
                      "components": [{"type": "MessageSink", "messages": ["ShowInterstitial"]}]})
     objs.append(hint_manager())
     objs.append({"name": "GameManager", "components": [
-        {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
+        {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}, {"type": "PlayClock"}]})
     views = views_north() + views_east() + views_south() + views_west()
     close_ups_show_their_wall(views)
     guard_first_opening(views)
@@ -1437,7 +1437,9 @@ def ed_scene():
         objs.append({"name": "Ending", "children": [backdrop("ending"), escaped]})
         return {"objects": objs}
     ed = "/EdManager"
-    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60)]
+    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60),
+           # The time and the hints, written by the ending's manager in the player's language.
+           {"name": "Stats", "position": [0, 4.65], "components": [text("", 44, (0.8, 0.78, 0.86, 1))]}]
     gui += [button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
                  button("MoreApp", "More games", "ほかのゲーム", [-2.4, -5.0], 4.4, "OnMoreAppClick", ed),
                  button("Review", "Review", "レビュー", [2.4, -5.0], 4.4, "OnReviewClick", ed),
@@ -1448,6 +1450,7 @@ def ed_scene():
                         target=ed)]
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
     manager = [{"type": "edManager", "guiEd": "/GUI", "guiWhite": f"{ed}/White", "txtNo": "/GUI/Rank",
+                "txtStats": "/GUI/Stats",
                 "nowloading": "/Nowloading"}]
     if have("Animator"):
         # The cover rests, slides up out of the picture, and its clip's last event shows the GUI.
@@ -1462,10 +1465,10 @@ def ed_scene():
     gui.append({"name": "Moth", "components": [
         {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
         {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
-        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 4.5], 46,
+        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 3.85], 46,
                            (0.96, 0.76, 0.35, 1)),
                      label("Missed", "The golden moth is still hiding in the room.",
-                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 4.5], 46, (0.8, 0.78, 0.86, 1))]})
+                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 3.85], 46, (0.8, 0.78, 0.86, 1))]})
     objs.append({"name": "GUI", "children": gui})
     objs.append(nowloading())
     objs.append({"name": "EdManager", "components": manager, "children": [white]})
