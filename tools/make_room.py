@@ -1127,6 +1127,15 @@ def inventory():
     ]}
 
 
+def sound_switch(path, pos, order=60):
+    """The sound on/off button at `path` (its object's own path): its picture says which."""
+    return {"name": path.rsplit("/", 1)[1], "position": pos, "components": [
+        {"type": "BoxCollider2D", "size": [1.3, 1.3]},
+        {"type": "SoundSwitch", "iconOn": f"{path}/On", "iconOff": f"{path}/Off"}],
+        "children": [{"name": "On", "components": [sprite("ui/sound_on.svg", 1.1, 1.1, order)]},
+                     {"name": "Off", "active": False, "components": [sprite("ui/sound_off.svg", 1.1, 1.1, order)]}]}
+
+
 def gui_common():
     kids = [{"name": "Bar", "position": [0, -5.8], "components": [sprite("ui/bar.svg", 10.8, 2, 50)]},
             {"name": "Bottom", "position": [0, -8.2], "components": [sprite("ui/bottom.svg", 10.8, 2.8, 50)]},
@@ -1135,6 +1144,7 @@ def gui_common():
                 {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_back.svg", 1.7, 1.4, 60),
                 {"type": "FrameMover", "nextFrame": "/GUI/LeaveBox", "parent": "/GUI/LeaveBox",
                  "soundMove": snd("Button")}]},
+            sound_switch("/GUI/Sound", [-2.05, -7.5]),
             leave_box()]
     if have("HintManager"):
         kids.append({"name": "Hint", "position": [0, -7.5], "components": [
@@ -1406,7 +1416,8 @@ def title_scene():
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
             button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
             label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
-                  (0.96, 0.76, 0.35, 1), order=160)]})
+                  (0.96, 0.76, 0.35, 1), order=160),
+            sound_switch("/Title/Sound", [4.55, 8.85], 160)]})
     objs.append(new_game_box())
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
