@@ -121,7 +121,7 @@ const std::string& ItemData::Name() const {
 
 const std::string& ItemData::Description() const {
     return world().platform().Language() == "ja" && !description_ja.empty() ? description_ja
-                                                                          : description_en;
+                                                                            : description_en;
 }
 
 void ItemDetail::SetTexts(const ItemData* item) {
