@@ -769,6 +769,10 @@ def make_ui():
     s = Svg(170, 170)
     s.rect(6, 6, 158, 158, "none", 22, 12, AMBER)
     save("ui/slot_frame.svg", s)
+    s = Svg(60, 60)  # the mark of a newly received item: a glowing amber dot
+    s.circle(30, 30, 28, AMBER, 0, extra=' opacity="0.35"')
+    s.circle(30, 30, 17, AMBER, 4, "#fff6d8")
+    save("ui/slot_new.svg", s)
     s = Svg(1080, 200)
     s.rect(0, 0, 1080, 200, "#1b1a2b", 0, 0)
     s.rect(0, 0, 1080, 8, AMBER, 0, 0, extra=' opacity="0.6"')

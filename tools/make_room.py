@@ -148,7 +148,8 @@ TEMPLATES = {
     "item.json": {
         "name": "Item",
         "components": [{"type": "ItemData", "sprite": "$picture", "idx": "$idx",
-                        "detailScale": "$scale"}],
+                        "detailScale": "$scale", "name_en": "$name_en", "name_ja": "$name_ja",
+                        "description_en": "$description_en", "description_ja": "$description_ja"}],
     },
     "slot.json": {
         "name": "slot",
@@ -160,6 +161,9 @@ TEMPLATES = {
             {"name": "item_img", "components": [{"type": "SpriteRenderer", "size": [1.4, 1.4],
                                                  "sortingOrder": 61}]},
             {"name": "frame", "active": False, "components": [sprite("ui/slot_frame.svg", 1.7, 1.7, 62)]},
+            # An item received and not yet selected.
+            {"name": "new", "active": False, "position": [0.58, 0.58],
+             "components": [sprite("ui/slot_new.svg", 0.6, 0.6, 63)]},
         ],
     },
     "dial.json": {
@@ -453,6 +457,52 @@ ITEMS = [  # name, slot, detail scale
     ("Memo2", 4, 5),
     ("Memo1", 5, 5),
 ]
+
+# What the item's detail view says of it: name and one line, in English and Japanese.
+ITEM_TEXTS = {
+    "Board1": ("Moon piece", "A wooden piece shaped like a crescent moon.",
+               "月のピース", "三日月の形をした木のピース。"),
+    "Board2": ("Star piece", "A wooden piece shaped like a star.",
+               "星のピース", "星の形をした木のピース。"),
+    "Board3": ("Triangle piece", "A wooden piece shaped like a triangle.",
+               "三角のピース", "三角の形をした木のピース。"),
+    "Board4": ("Circle piece", "A round wooden piece.",
+               "丸のピース", "丸い形をした木のピース。"),
+    "KeyD1": ("Red key", "A small key with a red tag.",
+              "赤い鍵", "赤い札のついた小さな鍵。"),
+    "KeyReizoU": ("Teal key", "A key with a teal tag.",
+                  "青緑の鍵", "青緑の札がついた鍵。"),
+    "Lamp": ("Lantern", "A little lantern with a ring to hang it by.",
+             "ランタン", "小さなランタン。吊るすための輪がついている。"),
+    "KeyD3": ("Blue key", "A small key with a blue tag.",
+              "青い鍵", "青い札のついた小さな鍵。"),
+    "KeyDoor": ("Wooden-tag key", "A key with a wooden tag, found under the circuit board.",
+                "木の札の鍵", "基板の下にあった、木の札のついた鍵。"),
+    "Card": ("Slide card", "A picture slide. It fits a projector.",
+             "スライドカード", "映写機に差せそうなスライド。"),
+    "ScrewDriver": ("Screwdriver", "A small screwdriver for cross-head screws.",
+                    "ドライバー", "十字ねじ用の小さなドライバー。"),
+    "Gun": ("Cork gun", "A toy gun that shoots a cork.",
+            "コルク銃", "コルクを撃つおもちゃの銃。"),
+    "Eye1": ("Glass eye", "A glass eye. Something is drawn on its back.",
+             "ガラスの目", "ガラスの目。裏に何か描いてある。"),
+    "Eye2": ("Glass eye", "A second glass eye. Something is drawn on its back.",
+             "ガラスの目", "もう一つのガラスの目。裏に何か描いてある。"),
+    "Battery": ("Battery", "A battery that fell out of the toy car's holder.",
+                "電池", "おもちゃの車の電池ケースから外れた電池。"),
+    "KeyD2": ("Cuckoo's key", "The key the cuckoo bird held in its beak.",
+              "鳩時計の鍵", "鳩時計の鳥がくわえていた鍵。"),
+    "KeyReizoD": ("Green key", "A key with a green tag.",
+                  "緑の鍵", "緑の札がついた鍵。"),
+    "Baar": ("Crowbar", "A short crowbar. It could pull out nails.",
+             "バール", "短いバール。釘が抜けそうだ。"),
+    "KeyLast": ("Silver key", "The key the statue left behind.",
+                "銀の鍵", "像が残していった鍵。"),
+    "Memo1": ("Note 1", "A note with three vegetables drawn on it.",
+              "メモ1", "野菜が3つ描かれたメモ。"),
+    "Memo2": ("Note 2", "A note with four shapes drawn on it.",
+              "メモ2", "形が4つ描かれたメモ。"),
+}
 
 
 WALL_LETTERS = {"N": "北", "E": "東", "S": "南", "W": "西"}
@@ -1097,22 +1147,33 @@ def statue_view():
 
 
 def inventory():
-    items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale)
+    items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale,
+                 **dict(zip(("name_en", "description_en", "name_ja", "description_ja"), ITEM_TEXTS[n])))
              for n, slot, scale in ITEMS]
+    ink = (0.11, 0.1, 0.16, 1)
+    detail = "/ItemManager/ItemDetail"
     slots = [tpl("slot", f"slot{i}", idx=i, pos=[round(-4.25 + 1.7 * i, 3), 0]) for i in range(6)]
     # The bar's fitting sets the slots' local height to 0, so the manager carries the bar's place.
     bar_y = -5.8
     return {"name": "ItemManager", "position": [0, bar_y], "components": [{"type": "ItemManager"}],
             "children": [
+        # A tap anywhere on it closes it, as its X does.
         {"name": "ItemDetail", "position": [0, VIEW_CY - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]},
             sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 300),
-            {"type": "ItemDetail", "sr": "/ItemManager/ItemDetail/Picture"}],
+            {"type": "ItemDetail", "sr": f"{detail}/Picture", "nameText": f"{detail}/Name",
+             "descriptionText": f"{detail}/Description"},
+            {"type": "TapHandler", "kind": "Option", "callObject": detail,
+             "callFunction": "OnCloseTapped"}],
          "children": [
-             {"name": "Frame", "components": [sprite("ui/detail_bg.svg", 9, 9, 301)]},
-             {"name": "Picture", "components": [{"type": "SpriteRenderer", "size": [1.6, 1.6],
-                                                 "sortingOrder": 302}]},
-             {"name": "Close", "position": [3.9, 3.9], "components": [
+             {"name": "Frame", "position": [0, -0.6], "components": [sprite("ui/detail_bg.svg", 9, 11.6, 301)]},
+             {"name": "Picture", "position": [0, 0.6], "components": [
+                 {"type": "SpriteRenderer", "size": [1.6, 1.6], "sortingOrder": 302}]},
+             {"name": "Name", "position": [0, -4.1], "components": [
+                 dict(text("", 60, ink, 303), size=[8.4, 0.9])]},
+             {"name": "Description", "position": [0, -5.3], "components": [
+                 dict(text("", 40, ink, 303), size=[8.4, 1.3])]},
+             {"name": "Close", "position": [3.9, 4.6], "components": [
                  {"type": "BoxCollider2D", "size": [1.2, 1.2]}, sprite("ui/close.svg", 1.2, 1.2, 303),
                  {"type": "TapHandler", "kind": "Parent", "callFunction": "OnCloseTapped"}]}]},
         {"name": "Items", "children": items},
@@ -1226,8 +1287,10 @@ def hint_manager():
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
                 "ネットワークにつながっていません。ヒントを見るにはインターネットに接続してください。", [
                     button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm, order=396)]),
+            # The whole card turns its pages, as the line at its foot does.
             {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
-                {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400)],
+                {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400),
+                {"type": "TapHandler", "kind": "Option", "callObject": hm, "callFunction": "TapCard"}],
              "children": [
                  label("Heading", "Hint", "ヒント", [0, 5.6], 72, ink, 410),
                  {"name": "Hints", "children": hint_objs},
