@@ -150,7 +150,7 @@ class HouseBanner : public BannerView {
     }
 
     HouseAds& sdk_;
-    AdPosition position_;
+    [[maybe_unused]] AdPosition position_;
     float height_;
     ObjRef obj_;
     bool visible_ = true;  // a loaded banner appears by itself, as on phones
