@@ -85,7 +85,7 @@ stress: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(or $(STRESS_FUZZ_SECONDS),600)
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/format.cmake
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-bench $(WEB_BUILD) $(WEB_OBJ)
