@@ -4,6 +4,10 @@
 set(MOTHLIGHT_WEB_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder the browser build is served from")
 set(MOTHLIGHT_FONT_DIR /usr/share/fonts/truetype/vlgothic CACHE PATH "Where fonts-vlgothic keeps its faces")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Without a build type emcc would compile unoptimised; `make web` chooses -O2 with assertions.
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "The browser build's optimisation" FORCE)
+endif()
 
 # Debian's emscripten finds its node modules only here when another node comes first.
 set(MOTHLIGHT_NODE_PATH /usr/share/nodejs)
