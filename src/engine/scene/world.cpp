@@ -554,6 +554,10 @@ void World::Step(double dt) {
     g_current = outer;
 }
 
+double World::NextStepDue() const {
+    return 0.0;
+}
+
 // --- scenes --------------------------------------------------------------------------------
 
 void World::LoadScene(std::string name) {

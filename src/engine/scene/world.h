@@ -63,6 +63,8 @@ class World {
     double Time() const { return time_; }
     double DeltaTime() const { return dt_; }
     uint64_t FrameCount() const { return frame_; }
+    // Seconds of game time until the world next needs a step; 0 when it needs every frame.
+    double NextStepDue() const;
     // Work that runs at every physics step, after the components' own physics steps.
     void AddPhysicsHook(std::function<void(double)> hook) {
         physicsHooks_.push_back(std::move(hook));
