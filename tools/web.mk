@@ -11,12 +11,13 @@ WEB_DIR := src/engine/backend/web
 FONT_DIR ?= /usr/share/fonts/truetype/vlgothic
 FONT_FILES := VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf
 
-# Everything of the engine and the game, minus what only the desktop has (SDL, libcurl, libpng),
-# plus the web backend and the app's session and web entry points.
+# Everything of the engine and the game, minus what only the desktop has (SDL, libcurl, libpng)
+# and the headless backend of tests and replays, plus the web backend and the app's host and
+# web entry points.
 ENGINE_SRCS := $(filter-out src/engine/net/web_client.cpp src/engine/render/png_decode.cpp,\
-  $(wildcard src/engine/*/*.cpp) $(wildcard src/engine/backend/headless/*.cpp))
+  $(wildcard src/engine/*/*.cpp))
 GAME_SRCS := $(wildcard src/game/*/*.cpp)
-APP_SRCS := src/app/session.cpp src/app/ads_provider.cpp $(wildcard src/app/web_*.cpp) \
+APP_SRCS := src/app/host.cpp src/app/ads_provider.cpp $(wildcard src/app/web_*.cpp) \
   $(addprefix src/app/,replay.cpp replay_items.cpp replay_hints.cpp replay_panels.cpp replay_menus.cpp)
 WEB_SRCS := $(wildcard $(WEB_DIR)/*.cpp)
 SRCS := $(ENGINE_SRCS) $(GAME_SRCS) $(APP_SRCS) $(WEB_SRCS)

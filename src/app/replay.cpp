@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/backend/headless/headless.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/draw_order.h"
@@ -111,7 +112,7 @@ class Runner : public ReplayContext {
     Runner(ReplayOptions& o, const char* argv0) : opts_(o), argv0_(argv0) {}
     // Lines run one at a time against a game stepped elsewhere; pointer work, frames and the
     // lines only that game's owner can carry out are handed back in `action`.
-    Runner(ReplayOptions& o, Session& live) : opts_(o), live_(&live) {
+    Runner(ReplayOptions& o, Host& live) : opts_(o), live_(&live) {
         opts_.started = true;
         live.world().messageObserver = [this](eng::GameObject& obj, eng::MessageId id) {
             messages_.push_back({obj.name(), obj.Path(), eng::MessageName(id)});
@@ -119,7 +120,7 @@ class Runner : public ReplayContext {
         live.RecordPlays(true);
         ++gameSerial_;
     }
-    Session& Game() override {
+    Host& Game() override {
         if (live_) return *live_;
         if (!session_) throw ScriptError("the game has not started (use \"start\" first)");
         return *session_;
@@ -224,7 +225,7 @@ class Runner : public ReplayContext {
         logCursor_ = eng::Log::Get().Count();
         soundCursor_ = 0;
         ++gameSerial_;
-        session_ = std::make_unique<Session>(opts_.game);
+        session_ = MakeHeadlessGame(opts_.game);
         session_->world().messageObserver = [this](eng::GameObject& o, eng::MessageId id) {
             messages_.push_back({o.name(), o.Path(), eng::MessageName(id)});
         };
@@ -234,7 +235,7 @@ class Runner : public ReplayContext {
     }
     // A click's halves at the object's tap point: made here, or handed to a live game's owner.
     std::string Pointer(const std::string& kind, const std::string& path) {
-        Session& g = Game();
+        Host& g = Game();
         if (!HandsOverInput())
             return kind == "tap" ? g.Tap(path) : kind == "press" ? g.Press(path) : g.Release(path);
         eng::Vec2 px;
@@ -310,14 +311,14 @@ class Runner : public ReplayContext {
             Need(w, 1, 1, "lang ja|en");
             if (w[1] != "ja" && w[1] != "en") throw ScriptError("usage: lang ja|en");
             opts_.game.lang = w[1];
-            if (session_) session_->platform().language = w[1];
+            if (session_) session_->headless()->language = w[1];
         } else if (cmd == "platform") {
             Need(w, 1, 1, "platform android|ios|editor|desktop");
             bool ok = false;
             eng::PlatformId id = ParsePlatform(w[1], ok);
             if (!ok) throw ScriptError("usage: platform android|ios|editor|desktop");
             opts_.game.platform = w[1];
-            if (session_) session_->platform().id = id;
+            if (session_) session_->headless()->id = id;
         } else if (cmd == "start") {
             Need(w, 0, 1, "start [SCENE]");
             Boot(w.size() > 1 ? w[1] : "title");
@@ -354,7 +355,7 @@ class Runner : public ReplayContext {
                 throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
                                   " seconds: " + w[1]);
             if (HandsOverInput())
-                HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
+                HandOver(LiveAction::Kind::Frames, Host::WaitFrames(s));
             else
                 Game().Wait(s);
         } else if (cmd == "frames") {
@@ -393,7 +394,7 @@ class Runner : public ReplayContext {
 
     void Expect(const std::vector<std::string>& w) {
         const std::string& what = w[1];
-        Session& g = Game();
+        Host& g = Game();
         if (what == "scene") {
             Need(w, 2, 2, "expect scene NAME");
             if (g.world().sceneName() != w[2])
@@ -466,7 +467,7 @@ class Runner : public ReplayContext {
                          std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
         } else if (what == "sound") {
             Need(w, 2, 2, "expect sound NAME");
-            auto& plays = g.mixer().plays;
+            auto& plays = g.plays();
             for (size_t i = soundCursor_; i < plays.size(); ++i)
                 if (plays[i].who == w[2]) {
                     soundCursor_ = i + 1;
@@ -478,7 +479,7 @@ class Runner : public ReplayContext {
             Fail("sound " + w[2], found.empty() ? "no sound" : "sounds" + found);
         } else if (what == "no-sound") {
             Need(w, 1, 1, "expect no-sound");
-            auto& plays = g.mixer().plays;
+            auto& plays = g.plays();
             if (soundCursor_ < plays.size()) Fail("no sound", "sound " + plays[soundCursor_].who);
         } else if (what == "message") {
             Need(w, 3, 3, "expect message OBJECT NAME");
@@ -501,8 +502,8 @@ class Runner : public ReplayContext {
     };
     ReplayOptions& opts_;
     std::string argv0_;
-    std::unique_ptr<Session> session_;
-    Session* live_ = nullptr;
+    std::unique_ptr<Host> session_;
+    Host* live_ = nullptr;
     LiveAction* action_ = nullptr;  // set while a live line runs
     bool direct_ = false;           // that line's clicks and frames are made here
     std::string file_;
@@ -514,6 +515,12 @@ class Runner : public ReplayContext {
 };
 
 }  // namespace
+
+eng::HeadlessPlatform& ReplayContext::Recorded(Host& game, const std::string& command) {
+    eng::HeadlessPlatform* p = game.headless();
+    if (!p) throw ReplayScriptError(command + ": only a headless game records what it opens");
+    return *p;
+}
 
 int64_t ReplayContext::Int(const std::string& word, const std::string& what) {
     int64_t v = 0;
@@ -550,12 +557,12 @@ int RunReplay(ReplayOptions options, const char* argv0) {
 }
 
 struct LiveReplay::Impl {
-    explicit Impl(Session& game) : runner(options, game) { options.game = game.options(); }
+    explicit Impl(Host& game) : runner(options, game) { options.game = game.options(); }
     ReplayOptions options;
     Runner runner;
 };
 
-LiveReplay::LiveReplay(Session& game) : impl_(std::make_unique<Impl>(game)) {}
+LiveReplay::LiveReplay(Host& game) : impl_(std::make_unique<Impl>(game)) {}
 LiveReplay::~LiveReplay() = default;
 
 LiveResult LiveReplay::Run(const std::string& file, size_t line, const std::string& text,

@@ -97,7 +97,7 @@ class FrameWindow {
 // own taps use (an object without a collider: its position).
 [[maybe_unused]] const bool kPoint = RegisterReplayCommand(
     {"point", 1, 1, "point PATH", [](ReplayContext& ctx, const auto& args) {
-         Session& game = ctx.Game();
+         Host& game = ctx.Game();
          eng::GameObject* o = game.Resolve(args[0]);
          if (!o) ReplayContext::Fail("an object at " + args[0], "no object");
          eng::Vec2 px;

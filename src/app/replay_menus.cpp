@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/replay.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/net/web_client.h"
 #include "engine/render/sprite.h"
 
@@ -69,8 +70,8 @@ const bool registered = [] {
          }});
     RegisterReplayCommand({"expect url", 1, 1, "expect url \"TEXT\"",
                            [](ReplayContext& ctx, const std::vector<std::string>& a) {
-                               Session& g = ctx.Game();
-                               auto& urls = g.platform().openedUrls;
+                               auto& urls =
+                                   ReplayContext::Recorded(ctx.Game(), "expect url").openedUrls;
                                Cursors& c = CursorsFor(ctx);
                                for (size_t i = c.url; i < urls.size(); ++i)
                                    if (urls[i] == a[0]) {
@@ -85,8 +86,7 @@ const bool registered = [] {
     RegisterReplayCommand(
         {"expect share", 1, 2, "expect share \"TEXT\" [\"URL\"]",
          [](ReplayContext& ctx, const std::vector<std::string>& a) {
-             Session& g = ctx.Game();
-             auto& shares = g.platform().shares;
+             auto& shares = ReplayContext::Recorded(ctx.Game(), "expect share").shares;
              Cursors& c = CursorsFor(ctx);
              for (size_t i = c.share; i < shares.size(); ++i)
                  if (shares[i].text == a[0] && (a.size() < 2 || shares[i].url == a[1])) {
@@ -103,7 +103,7 @@ const bool registered = [] {
     RegisterReplayCommand(
         {"expect text", 2, 2, "expect text PATH \"TEXT\"",
          [](ReplayContext& ctx, const std::vector<std::string>& a) {
-             Session& g = ctx.Game();
+             Host& g = ctx.Game();
              eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
              if (!o) o = g.Resolve(a[0]);
              if (!o) ReplayContext::Fail("a text " + Quote(a[1]) + " at " + a[0], "no such object");
