@@ -68,21 +68,20 @@ const bool registered = [] {
                      "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait");
              }
          }});
-    RegisterReplayCommand({"expect url", 1, 1, "expect url \"TEXT\"",
-                           [](ReplayContext& ctx, const std::vector<std::string>& a) {
-                               auto& urls =
-                                   ReplayContext::Recorded(ctx.Game(), "expect url").openedUrls;
-                               Cursors& c = CursorsFor(ctx);
-                               for (size_t i = c.url; i < urls.size(); ++i)
-                                   if (urls[i] == a[0]) {
-                                       c.url = i + 1;
-                                       return;
-                                   }
-                               ReplayContext::Fail("the URL " + Quote(a[0]) + " opened",
-                                                   c.url < urls.size()
-                                                       ? "the URL " + Quote(urls.back())
-                                                       : "no URL opened");
-                           }});
+    RegisterReplayCommand(
+        {"expect url", 1, 1, "expect url \"TEXT\"",
+         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+             auto& urls = ReplayContext::Recorded(ctx.Game(), "expect url").openedUrls;
+             Cursors& c = CursorsFor(ctx);
+             for (size_t i = c.url; i < urls.size(); ++i)
+                 if (urls[i] == a[0]) {
+                     c.url = i + 1;
+                     return;
+                 }
+             ReplayContext::Fail(
+                 "the URL " + Quote(a[0]) + " opened",
+                 c.url < urls.size() ? "the URL " + Quote(urls.back()) : "no URL opened");
+         }});
     RegisterReplayCommand(
         {"expect share", 1, 2, "expect share \"TEXT\" [\"URL\"]",
          [](ReplayContext& ctx, const std::vector<std::string>& a) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/replay.h"
 #include "app/host.h"
+#include "app/replay.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 
 #include "engine/net/web_transport.h"
 #include "engine/platform/content_file.h"
-#include "engine/render/draw_order.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_order.h"
 
 namespace eng {
 

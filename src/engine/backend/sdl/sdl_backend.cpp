@@ -48,7 +48,8 @@ bool SdlBackend::Open(const Setup& setup, std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, 90, 160);
     if (!software)
-        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        sdl_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -134,17 +135,18 @@ void SdlBackend::Events::Take(std::vector<InputEvent>& out) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     bool full = SDL_GetWindowFlags(owner->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(owner->window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    SDL_SetWindowFullscreen(owner->window_,
+                                            full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches arrive as finger events; their mouse copies are dropped.
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    out.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::Press
-                                                                 : InputEvent::Kind::Release,
-                                   Vec2{static_cast<float>(e.button.x),
-                                        static_cast<float>(e.button.y)}});
+                    out.push_back(
+                        {e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::Press
+                                                       : InputEvent::Kind::Release,
+                         Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -9,7 +9,9 @@ namespace eng::web {
 
 WebBackend::WebBackend(std::string language, std::map<std::string, Vec2> pictures,
                        std::map<std::string, double> sounds)
-    : platform_(std::move(language)), mixer_(std::move(sounds)), frames_(*this, std::move(pictures)) {}
+    : platform_(std::move(language)),
+      mixer_(std::move(sounds)),
+      frames_(*this, std::move(pictures)) {}
 
 std::unique_ptr<WebTransport> WebBackend::MakeTransport() {
     return MakeWebTransport();
