@@ -155,7 +155,10 @@ std::string Host::TapPixel(const std::string& path, eng::Vec2& pixel) const {
 }
 
 void Host::PointerAt(bool down, eng::Vec2 pixel) {
-    driver_->Pointer(down ? eng::InputEvent::Kind::Press : eng::InputEvent::Kind::Release, pixel);
+    // Through the cameras as they stand: a live game's replay clicks between frames it does
+    // not draw.
+    driver_->PointerInWorld(down ? eng::InputEvent::Kind::Press : eng::InputEvent::Kind::Release,
+                            eng::ScreenToWorldPoint(*world_, pixel));
 }
 
 std::string Host::Press(const std::string& path) {

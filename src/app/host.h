@@ -84,7 +84,8 @@ class Host {
     eng::GameObject* Resolve(const std::string& pathOrName) const;
     // A click as the window gets one: the pointer goes down and up at the object's tap point
     // (inside its collider, where the click reaches it, as near its centre as can be) through
-    // the frame driver's pointer rule and the backend's picking, then one frame runs. Empty on
+    // the frame driver's pointer rule and the picking of the cameras as they stand, then one
+    // frame runs. Empty on
     // success, otherwise why the click cannot reach the object: what gets it instead, or that
     // it is off the screen.
     std::string Tap(const std::string& path);

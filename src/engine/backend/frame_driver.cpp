@@ -10,9 +10,13 @@
 namespace eng {
 
 bool FrameDriver::Pointer(InputEvent::Kind kind, std::optional<Vec2> pixel) {
-    if (kind == InputEvent::Kind::Move || kind == InputEvent::Kind::Back) return false;
     std::optional<Vec2> at;
     if (pixel) at = backend_.renderer().ScreenToWorld(world_, *pixel);
+    return PointerInWorld(kind, at);
+}
+
+bool FrameDriver::PointerInWorld(InputEvent::Kind kind, std::optional<Vec2> at) {
+    if (kind == InputEvent::Kind::Move || kind == InputEvent::Kind::Back) return false;
     if (kind == InputEvent::Kind::Press)
         world_.PointerDown(at);
     else

@@ -49,6 +49,10 @@ class FrameDriver {
     // decides nothing: a tap is made of its press and its release. True when the event
     // changed something, so that a frame is due at once.
     bool Pointer(InputEvent::Kind kind, std::optional<Vec2> pixel);
+    // The same rule at a world point (nothing: outside every view), for those that map the
+    // pixel themselves: a replay's clicks go through the cameras as they stand, whether or not
+    // a frame was drawn since.
+    bool PointerInWorld(InputEvent::Kind kind, std::optional<Vec2> worldPoint);
     // Takes in every event the backend's source has waiting; true when any needs a frame.
     bool TakeInput();
 
