@@ -207,8 +207,9 @@ class Desktop {
                 return 2;
             }
             if (stop || r.quit || end) break;
-            // Due at once: the next display frame. Later: a sleep, woken early by input.
-            due = std::min(r.nextDue, kLongestSleep);
+            // Due at once: the next display frame. Later: a sleep, woken early by input. Visiting
+            // the views counts frames, so it keeps the display rate.
+            due = o_.visitViews ? 0.0 : std::min(r.nextDue, kLongestSleep);
             next = due <= kFrame ? std::max(next + kFrame, t) : t + due;
         }
         if (!o_.screenshot.empty()) {
