@@ -114,9 +114,10 @@ void Host::Start(const std::string& scene) {
 }
 
 void Host::Frames(int n) {
-    // The owner of a screen draws; frames run here only step.
+    // The owner of a screen draws and sleeps; frames run here only step.
     eng::FrameDriver::Options stepOnly;
     stepOnly.draw = false;
+    stepOnly.planNext = false;
     for (int i = 0; i < n; ++i) {
         BeforeFrame();
         driver_->Run(kFrame, stepOnly);

@@ -54,7 +54,7 @@ FrameDriver::Result FrameDriver::Run(double dt, const Options& options) {
     Result out;
     out.quit = backend_.QuitRequested();
     if (options.draw) out.drawn = Draw(options.forceDraw);
-    out.nextDue = NextDue();
+    if (options.planNext) out.nextDue = NextDue();
     return out;
 }
 

@@ -26,6 +26,7 @@ class FrameDriver {
     struct Options {
         bool draw = true;        // false: step only (the frames before the last of a batch)
         bool forceDraw = false;  // draw even if the world shows what was drawn last
+        bool planNext = true;    // work out when the next frame is due (a loop that sleeps)
         // Runs after the world has stepped and before the frame is drawn.
         std::function<void()> afterStep;
     };
