@@ -80,7 +80,8 @@ Host::Host(Options options, eng::Backend& backend, std::unique_ptr<eng::FolderLo
     eng::Platform* platform = &backend_.platform();
     // Time-outs count on the game clock: a 10-second wait costs no real time in headless runs.
     web_ = std::make_unique<eng::WebClient>(
-        backend_.MakeTransport(), [this] { return world_ ? world_->Time() : 0.0; },
+        options_.transport ? options_.transport() : backend_.MakeTransport(),
+        [this] { return world_ ? world_->Time() : 0.0; },
         [platform] { return platform->NetworkReachable(); });
     web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     mixer_ = std::make_unique<RecordingMixer>(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,8 @@ struct Options {
     eng::AdsScript adsScript;
     bool network = true;
     std::string server;  // base address of the maker's web server; empty: the built-in one
+    // Makes the transport web requests go over (tests serve their own); empty: the backend's.
+    std::function<std::unique_ptr<eng::WebTransport>()> transport;
 };
 
 // The data folder is held by another game; nothing has been written to it.

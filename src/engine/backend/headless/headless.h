@@ -74,7 +74,7 @@ class HeadlessRenderer : public Renderer {
 
 // The backend of tests and replays: no window, a recording platform and mixer, input that the
 // test hands over, the clock the game's frames advance, and the network transport `transport`
-// makes (by default the build's own).
+// makes (by default the build's own; a game's options can name another).
 class HeadlessBackend : public Backend {
   public:
     explicit HeadlessBackend(std::string contentDir = {}) : mixer_(std::move(contentDir)) {}
