@@ -9,8 +9,8 @@
  *                                   exactly 1/60 s; nothing is stepped on its own, and the
  *                                   canvas is drawn again only to complete a frame (a picture
  *                                   or a face arrived, the window changed size).
- *                   Without clock=manual the game runs on requestAnimationFrame in real time
- *                   (at 20 frames a second while nothing changes).
+ *                   Without clock=manual the game runs on requestAnimationFrame in real time,
+ *                   a frame whenever the game's frame driver says one is due or input came.
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
@@ -20,7 +20,7 @@
  *     draws()       times the canvas was drawn to; a still view does not make it grow
  *     call(name, text) -> text   the game's bridge (web::RegisterBridge in web_platform.h)
  *   Pointer input is ordinary DOM pointer events on the canvas (mouse, touch, pen), in CSS
- *   pixels of the page; one finger taps at a time. Escape and the browser's back button are the
+ *   pixels of the page; one finger taps at a time. A cancelled pointer is let go without a tap. Escape and the browser's back button are the
  *   back key.
  *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
  *   (the copy before), and set-aside copies
@@ -489,15 +489,20 @@
   }
 
   // ---- drawing and the loop ----
-  // Draws if anything changed (or `force`); settles the waiters once the frame is whole.
-  function draw(force) {
-    var r = Module._ml_draw(force ? 1 : 0);
+  // Settles the waiters once a frame is on the canvas whole (`r` is what the game drew: 0
+  // nothing new, 1 whole, 2 a picture of it still loading).
+  function settle(r) {
     if (r !== 2 && waiters.length) {
       var done = waiters;
       waiters = [];
       done.forEach(function (f) { f(); });
     }
     return r;
+  }
+
+  // Draws without stepping if anything changed (or `force`).
+  function draw(force) {
+    return settle(Module._ml_draw(force ? 1 : 0));
   }
 
   // A picture arrived or a notice changed: the frame is drawn again, without stepping the game.
@@ -518,41 +523,46 @@
     });
   }
 
+  // Hands the input received so far to the game, which takes it in at its next frame.
+  var POINTER = {down: 0, move: 1, up: 2};
   function applyInput() {
     var events = input;
     input = [];
     events.forEach(function (e) {
       if (e.kind === 'back') Module._ml_back();
-      else Module._ml_pointer(e.kind === 'down' ? 1 : 0, e.x, e.y);
+      else Module._ml_pointer(POINTER[e.kind], e.at ? 1 : 0, e.x || 0, e.y || 0);
     });
   }
 
-  function frame(dt) {
-    var r = Module._ml_frame(dt);
+  // One frame of the game's frame driver: input in, the world stepped, and with `drawIt` the
+  // frame drawn when it changed (always, with `force`).
+  function frame(dt, drawIt, force) {
+    var r = Module._ml_frame(dt, drawIt ? 1 : 0, force ? 1 : 0);
     if (r === 1) quit();
     else if (r === 2) fail('the game stopped: a scene could not be loaded (see the console)');
     return r === 0;
   }
 
-  // A view that has not changed for half a second steps at a third of the rate, as on the
-  // desktop: timed waits still end (at most one idle frame late) while a phone's battery is
-  // spared. A tap or key brings back the full rate at once.
-  var IDLE_AFTER = 30, IDLE_STEP_MS = 50;
-  var last = 0, idleFrames = 0;
+  // The game runs a frame when its frame driver says the next one is due (0: at every display
+  // frame) or when input, a picture or a new size came; a still view costs nothing between.
+  // A long hold-up (a hidden tab) is not caught up on, but a wait the driver asked for is.
+  var MAX_STEP = 0.1, LONGEST_WAIT = 0.5;
+  var last = 0, due = 0;
   function tick(now) {
     if (stopped) return;
     window.requestAnimationFrame(tick);
     fitCanvas();
-    if (input.length || wantDraw || repaintPending) idleFrames = 0;
-    if (last && idleFrames > IDLE_AFTER && now - last < IDLE_STEP_MS) return;
-    var dt = last ? Math.min(Math.max((now - last) / 1000, 0), 0.1) : 1 / 60;
+    var woken = input.length || wantDraw || repaintPending;
+    if (last && !woken && now - last < due * 1000) return;
+    var dt = last ? Math.min(Math.max((now - last) / 1000, 0), Math.max(MAX_STEP, due)) : 1 / 60;
     last = now;
     applyInput();
-    if (!frame(dt)) return;
     var force = wantDraw || repaintPending;
     wantDraw = false;
     repaintPending = false;
-    idleFrames = draw(force) === 0 ? idleFrames + 1 : 0;
+    if (!frame(dt, true, force)) return;
+    settle(Module._ml_drawn());
+    due = Math.min(Module._ml_next_due(), LONGEST_WAIT);
   }
 
   function step(n) {
@@ -560,14 +570,22 @@
     if (stopped) return Promise.resolve();
     fitCanvas();
     applyInput();
-    for (var i = 0; i < (n | 0); ++i)
-      if (!frame(1 / 60)) return Promise.resolve();
+    n = n | 0;
+    for (var i = 0; i < n - 1; ++i)
+      if (!frame(1 / 60, false, false)) return Promise.resolve();
     var force = wantDraw || repaintPending;
     wantDraw = false;
     repaintPending = false;
     return new Promise(function (resolve) {
       waiters.push(resolve);
-      draw(force);
+      if (n < 1) {
+        draw(force);
+      } else if (frame(1 / 60, true, force)) {
+        settle(Module._ml_drawn());
+      } else {
+        waiters = waiters.filter(function (f) { return f !== resolve; });
+        resolve();
+      }
     });
   }
 
@@ -610,19 +628,24 @@
     activePointer = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
     var p = pixel(e);
-    input.push({kind: 'down', x: p.x, y: p.y});
+    input.push({kind: 'down', at: true, x: p.x, y: p.y});
+  });
+  canvas.addEventListener('pointermove', function (e) {
+    if (e.pointerId !== activePointer) return;
+    var p = pixel(e);
+    input.push({kind: 'move', at: true, x: p.x, y: p.y});
   });
   canvas.addEventListener('pointerup', function (e) {
     e.preventDefault();
     if (e.pointerId !== activePointer) return;
     activePointer = null;
     var p = pixel(e);
-    input.push({kind: 'up', x: p.x, y: p.y});
+    input.push({kind: 'up', at: true, x: p.x, y: p.y});
   });
   canvas.addEventListener('pointercancel', function (e) {
     if (e.pointerId !== activePointer) return;
     activePointer = null;
-    input.push({kind: 'up', x: -1e6, y: -1e6});
+    input.push({kind: 'up', at: false});
   });
   ['touchstart', 'touchmove', 'touchend', 'dblclick', 'contextmenu', 'gesturestart'].forEach(
     function (type) {
