@@ -91,7 +91,7 @@ std::string World::Describe(const Component& c, std::string_view hook) {
     return s;
 }
 
-void World::ReportError(std::string_view what, std::string_view text) {
+void World::ReportError(std::string_view what, std::string_view text) const {
     std::string line = "Exception in ";
     line += what;
     line += ": ";
@@ -552,6 +552,35 @@ void World::Step(double dt) {
     graveyard_.clear();
     removedComponents_.clear();
     g_current = outer;
+}
+
+double World::NextStepDue() const {
+    if (!pendingScene_.empty() || !startQueue_.empty() || !tweens_.empty() || backKeyPending_)
+        return 0;
+    if (services_.ads && services_.ads->PendingEvents() > 0) return 0;
+    if (services_.web && services_.web->Running() > 0) return 0;
+    double due = kIdle;
+    for (auto& s : sequences_) {
+        if (s->killed || !s->handle) continue;
+        const auto& p = s->handle.promise();
+        if (p.until) return 0;
+        due = std::min(due, std::max(0.0, p.resumeAt - time_));
+    }
+    for (const Stepping* s : {&updating_, &fixedUpdating_})
+        for (const auto& c : s->list) {
+            if (!c || !c->live_ || c->removed_) continue;
+            double d = 0;
+            try {
+                d = c->NextStepDue();
+            } catch (const std::exception& e) {
+                ReportError(Describe(*c, "NextStepDue"), e.what());
+            } catch (...) {
+                ReportError(Describe(*c, "NextStepDue"), "unknown exception");
+            }
+            if (!(d > 0)) return 0;
+            due = std::min(due, d);
+        }
+    return due;
 }
 
 // --- scenes --------------------------------------------------------------------------------

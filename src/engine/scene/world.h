@@ -63,6 +63,12 @@ class World {
     double Time() const { return time_; }
     double DeltaTime() const { return dt_; }
     uint64_t FrameCount() const { return frame_; }
+    // Seconds of game time until the world must step again when no input comes: 0 when
+    // something changes at the next frame (a tween, a sequence polling a predicate, a pending
+    // start or scene load, a component that needs every frame), the earliest end of a timed
+    // wait or of a component's idle time, +infinity when nothing is due. Hooks run at the frames
+    // that happen and ask for none.
+    double NextStepDue() const;
     // Work that runs at every physics step, after the components' own physics steps.
     void AddPhysicsHook(std::function<void(double)> hook) {
         physicsHooks_.push_back(std::move(hook));
@@ -176,7 +182,7 @@ class World {
     void RunSequences();
     void RunTweens();
     void ResumeSequence(SeqState& s);
-    void ReportError(std::string_view what, std::string_view text);
+    void ReportError(std::string_view what, std::string_view text) const;
     // The live components whose type has a frame step (or a physics step), kept as they join
     // and leave so that a frame costs in proportion to them, not to the objects in the scene.
     // Joining appends; leaving empties the slot; the next collection drops empty slots and,

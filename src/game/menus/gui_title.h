@@ -22,6 +22,8 @@ class GUITitle : public eng::Component {
 
     void Start() override;
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void OnInfomationClick();
     virtual void OnShareClick();
     virtual void OnLineClick();
@@ -46,6 +48,8 @@ class GUIHowTo : public eng::Component {
     eng::ObjRef nowloading;
 
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void Show(const std::string& mode);
     virtual void OnStartClick();
     virtual void OnBackClick();
@@ -60,6 +64,8 @@ class GUIinfomation : public eng::Component {
     eng::ObjRef buttonVexlo;
 
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void OnTellwickClick();
     virtual void OnVexloClick();
     virtual void OnBackClick();
