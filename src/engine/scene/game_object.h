@@ -95,6 +95,7 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;
+    bool leaving_ = false;  // its removal or destruction work is running
     // Places in the world's lists of frame and physics steppers; kUnlisted when not in one.
     static constexpr size_t kUnlisted = static_cast<size_t>(-1);
     size_t stepSlot_[2] = {kUnlisted, kUnlisted};
