@@ -407,8 +407,7 @@ void World::RunSequences() {
 void World::RotateTo(RotateTween tw) {
     GameObject* o = tw.target.get();
     if (!o) return;
-    float* angles = &o->transform.localEulerAngles.x;
-    tw.from = angles[tw.axis];
+    tw.from = AxisOf(o->transform.localEulerAngles, tw.axis);
     tw.delta = ShortestDelta(tw.from, tw.to);
     tw.elapsed = 0;
     // A new rotation of the same object on the same axis replaces the running one.
@@ -431,8 +430,8 @@ void World::RunTweens() {
         t.elapsed += dt_;
         float k =
             t.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed / t.duration));
-        float* angles = &o->transform.localEulerAngles.x;
-        angles[t.axis] = k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
+        AxisOf(o->transform.localEulerAngles, t.axis) =
+            k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
         MarkDirty();
         if (k >= 1.0f) done.push_back(t);
     }
