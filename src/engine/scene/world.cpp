@@ -290,12 +290,20 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
     if (messageObserver) messageObserver(*target, id);
     size_t ran = 0;
     // The receivers of this moment: one removed by a handler is passed over, one added by a
-    // handler waits for the next message.
-    std::vector<Component*> receivers;
-    receivers.reserve(target->components_.size());
-    for (auto& c : target->components_)
-        receivers.push_back(c.get());
-    for (Component* c : receivers) {
+    // handler waits for the next message. Most objects have a few components, kept on the
+    // stack.
+    const size_t count = target->components_.size();
+    Component* few[8];
+    std::vector<Component*> many;
+    Component** receivers = few;
+    if (count > std::size(few)) {
+        many.resize(count);
+        receivers = many.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        receivers[i] = target->components_[i].get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = receivers[i];
         if (target->destroyed_) break;
         if (c->removed_) continue;
         const HandlerInfo* h = c->type_->FindHandler(id);
