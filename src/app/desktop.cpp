@@ -106,7 +106,8 @@ class Desktop {
             std::make_unique<eng::sdl::SceneRenderer>(renderer_, o_.game.contentDir, text_.get());
         try {
             session_ = std::make_unique<Session>(
-                o_.game, Devices{platform_.get(), mixer_.get(), std::move(lock)});
+                o_.game,
+                Devices{platform_.get(), mixer_.get(), std::move(lock), eng::MakeWebTransport()});
             session_->Start(o_.scene.empty() ? "title" : o_.scene);
         } catch (const eng::SceneError& e) {
             std::cerr << "mothlight: " << e.what() << "\n";

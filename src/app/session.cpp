@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/backend/headless/headless_transport.h"
 #include "engine/platform/log.h"
 #include "engine/render/draw_order.h"
 #include "game/core/config.h"
@@ -92,8 +93,12 @@ Session::Session(Options options, Devices devices) : options_(std::move(options)
                                               options_.fileOps.value_or(eng::FileOps::Posix()));
     eng::Platform* platform = devices.platform ? devices.platform : &platform_;
     // Time-outs count on the game clock: a 10-second wait costs no real time in headless runs.
-    web_ = std::make_unique<eng::WebClient>([this] { return world_ ? world_->Time() : 0.0; },
-                                            [platform] { return platform->NetworkReachable(); });
+    std::unique_ptr<eng::WebTransport> transport =
+        devices.transport ? std::move(devices.transport)
+                          : std::make_unique<eng::HeadlessTransport>(eng::MakeWebTransport(true));
+    web_ = std::make_unique<eng::WebClient>(
+        std::move(transport), [this] { return world_ ? world_->Time() : 0.0; },
+        [platform] { return platform->NetworkReachable(); });
     web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
     eng::Services s;
     s.platform = platform;

@@ -11,6 +11,7 @@
 #include "engine/ads/scripted_ads.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/net/web_client.h"
+#include "engine/net/web_transport.h"
 #include "engine/prefs/folder_lock.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/world.h"
@@ -46,6 +47,9 @@ struct Devices {
     // The data folder's lock when the caller took it first (the window game does, so that a
     // second game is refused before a window opens).
     std::unique_ptr<eng::FolderLock> lock;
+    // The device's network (libcurl on the desktop, fetch in the browser); without one, the
+    // session reaches only servers on this machine.
+    std::unique_ptr<eng::WebTransport> transport;
 };
 
 // The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an

@@ -42,7 +42,8 @@ int Boot() {
     WebGame& g = Game();
     try {
         g.session = std::make_unique<app::Session>(
-            g.options, app::Devices{g.platform.get(), g.mixer.get(), nullptr});
+            g.options,
+            app::Devices{g.platform.get(), g.mixer.get(), nullptr, eng::MakeWebTransport()});
         ++g.serial;
         g.session->Start("title");
     } catch (const std::exception& e) {

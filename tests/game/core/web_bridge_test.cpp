@@ -24,8 +24,8 @@ class WebBridgeTest : public testsupport::GameTest {
         options_.contentDir = testsupport::Fixture("core");
         options_.dataDir = dataDir_;
         options_.lang = "en";
-        session_ =
-            std::make_unique<app::Session>(options_, app::Devices{&screen_, &speaker_, nullptr});
+        session_ = std::make_unique<app::Session>(
+            options_, app::Devices{&screen_, &speaker_, nullptr, nullptr});
         session_->Start("main");
         bridge_ = std::make_unique<app::WebBridge>(*session_);
     }
