@@ -4,6 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -262,6 +265,50 @@ TEST(DesktopTransport, ALookupThatNeverAnswersHoldsNoFrameWhenGivenUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// A server on the loopback that answers its first request with a redirect to `location`.
+class Redirector {
+  public:
+    explicit Redirector(std::string location) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        base_ = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+        thread_ = std::thread([this, location] {
+            int c = accept(listener_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[1024];
+            ssize_t n;
+            while (request.find("\r\n\r\n") == std::string::npos &&
+                   (n = read(c, buf, sizeof buf)) > 0)
+                request.append(buf, static_cast<size_t>(n));
+            std::string reply = "HTTP/1.1 302 Found\r\nLocation: " + location +
+                                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            if (write(c, reply.data(), reply.size()) < 0) request.clear();
+            close(c);
+        });
+    }
+    Redirector(const Redirector&) = delete;
+    Redirector& operator=(const Redirector&) = delete;
+    ~Redirector() {
+        if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) close(listener_);
+    }
+    const std::string& base() const { return base_; }
+
+  private:
+    int listener_ = -1;
+    std::string base_;
+    std::thread thread_;
+};
+
 TEST(HeadlessTransport, ReachesOnlyThisMachineAndLooksUpNoName) {
     ReleaseLookups release;
     std::string why;
@@ -295,12 +342,17 @@ TEST(HeadlessTransport, ReachesOnlyThisMachineAndLooksUpNoName) {
     }
     EXPECT_EQ(TheLookups().asked, asked) << "a headless run looked up a name";
 
-    // Its carrier refuses any lookup too, the ones a redirect would lead to included.
+    // Its carrier refuses any lookup too, the ones a redirect leads to included.
+    Redirector redirector("http://rank.hang.invalid/getclearno.php");
+    ASSERT_FALSE(redirector.base().empty());
     eng::WebClient carrier(eng::MakeWebTransport(true));
     auto far = carrier.PostForm("http://rank.hang.invalid/getclearno.php", {}, 5.0);
+    auto redirected = carrier.PostForm(redirector.base() + "/getclearno.php", {}, 5.0);
     ASSERT_TRUE(carrier.WaitAll(5.0));
-    EXPECT_EQ(far->error(),
-              "rank.hang.invalid is not on this machine; only local servers are reached");
+    const std::string refused =
+        "rank.hang.invalid is not on this machine; only local servers are reached";
+    EXPECT_EQ(far->error(), refused);
+    EXPECT_EQ(redirected->error(), refused);
     EXPECT_EQ(TheLookups().asked, asked);
 }
 

@@ -75,8 +75,9 @@ cat >"$work/drive.sh" <<'DRIVE'
 set -uo pipefail
 log=$1 scene=$2
 shift 2
+# A loopback port nobody serves: the window game never reaches the real network.
 "$BIN" --content "$CONTENT" --data-dir "$WORK/data" --lang en --size "${W}x$H" \
-    --scene "$scene" 2>"$log" &
+    --scene "$scene" --server http://127.0.0.1:9 2>"$log" &
 pid=$!
 for _ in $(seq 100); do
     grep -q "First frame drawn" "$log" 2>/dev/null && break

@@ -24,8 +24,9 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -uo pipefail
 bin=$1 content=$2 work=$3
+# A loopback port nobody serves: the window game never reaches the real network.
 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --data-dir "$work/data" --lang en \
-    --scene main --size 360x640 2>"$work/game.log" &
+    --scene main --size 360x640 --server http://127.0.0.1:9 2>"$work/game.log" &
 pid=$!
 for _ in $(seq 100); do
     grep -q "First frame drawn" "$work/game.log" 2>/dev/null && break

@@ -71,8 +71,11 @@ export async function startEscapeServer() {
   };
 }
 
+// No name is looked up: the page and the stand-in server are on the loopback, and nothing
+// else is reached.
 export const BROWSER_ARGS = ['--disable-gpu', '--disable-background-networking', '--no-first-run',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1'];
 
 function launchArgs() {
   // Chromium's sandbox cannot start as root.
