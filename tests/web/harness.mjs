@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { chromium } from 'playwright-core';
@@ -98,8 +99,17 @@ export function gameUrl(base, params) {
   return `${base}?${q}`;
 }
 
+// With only the loopback up (the tests run with the network cut), Chromium calls itself
+// offline and the game would offer no video; every server the tests use is on the loopback,
+// so the page is told it is online, as the desktop replays' headless device says it is.
+const ONLY_LOOPBACK = Object.values(os.networkInterfaces()).flat().every((i) => i.internal);
+
 // Opens the game and waits for its first title frame; page errors fail the test that asks.
 export async function openGame(page, url) {
+  if (ONLY_LOOPBACK) {
+    await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'onLine',
+      { get: () => true, configurable: true }));
+  }
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
