@@ -391,6 +391,24 @@ class Runner : public ReplayContext {
         return true;
     }
 
+    // A sound plays (and is recorded) whether or not its file is there; only its file makes it
+    // heard. The browser's package holds no sounds: its manifest lists those the page serves.
+    static bool SoundFileThere(const std::filesystem::path& content, const std::string& clip,
+                               std::string& why) {
+        std::string bytes;
+#ifdef MOTHLIGHT_WEB
+        if (eng::ReadContentFile(content, "web-manifest.json", eng::FileCaps::kScene, bytes, why) &&
+            bytes.find("\"" + clip + "\"") != std::string::npos)
+            return true;
+        if (why.empty()) why = "the file " + clip + " is not in the build";
+        return false;
+#else
+        if (!eng::ReadContentFile(content, clip, eng::FileCaps::kSound, bytes, why)) return false;
+        if (bytes.empty()) why = "the file " + clip + " is empty";
+        return !bytes.empty();
+#endif
+    }
+
     void Expect(const std::vector<std::string>& w) {
         const std::string& what = w[1];
         Session& g = Game();
@@ -476,6 +494,12 @@ class Runner : public ReplayContext {
             for (size_t i = soundCursor_; i < plays.size(); ++i)
                 found += " " + plays[i].who;
             Fail("sound " + w[2], found.empty() ? "no sound" : "sounds" + found);
+        } else if (what == "sound-files") {
+            Need(w, 1, 1, "expect sound-files");
+            for (auto& play : g.mixer().plays)
+                if (std::string why; !SoundFileThere(g.world().contentDir(), play.clip, why))
+                    Fail("a file for every sound played",
+                         "sound " + play.who + " (" + play.clip + "): " + why);
         } else if (what == "no-sound") {
             Need(w, 1, 1, "expect no-sound");
             auto& plays = g.mixer().plays;
