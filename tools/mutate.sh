@@ -198,7 +198,8 @@ def sync_tree():
                 if f.read() == data:
                     continue
         os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
     node_modules = os.path.join(ROOT, "tests", "web", "node_modules")
     link = os.path.join(TREE, "tests", "web", "node_modules")
     if os.path.isdir(node_modules) and not os.path.exists(link):
