@@ -28,6 +28,13 @@ JOBS = os.environ["JOBS"]
 ONLY = os.environ.get("MUTATE_ONLY", "")
 WEB = os.environ.get("MUTATE_WEB", "1") != "0"
 
+# Not here, because no test can tell them from the code as it is (docs/reliability.md says why):
+# the backup rule "only the newest state becomes prefs.bak" (a valid prefs.dat older than
+# prefs.bak is set aside at load, so prefs.dat at a save is always the newest state or absent),
+# a new generation for every failed attempt (a save moves prefs.dat to prefs.bak before it puts
+# its own file there, so the tie rule, prefs.dat on equal generations, already picks the newer),
+# and refusing a reply by its announced length (the cap holds while the body is read).
+#
 # name, file, text as it stands, text of the break, tests: a GoogleTest filter of
 # mothlight_tests, "web:PATTERN" (a browser test of tests/web/saves.test.mjs by name) or
 # "ctest:REGEX" (the CTest tests matching it).
@@ -47,10 +54,6 @@ BREAKS = [
      "    if (stored != Crc32(body)) {\n        error = \"checksum mismatch\";",
      "    if (false) {\n        error = \"checksum mismatch\";",
      "PrefFormat.*:Corruption.*"),
-    ("only the newest state becomes the backup", "src/engine/prefs/pref_store.cpp",
-     "    if (datIsNewest_) {\n        if (ops_.rename(PathOf(kDatName)",
-     "    if (true) {\n        if (ops_.rename(PathOf(kDatName)",
-     "PrefFaults.*:PrefKill.*"),
     ("a damaged file is set aside, not removed", "src/engine/prefs/pref_store.cpp",
      "if (ops_.renameNoReplace(from, PathOf(name.c_str())) == 0) {",
      "if (ops_.unlink(from) == 0) {",
@@ -59,10 +62,6 @@ BREAKS = [
      "AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;",
      "AT_FDCWD, to.c_str(), 0) == 0) return 0;",
      "PrefLoad.*:PrefHostile.*:Corruption.*:PrefFaults.*"),
-    ("the generation grows after a failed save", "src/engine/prefs/pref_store.cpp",
-     "    const uint64_t generation = highestGeneration_;\n",
-     "    const uint64_t generation = savedGeneration_.load() + 1;\n",
-     "PrefFaults.*:PrefKill.*"),
     ("short and interrupted writes are looped (EINTR)", "src/engine/prefs/pref_store.cpp",
      "            if (errno == EINTR) continue;\n            return false;",
      "            return false;",
@@ -116,7 +115,7 @@ BREAKS = [
      "    ItemManager::HideItem(keyName);\n    Settings::Save();\n    Settings::Set(hashkey, 1);\n    Settings::Save();",
      "KeyHoleOrder.*"),
     ("a stored view that opens nothing falls back to the start view", "src/game/views/frame_manager.cpp",
-     "if (!anyOpen() && start != \"N\") {", "if (false) {",
+     "if (!anyOpen() && start != \"N\") {", "if (!anyOpen() && false) {",
      "ViewsTest.*"),
     # Promise 5: nothing read can crash or hang the game.
     ("lists and objects nest at most 128 levels", "src/engine/scene/scene_loader.cpp",
@@ -125,9 +124,6 @@ BREAKS = [
     # Promise 6: replies are capped.
     ("a reply's text is capped", "src/engine/net/web_client.cpp",
      "    if (t->body.size() + n > t->cap) {", "    if (false) {",
-     "WebClientTest.*:Replies/HostileServerTest.*"),
-    ("a reply over its cap is refused by its length first", "src/engine/net/web_client.cpp",
-     "    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(q.cap));\n", "",
      "WebClientTest.*:Replies/HostileServerTest.*"),
     ("a picture reply is capped at 2 MiB", "src/engine/net/web_client.h",
      "kPictureCap = 2 * 1024 * 1024;", "kPictureCap = 1024 * 1024 * 1024;",
