@@ -138,11 +138,12 @@ BREAKS = [
      "            break;",
      "BadContent.*"),
     ("every file read has its cap", "src/engine/platform/content_file.cpp",
-     "    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {", "    if (false) {",
+     "    out.clear();\n    int fd = ::open(file.c_str(), O_RDONLY",
+     "    out.clear();\n    maxBytes = static_cast<size_t>(-1);\n    int fd = ::open(file.c_str(), O_RDONLY",
      "BadContent.*"),
     # Output files.
-    ("a screenshot that cannot be written fails", "src/engine/platform/output_file.cpp",
-     "    if (::close(fd) != 0) return fail(errno);\n    return true;", "    ::close(fd);\n    return true;",
+    ("a screenshot to a full disk fails", "src/engine/platform/output_file.cpp",
+     "        if (n <= 0) {\n            const int code", "        if (n <= 0) break;\n        if (false) {\n            const int code",
      "OutputFiles.*"),
     ("the PNG is checked as it is written", "src/engine/backend/sdl/scene_renderer.cpp",
      "    return WriteOutputFile(file, bytes, error);", "    IMG_SavePNG(surface, file.c_str());\n    return true;",
@@ -157,7 +158,7 @@ BREAKS = [
     # Replays.
     ("a replay fails when a sound played has no file", "src/app/replay.cpp",
      "        if (!eng::ReadContentFile(content, clip, eng::FileCaps::kSound, bytes, why)) return false;",
-     "        return true;",
+     "        if (!eng::ReadContentFile(content, clip, eng::FileCaps::kSound, bytes, why)) return true;",
      "SoundFiles.*"),
     # The browser's saves.
     ("the browser's store keeps its two copies", "src/engine/prefs/key_value_files.cpp",
