@@ -141,6 +141,21 @@ TEST_F(WebClientTest, TextRepliesAreCappedAt64KiB) {
     }
 }
 
+TEST_F(WebClientTest, PictureRepliesAreCappedAt2MiB) {
+    struct Case {
+        const char* size;
+        const char* error;
+    };
+    for (auto c : {Case{"2097152", ""}, Case{"2097153", "reply larger than 2097152 bytes"}}) {
+        server_->Reply("banner", {{"size", c.size}});
+        auto r = client_.GetPicture(server_->base() + "/app/mybanner.png", 10.0);
+        ASSERT_TRUE(client_.WaitAll(10.0));
+        ASSERT_TRUE(r->isDone());
+        EXPECT_EQ(r->error(), c.error) << c.size;
+        EXPECT_EQ(r->picture(), nullptr) << c.size;
+    }
+}
+
 TEST_F(WebClientTest, CompletionsArriveOnlyThroughPoll) {
     server_->Reply("rank", {{"body", "57"}});
     auto r = client_.PostForm(RankUrl(), {});
