@@ -2399,6 +2399,10 @@ def make_feedback_ui():
     s = Svg(330, 62)  # the dark plate the compass stands on, readable on a light wall
     s.rect(3, 3, 324, 56, "#1b1a2b", 28, 3, "#6e6a8e", extra=' opacity="0.85"')
     save("ui/compass_plate.svg", s)
+    s = Svg(240, 60)  # the "saved" mark's plate, with a tick before its word
+    s.rect(3, 3, 234, 54, "#1b1a2b", 27, 3, "#3f8f6b", extra=' opacity="0.88"')
+    s.path("M18,31 l8,8 l14,-16", sw=6, stroke="#9ff0c8")
+    save("ui/saved_mark.svg", s)
     for on in (True, False):  # the sound switch: a speaker with its waves, or crossed out
         s = Svg(120, 120)
         s.rect(6, 6, 108, 108, "#2a2940", 24, 4, "#6e6a8e")

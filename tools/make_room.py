@@ -1435,8 +1435,14 @@ def settings_object():
         notice = label("SaveNotice", "Progress is not being saved", "進行状況が保存されていません",
                        [0, 8.9], 36, (1, 0.69, 0.69, 1), order=450)
         notice["active"] = False
-        settings["components"].append({"type": "SaveNotice", "notice": "/Settings/SaveNotice"})
-        settings["children"] = [notice]
+        # A brief mark each time progress has been saved, in the top left corner.
+        saved = {"name": "Saved", "position": [-4.0, 9.26], "components": [
+            sprite("ui/saved_mark.svg", 2.7, 0.6, 449)],
+            "children": [label("Words", "Saved", "保存しました", [0.25, 0], 30, (0.62, 0.94, 0.78, 1),
+                               order=450)]}
+        settings["components"].append({"type": "SaveNotice", "notice": "/Settings/SaveNotice",
+                                       "savedMark": "/Settings/Saved"})
+        settings["children"] = [notice, saved]
     return settings
 
 

@@ -1,23 +1,65 @@
 #include "game/core/save_notice.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
+#include "game/core/settings.h"
 
 namespace game {
 
+void SaveNotice::Awake() {
+    seenSaves_ = Settings::saveCount;
+    if (auto* m = savedMark.get()) m->SetActive(false);
+}
+
 double SaveNotice::NextStepDue() const {
-    eng::GameObject* n = notice.get();
-    if (!n || !world().hasPrefs()) return eng::kIdle;
+    if (!world().hasPrefs()) return eng::kIdle;
     const eng::PrefStore& prefs = world().prefs();
-    bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
-    return n->activeSelf() == show ? eng::kIdle : 0;
+    double due = eng::kIdle;
+    if (eng::GameObject* n = notice.get()) {
+        bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
+        if (n->activeSelf() != show) return 0;
+    }
+    if (eng::GameObject* m = savedMark.get()) {
+        if (Settings::saveCount != seenSaves_) return 0;
+        // The writer reports on its own thread: a save on its way is looked for a few times a
+        // second until it lands.
+        if (savePending_) due = std::min(due, 0.1);
+        if (m->activeSelf())
+            due = std::min(due, std::max(0.0, shownAt_ + savedMarkSeconds - world().Time()));
+    }
+    return due;
+}
+
+void SaveNotice::UpdateSavedMark() {
+    eng::GameObject* m = savedMark.get();
+    if (!m) return;
+    const eng::PrefStore& prefs = world().prefs();
+    double now = world().Time();
+    if (Settings::saveCount != seenSaves_) {
+        seenSaves_ = Settings::saveCount;
+        if (!savePending_) pendingAfter_ = Settings::saveAfterGeneration;
+        savePending_ = true;
+    }
+    if (savePending_ && prefs.SavingDisabled()) savePending_ = false;
+    if (savePending_ && prefs.Generation() > pendingAfter_ && prefs.ConsecutiveFailures() == 0) {
+        savePending_ = false;
+        if (now - shownAt_ >= savedMarkEvery) {
+            shownAt_ = now;
+            m->SetActive(true);
+        }
+    }
+    if (m->activeSelf() && now - shownAt_ >= savedMarkSeconds) m->SetActive(false);
 }
 
 void SaveNotice::Update() {
+    if (!world().hasPrefs()) return;
+    UpdateSavedMark();
     eng::GameObject* n = notice.get();
-    if (!n || !world().hasPrefs()) return;
+    if (!n) return;
     const eng::PrefStore& prefs = world().prefs();
     bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
     if (n->activeSelf() == show) return;
@@ -32,5 +74,9 @@ void SaveNotice::Update() {
 
 using game::SaveNotice;
 ENG_COMPONENT(SaveNotice) {
-    t.Field("notice", &SaveNotice::notice).Field("failuresToShow", &SaveNotice::failuresToShow);
+    t.Field("notice", &SaveNotice::notice)
+        .Field("failuresToShow", &SaveNotice::failuresToShow)
+        .Field("savedMark", &SaveNotice::savedMark)
+        .Field("savedMarkSeconds", &SaveNotice::savedMarkSeconds)
+        .Field("savedMarkEvery", &SaveNotice::savedMarkEvery);
 }

@@ -241,6 +241,8 @@ void Settings::SetSaveListener(std::function<void()> listener) {
 void Settings::Save() {
     eng::LogInfo("Settings Save.");
     eng::PrefStore& prefs = Prefs();
+    ++saveCount;
+    saveAfterGeneration = prefs.Generation();
     isSaved = true;
     prefs.SetInt("isSaved", 1);
     SetBool("isCleared", isCleared);

@@ -65,6 +65,11 @@ class Settings : public eng::Component {
     static bool Has(const std::string& key);
 
     static void Save();
+    // How many times Save has run in this process, and the generation on disk when it last ran:
+    // a watcher sees a new progress save by the count, and that it reached the disk once the
+    // store's generation has passed the other.
+    static inline uint64_t saveCount = 0;
+    static inline uint64_t saveAfterGeneration = 0;
     static void Load();
     static void Delete();
     static bool GetBool(const std::string& nm, bool defaultValue);

@@ -90,4 +90,40 @@ TEST_F(SaveNoticeTest, ShowsFromTheStartWhenTheSaveIsOfANewerFormat) {
     EXPECT_EQ(files, 1u);
 }
 
+// In the shipped game a progress save that reached the disk shows a brief "Saved" mark, not
+// more often than every five seconds; a change of view alone (no progress) shows none.
+class SavedMark : public testsupport::GameTest {
+  protected:
+    // A progress change saved and written, then the next frame.
+    void SavedNow() {
+        game::Settings::Set("Wheel_Num", ++changes_);
+        game::Settings::Save();
+        ASSERT_TRUE(S().Flush());
+        S().Frames(1);
+    }
+    int changes_ = 0;
+};
+
+TEST_F(SavedMark, ShowsBrieflyOnceAProgressSaveIsOnDiskAndNotMoreOftenThanEveryFewSeconds) {
+    Boot("../../content", "main");
+    const std::string mark = "/Settings/Saved";
+    S().Wait(6);
+    EXPECT_FALSE(Active(mark));
+    Tap("/FrameManager/Main/N/ToRight");
+    S().Flush();
+    S().Wait(0.5);
+    EXPECT_FALSE(Active(mark)) << "a change of view saves no progress";
+
+    SavedNow();
+    EXPECT_TRUE(Active(mark));
+    S().Wait(1.6);
+    EXPECT_FALSE(Active(mark)) << "the mark is brief";
+    SavedNow();
+    EXPECT_FALSE(Active(mark)) << "not again within five seconds";
+    S().Wait(4);
+    SavedNow();
+    EXPECT_TRUE(Active(mark));
+    EXPECT_TRUE(S().world().NextStepDue() > 0) << "a shown mark waits for its end, idle";
+}
+
 }  // namespace
