@@ -9,7 +9,10 @@ export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 OBJ := $(WEB_BUILD)-obj
 WEB_DIR := src/engine/backend/web
 FONT_DIR ?= /usr/share/fonts/truetype/vlgothic
-FONT_FILES := VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf
+# The font and compression tools need Debian's python3-fonttools and python3-brotli, which a
+# python3 of its own (pyenv, a venv) may not see.
+TOOL_PYTHON := $(or $(shell for p in $(PYTHON) /usr/bin/python3; do $$p -c 'import fontTools, brotli' 2>/dev/null && { echo $$p; break; }; done),$(PYTHON))
+FONTS := $(WEB_BUILD)/fonts/VL-Gothic-Regular.woff2 $(WEB_BUILD)/fonts/VL-PGothic-Regular.woff2
 
 # Everything of the engine and the game, minus what only the desktop has (SDL, libcurl, libpng),
 # plus the web backend and the app's session and web entry points.
@@ -40,11 +43,17 @@ LDFLAGS := -O2 -fwasm-exceptions --no-entry -sALLOW_MEMORY_GROWTH=1 -sINITIAL_ME
   --js-library $(WEB_DIR)/library.js \
   --preload-file $(OBJ)/data@/content
 
-STATIC := $(WEB_BUILD)/index.html $(WEB_BUILD)/page.js $(WEB_BUILD)/manifest.webmanifest \
-  $(WEB_BUILD)/icon.svg $(WEB_BUILD)/icon-192.png $(WEB_BUILD)/icon-512.png $(addprefix $(WEB_BUILD)/fonts/,$(FONT_FILES))
+STATIC := $(WEB_BUILD)/page.js $(WEB_BUILD)/manifest.webmanifest \
+  $(WEB_BUILD)/icon.svg $(WEB_BUILD)/icon-192.png $(WEB_BUILD)/icon-512.png
 
-.PHONY: all content
-all: $(WEB_BUILD)/mothlight.js $(STATIC) content
+.PHONY: all content finish
+all: finish
+
+# Last, once every file is in place: the version, the page and the service worker stamped, then
+# the compressed copies.
+finish: $(WEB_BUILD)/mothlight.js $(STATIC) content $(FONTS)
+	$(TOOL_PYTHON) tools/web_stamp.py $(WEB_BUILD) $(WEB_DIR) content
+	$(TOOL_PYTHON) tools/web_compress.py $(WEB_BUILD)
 
 $(SYSINC)/.stamp:
 	@mkdir -p $(SYSINC)
@@ -67,9 +76,6 @@ content: $(OBJ)/data/.stamp
 $(WEB_BUILD)/mothlight.js: $(OBJS) $(OBJ_LIST) $(WEB_DIR)/library.js $(OBJ)/data/.stamp tools/web.mk
 	$(EMXX) $(OBJS) $(LDFLAGS) -o $@
 
-$(WEB_BUILD)/index.html: $(WEB_DIR)/index.html
-	@mkdir -p $(dir $@)
-	cp $< $@
 $(WEB_BUILD)/page.js: $(WEB_DIR)/page.js
 	@mkdir -p $(dir $@)
 	cp $< $@
@@ -79,8 +85,9 @@ $(WEB_BUILD)/manifest.webmanifest: $(WEB_DIR)/manifest.webmanifest
 $(WEB_BUILD)/icon%: $(WEB_DIR)/icon%
 	@mkdir -p $(dir $@)
 	cp $< $@
-$(WEB_BUILD)/fonts/%.ttf: $(FONT_DIR)/%.ttf
-	@mkdir -p $(dir $@)
-	cp $< $@
+# Each face cut to the characters the game writes; fails when a text has one neither holds.
+TEXT_SOURCES := $(shell find src -name '*.cpp' -o -name '*.h')
+$(FONTS) &: $(CONTENT_FILES) $(TEXT_SOURCES) tools/web_fonts.py
+	$(TOOL_PYTHON) tools/web_fonts.py content src $(FONT_DIR) $(WEB_BUILD)/fonts
 
 -include $(OBJS:.o=.d)
