@@ -91,10 +91,10 @@ void BM_SettingsSaveInMemory(benchmark::State& state) {
     Env env;
     game::Settings::Init();
     std::string items = "KeyD1,Lamp,,Battery,,Memo1";
-    game::Settings::saveInventory = [&] { env.prefs->SetString("Items", items); };
+    game::Settings::SetSaveListener([&] { env.prefs->SetString("Items", items); });
     for (auto _ : state)
         game::Settings::Save();
-    game::Settings::saveInventory = nullptr;
+    game::Settings::SetSaveListener(nullptr);
 }
 BENCHMARK(BM_SettingsSaveInMemory)->Unit(benchmark::kMicrosecond);
 

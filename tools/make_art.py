@@ -873,9 +873,10 @@ def make_screens():
     for i in range(60):
         x, y = (i * 173) % 1080, (i * 389) % 1400
         s.circle(x, y, 2 + i % 3, BONE, 0, extra=' opacity="0.7"')
-    s.poly([(0, 1500), (540, 1150), (1080, 1500), (1080, 1920), (0, 1920)], "#3a2a2a")
-    s.rect(700, 1180, 90, 200, "#3a2a2a", 6)
-    s.rect(420, 1500, 240, 240, AMBER, 10, extra=' opacity="0.9"')
+    # The roof stays low, below the ending's buttons.
+    s.poly([(0, 1900), (540, 1846), (1080, 1900), (1080, 1920), (0, 1920)], "#3a2a2a")
+    s.rect(930, 1800, 60, 100, "#3a2a2a", 6)
+    s.rect(60, 1860, 70, 50, AMBER, 8, extra=' opacity="0.9"')
     for (x, y, r) in ((330, 780, 50), (740, 700, 60), (520, 1040, 45), (840, 960, 40)):
         moth(s, x, y, r * 2, wing="#e8d6a0")
     save("screens/ending.svg", s)
@@ -888,8 +889,9 @@ def back_spot(view):
 
 
 def wall_arrows(view):
-    spot(view, "ToLeft", 0, 560, 110, 200)
-    spot(view, "ToRight", 970, 560, 110, 200)
+    # Low in the floor's corners: nothing stands there, so an arrow never sits on a cupboard.
+    spot(view, "ToLeft", 0, 1200, 110, 200)
+    spot(view, "ToRight", 970, 1200, 110, 200)
 
 
 MAHO_SRC = (80, 280, 920, 780)
@@ -1358,7 +1360,7 @@ def view_E():
     s.rect(160, 660, 580, 440, "#9c6b48", 10)
     s.rect(190, 690, 240, 380, "#b07a4f", 10)
     s.rect(470, 690, 240, 380, "#b07a4f", 10)
-    fit = Fit(SHELF_SRC, 150, 16, 0.33)
+    fit = Fit(SHELF_SRC, 120, 34, 0.31)
     spot("E", "Shelf", *fit.r(SHELF_SRC))
     shelf_on(s, "E", fit)
     fit = Fit((160, 180, 760, 760), 600, 130, 0.197)
@@ -1541,6 +1543,16 @@ def view_E():
 
     state("ReizoDIn", "HatchOpen", (x, y, w, h), [("ReizoDHacchi_isOpened", 1)], draw=hatch_open)
 
+    def hatch_unlatched(g, w, h):
+        # Once the picture is solved the hatch has sprung free: standing a finger's width open.
+        g.rect(0, 0, w, h, "#2a2420", 16, 0)
+        g.rect(44, 0, w - 44, h, "#c3ccd2", 16)
+        g.circle(w - 50, h / 2, 18, STEEL)
+        g.path(f"M10,{h / 2 - 40} l-8,-10 M10,{h / 2} h-10 M10,{h / 2 + 40} l-8,10", sw=4, stroke=AMBER)
+
+    state("ReizoDIn", "HatchUnlatched", (x, y, w, h), [("PicPic_isCleared", 1), ("ReizoDHacchi_isOpened", 0)],
+          draw=hatch_unlatched)
+
     def hatch_box_open(g, w, h):
         g.rect(80, 160, w - 120, h - 200, WOOD, 10, 4)
         g.rect(92, 172, w - 144, h - 230, "#3a2418", 8, 0)
@@ -1715,7 +1727,7 @@ def specimen_frame(s, x, y, w, h):
     cell = w / 4
     for i, p in enumerate((3, 2, 1, 3)):
         cx = x + cell * (i + 0.5)
-        moth(s, cx, y + h * 0.5, cell / 2.6, pattern=p)
+        moth(s, cx, y + h * 0.5, min(cell / 3.0, h / 2.6), pattern=p)
         s.circle(cx, y + h * 0.5 - cell / 11, max(4, cell / 24), BRICK, 3)
 
 
@@ -1795,15 +1807,22 @@ def view_S():
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
 
     def closet_ajar(g, w, h):
-        # Unlocked: the door stands a crack open at its handle, the key left in it.
-        g.rect(w - 34, 0, 34, h, "#140f18", 6, 0)
-        g.rect(0, 0, w - 16, h, WOOD, 14)
-        g.rect(30, 30, w - 76, h / 2 - 50, WOOD2, 10, 4)
-        g.rect(30, h / 2 + 10, w - 76, h / 2 - 50, WOOD2, 10, 4)
-        g.rect(w - 76, h / 2 - 30, 30, 60, BRASS, 6, 4)
-        key_left_in(g, w - 61, h / 2 + 10, KEY_TAGS["KeyDoor"], 0.7)
+        # Unlocked: the door swung wide on its left hinge towards the player, the dark closet
+        # and its shelves behind it, the key still in the door's lock.
+        d = 120  # how far the open door reaches left of the frame
+        g.rect(d, 30, w - d, h - 60, "#140f18", 14, 6)
+        for sy in (0.36, 0.68):
+            g.rect(d + 16, 30 + (h - 60) * sy, w - d - 32, 16, WOOD3, 4, 3)
+        for k, c in enumerate((PAPER, STEEL, BRICK)):
+            g.rect(d + 40 + k * 62, 30 + (h - 60) * 0.36 - 70, 44, 70, c, 8, 3, extra=' opacity="0.55"')
+        g.poly([(d, 30), (d, h - 30), (6, h - 2), (6, 2)], WOOD)
+        g.poly([(d - 16, 84), (d - 16, h / 2 - 20), (24, h / 2 - 36), (24, 60)], WOOD2, 4)
+        g.poly([(d - 16, h / 2 + 20), (d - 16, h - 84), (24, h - 60), (24, h / 2 + 36)], WOOD2, 4)
+        g.rect(14, h / 2 - 34, 22, 68, BRASS, 6, 4)
+        key_left_in(g, 25, h / 2 + 48, KEY_TAGS["KeyDoor"], 0.55)
 
-    state("S", "ClosetAjar", (x, y, w, h), [("Door_isUnlocked", 1)], draw=closet_ajar, lock="Door")
+    state("S", "ClosetAjar", (x - 120, y - 30, w + 120, h + 60), [("Door_isUnlocked", 1)], draw=closet_ajar,
+          lock="Door")
     fit = Fit(BOAT_SRC, 590, 150, 0.229)
     spot("S", "Boat", *fit.r(BOAT_SRC))
     fit.draw(s, boat_painting)
@@ -2037,6 +2056,14 @@ def view_S():
             s.rect(860, 280, 130, 740, "#463446", 16, 5)  # the back panel, slid aside
         spot(name, "GoldenMoth", 440, 520, 200, 200)
         save(f"views/{name}.svg", s)
+    # The golden moth held up close once found, its light all round it.
+    s = Svg(VIEW_W, VIEW_H)
+    s.rect(0, 0, VIEW_W, VIEW_H, "#2a2030", 0, 0)
+    back_spot("GoldenMoth")
+    s.circle(540, 560, 380, AMBER, 0, extra=' opacity="0.16"')
+    s.circle(540, 560, 250, AMBER, 0, extra=' opacity="0.22"')
+    moth(s, 540, 560, 300, wing=AMBER, body="#8a5a1c", mark=None, pattern=3)
+    save("views/GoldenMoth.svg", s)
 
 
 MOAI_SRC = (190, 110, 700, 970)
@@ -2206,16 +2233,31 @@ def view_W():
     s.poly([(x + 40, y), (x + w - 40, y), (x + w, y + h), (x, y + h)], WOOD3)
     s.rect(x + w / 2 - 30, y + 90, 60, 60, STEEL, 10)
     keyhole_mark(s, x + w / 2, y + 116, 0.45)
-    # The lid stays shut on the wall as in its close-up; once unlocked its padlock hangs open.
     s.path(f"M{x + w / 2 - 18},{y + 92} v-22 a18,18 0 0 1 36,0 v22", sw=10, stroke=STEEL2)
+    lid = 200  # the opened lid stands up against the wall behind the hole
 
-    def unlocked(g, w, h):
-        g.rect(0, 0, w, h, WOOD3, 0, 0)
-        g.path("M22,56 v-36 a18,18 0 0 1 36,0 v6", sw=10, stroke=STEEL2)
-        g.rect(10, 50, 60, 60, STEEL, 10)
-        keyhole_mark(g, 40, 76, 0.45)
+    def trap_open(g, w, h, shaft):
+        # Unlocked, as in its close-up: the lid up, the brass hatch in the dark hole; once
+        # the hatch is solved it has swung away over the lit shaft and the ladder's top.
+        hh = h - lid
+        g.poly([(40, lid), (w - 40, lid), (w - 10, 8), (10, 8)], WOOD3)
+        g.poly([(70, lid - 20), (w - 70, lid - 20), (w - 46, 34), (46, 34)], "none", 4, FLOOR2)
+        g.poly([(40, lid), (w - 40, lid), (w, h), (0, h)], "#140f0f")
+        cx, cy = w / 2, lid + hh * 0.55
+        if shaft:
+            g.ellipse(cx, cy, w * 0.3, hh * 0.32, "#0c0a0a", 5)
+            g.ellipse(cx, cy, w * 0.2, hh * 0.2, AMBER, 0, extra=' opacity="0.3"')
+            for rx in (-40, 40):
+                g.rect(cx + rx - 8, cy - hh * 0.24, 16, hh * 0.5, WOOD2, 4, 3)
+            g.rect(cx - 48, cy - 8, 96, 14, WOOD2, 4, 3)
+        else:
+            g.ellipse(cx, cy, w * 0.3, hh * 0.32, BRASS, 5)
+            g.ellipse(cx, cy, w * 0.24, hh * 0.24, "#b8862f", 4)
 
-    state("W", "Unlocked", (x + w / 2 - 40, y + 40, 80, 120), [("Last_isUnlocked", 1)], draw=unlocked)
+    for name, shaft, req in (("TrapLid", False, [("Last_isUnlocked", 1)]),
+                             ("TrapShaft", True, [("Last_isUnlocked", 1), ("Hacchi_isCleared", 1)])):
+        state("W", name, (x, y - lid, w, h + lid), req,
+              draw=lambda g, w, h, shaft=shaft: trap_open(g, w, h, shaft), order=9 if shaft else 8)
     save("views/W.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -2259,6 +2301,12 @@ def view_W():
     for i in range(3):
         spot("MoaiAlcove", f"Stone{i}", 190 + i * 250, 1090, 200, 200)
     spot("MoaiAlcove", "Glyph", 470, 820, 140, 140)
+    # The eyes' clues, readable where the stones are pressed: tools/make_room.py shows them
+    # the moment the second eye goes in.
+    for which, (cx, cy, cw, ch) in MOAI_CLUES:
+        c = Svg(cw, ch)
+        eye_clue(c, which, 0, 0, cw, ch)
+        save(f"props/eye_clue{which}.svg", c)
     spot("MoaiAlcove", "Lamp", 920, 1120, 80, 80)
     save("views/MoaiAlcove.svg", s)
     s = Svg(VIEW_W, VIEW_H)
@@ -2344,6 +2392,9 @@ def make_feedback_ui():
     s = Svg(960, 120)  # the strip a short message of the room is written on
     s.rect(6, 6, 948, 108, "#1b1a2b", 40, 4, AMBER, extra=' opacity="0.92"')
     save("ui/toast.svg", s)
+    s = Svg(330, 62)  # the dark plate the compass stands on, readable on a light wall
+    s.rect(3, 3, 324, 56, "#1b1a2b", 28, 3, "#6e6a8e", extra=' opacity="0.85"')
+    save("ui/compass_plate.svg", s)
     for i, wall in enumerate("NESW"):
         s = Svg(200, 44)
         for k in range(4):

@@ -29,17 +29,17 @@ WORDED = {"MoaiWalk"}
 # prefix (through the first line equal to `upto`; None: a new game) and lines of their own.
 C = "tap /FrameManager/Main/"
 CLOSET = "expect view Closet"
-BOMB_DEFUSED = [C + "Closet/ToBomb"] + [C + "BombPanel/Panel/D0"] * 3 + [C + "BombPanel/Panel/D2"] * 2 + [
+BOMB_DEFUSED = ["wait 1", C + "Closet/ToBomb"] + [C + "BombPanel/Panel/D0"] * 3 + [C + "BombPanel/Panel/D2"] * 2 + [
     C + "BombPanel/Panel/Stop", "wait 1"]
 EXTRA = {
     "Books": (None, ["start main", C + "N/ToRight", C + "E/ToRight", C + "S/ToBooks"]),
     "Boat": (None, ["start main", C + "N/ToRight", C + "E/ToRight", C + "S/ToBoat"]),
     "Tiles": (None, ["start main", C + "N/ToRight", C + "E/ToTiles"]),
     "Clock": (None, ["start main", C + "N/ToRight", C + "E/ToClock"]),
-    "Specimens": (CLOSET, [C + "Closet/ToSpecimens"]),
-    "BombPanel": (CLOSET, [C + "Closet/ToBomb", "wait 3"]),
+    "Specimens": (CLOSET, ["wait 1", C + "Closet/ToSpecimens"]),
+    "BombPanel": (CLOSET, ["wait 1", C + "Closet/ToBomb", "wait 3"]),
     "Niche": (CLOSET, BOMB_DEFUSED + [C + "BombPanel/Back", C + "Closet/ToNiche"]),
-    "BlownWall": (CLOSET, [C + "Closet/ToBomb", "wait 181", "wait 6"]),
+    "BlownWall": (CLOSET, ["wait 1", C + "Closet/ToBomb", "wait 181", "wait 6"]),
     # The plank with its four nails, before the crowbar draws them.
     "Planks": ("expect view Planks", []),
     # The knob and its two turn buttons, before the box is solved.

@@ -342,8 +342,11 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     name = f"Lock{lock}"
     path = f"{V(view_name)}/{name}"
     group, handler = rattle(view_name, spot_name, name, locked_look)
+    # The opened padlock stands at the hot-spot's right end, off the key plate it opened.
+    badge_x = round(max(0.0, size(view_name, spot_name)[0] / 2 - 0.65), 3)
     opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
-        unlocked_look or {"name": "Badge", "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
+        unlocked_look or {"name": "Badge", "position": [badge_x, 0],
+                          "components": [sprite("ui/unlocked.svg", 1.1, 1.1, 40)]},
         {"name": "GoSoon", "components": [
             {"type": "Animator", "states": [{"name": "Wait", "clip": "anims/open_soon.json"}]},
             {"type": "AnimationSub", "sms": [{"obj": path, "func": "OnTapRelease"}]}]}]}
@@ -373,9 +376,19 @@ def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
              "components": [collider(view_name, spot_name), gate, comp, handler]}, group]
 
 
+def step_back_arrow(dial_size):
+    """A tap on a dial steps it on; this arrow just under it steps it back, clear of the
+    picture it would otherwise cover."""
+    return {"name": "down", "position": [0, round(-dial_size[1] / 2 - 0.3, 3)],
+            "components": [{"type": "BoxCollider2D", "size": [0.7, 0.5]},
+                           sprite("panels/arrow_down.svg", 0.44, 0.44, 21), {"type": "ButtonUpDown"}]}
+
+
 def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=None, lamp=True,
-                extra_children=(), **fields):
-    """An image panel on a view; dial i takes spot "Dial<i>"; its sprite list is shared."""
+                extra_children=(), step_back=True, **fields):
+    """An image panel on a view; dial i takes spot "Dial<i>"; its sprite list is shared. Dials
+    of more than two pictures get an arrow under them that steps back (`step_back=False` for
+    tiles that touch each other, such as a picture cut in pieces)."""
     ppath = f"{V(view_name)}/Panel"
     buttons, dials = [], []
     for i, a in enumerate(answer):
@@ -385,13 +398,8 @@ def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=
         holder = f"Sprites{i}" if callable(sprites) else "Sprites"
         dial = tpl("dial", f"D{i}", pos=at(view_name, f"Dial{i}"), size=dsize,
                    kind="InputPanelImageButton", sprites=f"{ppath}/{holder}")
-        if len(lists) > 4:
-            # A tap on the dial steps it on; the arrow in its corner steps it back.
-            dial["children"] = [{"name": "down", "position": [round(dsize[0] / 2 - 0.32, 3),
-                                                              round(-dsize[1] / 2 + 0.32, 3)],
-                                 "components": [{"type": "BoxCollider2D", "size": [0.6, 0.6]},
-                                                sprite("panels/arrow_down.svg", 0.5, 0.5, 21),
-                                                {"type": "ButtonUpDown"}]}]
+        if step_back and len(lists) > 2:
+            dial["children"] = [step_back_arrow(dsize)]
         dials.append(dial)
         buttons.append({"button": f"{ppath}/D{i}", "ans": a})
     holders = []
@@ -453,9 +461,10 @@ WALL_LETTERS = {"N": "北", "E": "東", "S": "南", "W": "西"}
 def compass(name):
     """Which wall the player faces: its letter and four dots, the current one lit, small at
     the top of the wall. Nothing to tap: it has no collider."""
-    return {"name": "Compass", "position": [0, 9.28], "children": [
+    return {"name": "Compass", "position": [0, 9.26], "children": [
+        {"name": "Plate", "position": [-0.2, 0], "components": [sprite("ui/compass_plate.svg", 3.3, 0.62, 24)]},
         {"name": "Dots", "position": [0.35, 0], "components": [sprite(f"ui/compass_{name}.svg", 2.0, 0.44, 25)]},
-        label("Letter", name, WALL_LETTERS[name], [-0.95, 0], 36, (0.96, 0.76, 0.35, 1), order=26)]}
+        label("Letter", name, WALL_LETTERS[name], [-1.05, 0], 42, (0.98, 0.8, 0.4, 1), order=26)]}
 
 
 # The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
@@ -789,19 +798,45 @@ def views_south():
     out.append(view("FlagOpen", back("Closet"), pickup("FlagOpen", "Eye2", "Eye2")))
     out.append(view("SafePanel", back("Closet"), safe_panel()))
     out.append(view("SafeOpen", back("Closet"), pickup("SafeOpen", "Gun", "Gun")))
-    out.append(view("BombPanel", back("Closet"), bomb_panel(),
+    # The countdown starts as the bomb's view opens: the first time, words say so; once it has
+    # gone off, the blown wall says what happened.
+    warn = toast("Warning", "A countdown has started! Set the three wires and press the red button before it ends.",
+                 "カウントダウンが始まった！ 時間内に3本の線を合わせて、赤いボタンを押そう。",
+                 states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)
+    bomb_says = {"name": "Says", "components": [
+        {"type": "ShowItem", "spSet": f"{V('BombPanel')}/Says/Warning",
+         "requirement": [{"key": "Bomb_isCleared", "v": 0}, {"key": "BlownWall_isOpened", "v": 0}]}],
+        "children": [warn]}
+    blown = toast("Blown", "The bomb went off and blew a hole in the closet's back wall.",
+                  "爆弾が爆発して、クローゼットの奥の壁に穴があいた。",
+                  states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False)
+    blown_says = {"name": "Says", "components": [
+        {"type": "ShowItem", "spSet": f"{V('BlownWall')}/Says/Blown",
+         "requirement": [{"key": "BlownWall_isOpened", "v": 0}]}], "children": [blown]}
+    out.append(view("BombPanel", back("Closet"), bomb_panel(), bomb_says,
                     {"name": "Timer", "position": at("BombPanel", "Timer"), "components": [
                         text("", 100, (0.6, 1, 0.6, 1), 30)]}))
-    out.append(view("BlownWall", back("Closet"), golden_moth("BlownWall"),
+    out.append(view("BlownWall", back("Closet"), *golden_moth("BlownWall"), blown_says,
                     {"name": "Remember", "components": [
                         {"type": "SetVariable", "_variable": "BlownWall_isOpened", "_value": 1}]}))
-    out.append(view("Niche", back("Closet"), golden_moth("Niche")))
+    out.append(view("Niche", back("Closet"), *golden_moth("Niche")))
+    out.append(view("GoldenMoth", back("Closet"),
+                    label("Found", "The golden moth! The room's hidden treasure is yours.",
+                          "金色の蛾を見つけた！ この部屋のかくれた宝物だ。", [0, -1.4], 50, box=[9.4, 1.6])))
     return out
 
 
 def golden_moth(view_name):
-    return {"name": "GoldenMoth", "position": at(view_name, "GoldenMoth"),
-            "components": [sprite("props/golden_moth.svg", 2, 2, 12)]}
+    """The room's hidden treasure, behind the closet's back wall: a tap takes it (a find the
+    ending counts) and shows it close up; once found it is gone from the wall."""
+    path = f"{V(view_name)}/GoldenMoth"
+    return [{"name": "GoldenMoth", "position": at(view_name, "GoldenMoth"), "components": [
+        collider(view_name, "GoldenMoth"), sprite("props/golden_moth.svg", 2, 2, 12),
+        {"type": "FrameMoverReq", "requirement": [{"key": "GoldenMoth_isFound", "v": 0}],
+         "nextFrame": V("GoldenMoth"), "soundMove": snd("Get"), "ChangeValueWithFrameMove": True,
+         "variable": "GoldenMoth_isFound", "_value": 1}]},
+        {"name": "MothGate", "components": [
+            {"type": "ShowObject", "obj": path, "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}]}]
 
 
 def safe_panel():
@@ -825,6 +860,8 @@ def bomb_panel():
     ppath = f"{V('BombPanel')}/Panel"
     dials = [tpl("dial", f"D{i}", pos=at("BombPanel", f"Dial{i}"), size=size("BombPanel", f"Dial{i}"),
                  kind="InputPanelBombButton", sprites=f"{ppath}/Sprites") for i in range(3)]
+    for d in dials:
+        d["children"] = [step_back_arrow(size("BombPanel", "Dial0"))]
     return {"name": "Panel", "components": [
         {"type": "InputPanelBomb", "_name": "Bomb",
          "buttons": [{"button": f"{ppath}/D{i}", "ans": a} for i, a in enumerate([3, 0, 2])],
@@ -890,9 +927,18 @@ def views_west():
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
-    out.append(view("PicPicPanel", back("W"),
-                    image_panel("PicPicPanel", "PicPic",
-                                lambda t: [f"tile{t}_{k}" for k in range(4)], [2, 1, 3, 2])))
+    # The solve opens the fridge's hatch, out of sight: its lamp lighting says so in words.
+    lamp_x, lamp_y = at("PicPicPanel", "Lamp")
+    heard = toast("Heard", "Something clicked open in the kitchen.", "台所のほうで、何かがカチッと開いた。",
+                  states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False,
+                  position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
+    picpic = image_panel("PicPicPanel", "PicPic", lambda t: [f"tile{t}_{k}" for k in range(4)],
+                         [2, 1, 3, 2], step_back=False)
+    lamps = next(c for c in picpic["children"] if c.get("template") == "templates/lamps.json")
+    lamps["patch"] = {"LampOK": {"components": [
+        {"type": "ShowItem", "spSet": f"{V('PicPicPanel')}/Panel/Lamps/LampOK/Heard",
+         "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}}
+    out.append(view("PicPicPanel", back("W"), picpic))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
     ppath = f"{V('MoaiAlcove')}/Panel"
@@ -902,8 +948,16 @@ def views_west():
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
              "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
             # No clue under a hole: either eye fits either hole, and the hole does not know
-            # which one it holds. Both clues show on the wall once both eyes are in.
-            "children": [{"name": "Set", "components": [sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12)]}]})
+            # which one it holds. Both clues show, here and on the wall, once both eyes are in:
+            # the eye going in shows them.
+            "children": [{"name": "Set", "components": [
+                sprite(f"props/eye_set{i}.svg", 1.2, 1.2, 12),
+                {"type": "ShowItem", "spSet": f"{V('MoaiAlcove')}/Clues",
+                 "requirement": [{"key": "issEye1", "v": 1}, {"key": "issEye2", "v": 1}]}]}]})
+    alcove.append({"name": "Clues", "active": False, "children": [
+        {"name": f"Clue{which}", "position": [round((x + w / 2) / 100 - 5.4, 3), round(9.6 - (y + h / 2) / 100, 3)],
+         "components": [sprite(f"props/eye_clue{which}.svg", round(w / 100, 3), round(h / 100, 3), 30)]}
+        for which, (x, y, w, h) in make_art.MOAI_CLUES]})
     stones = []
     for i, nm in enumerate(("moon", "sun", "star")):
         # A pressing button shows no picture of its own at rest: the stone lies on a child, and
@@ -1068,6 +1122,8 @@ def inventory():
         {"name": "Mag", "position": [4.1, -7.5 - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_detail.svg", 1.7, 1.4, 60),
             {"type": "MagOnClick"}]},
+        # What a target that refuses the selected item says (the strip of the room's messages).
+        toast("DoesNotFit", "That doesn't work here.", "ここでは使えないようだ。", position=[0, -2.6 - bar_y]),
     ]}
 
 
@@ -1139,7 +1195,7 @@ def hint_manager():
         "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "/BombTimer/WhiteOut"}],
         "children": [
             box("AdMessageBox", "Watch a short video to unlock this hint?",
-                "動画を見てヒントを見ますか？", [
+                "動画を見てヒントを表示しますか？", [
                     button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm, order=396),
                     button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm, order=396)]),
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
@@ -1188,7 +1244,9 @@ def main_scene():
          "objFrameManager": "/FrameManager", "frameBombDoor": V("BlownWall")}],
         "children": [{"name": "WhiteOut", "active": False, "components": [
             sprite("ui/white.svg", 10.8, 19.2, 500), {"type": "BoxCollider2D", "size": [10.8, 19.2]},
-            {"type": "WhiteOut"}]}]})
+            {"type": "WhiteOut"}],
+            "children": [label("Boom", "BOOM! The bomb went off.", "ドカン！ 爆弾が爆発した。", [0, 2], 80,
+                               (0.11, 0.1, 0.16, 1), order=501, box=[9.4, 2])]}]})
     objs.append(inventory())
     objs.append(gui_common())
     objs.append({"name": "Nowloading", "components": [
@@ -1266,7 +1324,7 @@ TITLE_TEXT = {
                 "The question mark gives a hint.",
     "howto_ja": "部屋のあちこちをタップして調べよう。\nアイテムはタップで手に入る。\n"
                 "下の枠で選んで、使う場所をタップ。\n虫めがねで選んだアイテムを拡大。\n"
-                "ダイヤルはタップで回る。\n左下の▼で前へ、家でタイトルへ。\n？のボタンでヒント。",
+                "ダイヤルはタップで回る。\n左下の▼で戻る、家でタイトルへ。\n？のボタンでヒント。",
     "info_en": "MOTHLIGHT\nA room escape by the lamp-maker's moths.\nArt, puzzles and sounds made for "
                "this game.",
     "info_ja": "MOTHLIGHT\nランプ職人の屋根裏からの脱出ゲーム。\n絵・謎・音はすべてこのゲームのために"
@@ -1276,7 +1334,8 @@ TITLE_TEXT = {
 
 # Keys the room's components need beyond the catalogue: the bomb's three dial settings, and
 # the closet's back wall once the bomb has blown it open.
-EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0}]
+EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0},
+                                                                   {"key": "GoldenMoth_isFound", "v": 0}]
 
 
 def settings_object():
@@ -1295,9 +1354,10 @@ def settings_object():
 
 def arrow_with_caption(arrow):
     """The title's arrows flip between New Game and Continue; a caption under the button, shown
-    with the arrows, says so (they would pass for a language switch)."""
+    with the arrows, says so (they would pass for a language switch). It is as light as the
+    title's other words and large enough to read on a phone."""
     arrow["children"].append(label("Caption", "< >  New Game / Continue", "< >  はじめから／つづきから",
-                                   [4.2, -0.92], 30, (0.96, 0.93, 0.85, 0.8), order=160))
+                                   [4.2, -0.97], 40, order=160))
     return arrow
 
 
@@ -1319,12 +1379,12 @@ def title_scene():
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
-        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.2]),
-            button("Continue", "Continue", "つづきから", [0, -3.2]),
-            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.2], 1.6, "OnArrowLRClick", "/Title")),
-            button("ArrowR", ">", ">", [4.2, -3.2], 1.6, "OnArrowLRClick", "/Title"),
-            button("HowTo", "How to play", "遊び方", [-2.3, -5.0], 4.2),
-            button("Infomation", "About", "情報", [2.3, -5.0], 4.2),
+        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
+            button("Continue", "Continue", "つづきから", [0, -3.1]),
+            arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
+            button("ArrowR", ">", ">", [4.2, -3.1], 1.6, "OnArrowLRClick", "/Title"),
+            button("HowTo", "How to play", "遊び方", [-2.3, -5.05], 4.2),
+            button("Infomation", "About", "情報", [2.3, -5.05], 4.2),
             button("Share", "Share", "シェア", [-3.1, -6.6], 3.8),
             button("Facebook", "f", "f", [-0.3, -6.6], 1.8),
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
@@ -1381,6 +1441,14 @@ def ed_scene():
                                 {"type": "TapHandler", "kind": "Option", "callObject": ed,
                                  "callFunction": "ShowGUI"}]
     objs.append({"name": "Ending", "children": [backdrop("ending")]})
+    # The golden moth found or missed, said under the rank.
+    gui.append({"name": "Moth", "components": [
+        {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
+        {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
+        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 4.5], 46,
+                           (0.96, 0.76, 0.35, 1)),
+                     label("Missed", "The golden moth is still hiding in the room.",
+                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 4.5], 46, (0.8, 0.78, 0.86, 1))]})
     objs.append({"name": "GUI", "children": gui})
     objs.append(nowloading())
     objs.append({"name": "EdManager", "components": manager, "children": [white]})

@@ -107,7 +107,7 @@ void CollectRequirementKeys(const eng::Json& j, std::vector<std::string>& keys) 
     }
 }
 
-void CoreChecks(const Built& b, LintReport& report) {
+void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& report) {
     const LintScene& sc = b.scene;
     // View names are the identity of views: unique across every group.
     std::map<std::string, int> views;
@@ -185,12 +185,13 @@ void CoreChecks(const Built& b, LintReport& report) {
     for (auto& m : missing)
         report.Problem(sc.name, "missing asset file " + m);
 
-    // Progress keys named by requirement lists and movers exist in the catalogue.
+    // Progress keys named by requirement lists and movers exist in the catalogue, or are the
+    // one the game keeps in memory only.
     std::vector<std::string> keys;
     CollectRequirementKeys(b.json, keys);
     std::set<std::string> bad;
     for (auto& k : keys)
-        if (!game::Settings::Has(k)) bad.insert(k);
+        if (!catalogue.count(k) && k != game::Settings::kMemoryOnlyKey) bad.insert(k);
     for (auto& k : bad)
         report.Problem(sc.name, "progress key \"" + k + "\" is not in the catalogue");
 }
@@ -238,15 +239,17 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
         try {
             auto title = Build(contentDir, "title");
             collect(title->scene);
-        } catch (const eng::SceneError&) {
+        } catch (const eng::SceneError& e) {
+            // Without it the keys of the room's extension would all read as unknown.
+            std::cerr << "lint: the title scene, which holds the room's catalogue extension, "
+                         "does not load: "
+                      << e.what() << "\n";
+            code = 2;
         }
     }
+    const game::ProgressMap catalogue = game::Settings::Catalogue(extension);
     for (auto& b : built) {
-        game::Settings::Init();
-        for (auto& e : extension)
-            game::Settings::Set(e.key, e.v);
-        game::Settings::Set("Bomb_isCleared", 0);
-        CoreChecks(*b, report);
+        CoreChecks(*b, catalogue, report);
         for (auto& c : Checks())
             c(b->scene, report);
     }

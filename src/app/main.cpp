@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     rep->add_option("--resume", resume, "Internal: where a restarted replay goes on");
     rep->add_option("--resume-scene", resumeScene, "Internal: the scene a restarted replay boots");
     rep->add_option("scripts", replay.scripts, "Replay scripts")->required();
+    rep->footer(app::ReplayCommandHelp());
 
     std::filesystem::path lintContent;
     std::vector<std::string> lintScenes;

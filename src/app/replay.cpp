@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -73,11 +76,18 @@ namespace {
 using ScriptError = ReplayScriptError;
 using CheckFailed = ReplayCheckFailed;
 
-std::vector<ReplayCommand>& Commands() {
-    static std::vector<ReplayCommand> commands;
+// A deque: an entry stays where it is while later ones are registered.
+std::deque<ReplayCommand>& Commands() {
+    static std::deque<ReplayCommand> commands;
     return commands;
 }
 
+// Work given before its command was registered: static initialisation runs the files in no
+// set order.
+std::map<std::string, ReplayCommandRun>& PendingWork() {
+    static std::map<std::string, ReplayCommandRun> pending;
+    return pending;
+}
 bool ParseInt(const std::string& s, int64_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -105,6 +115,9 @@ constexpr int64_t kMaxFrames = 10000000;
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
+
+// The `restart` line: the runner ends this process and goes on in a new one.
+struct RestartRequested {};
 
 class Runner : public ReplayContext {
   public:
@@ -189,8 +202,9 @@ class Runner : public ReplayContext {
                 file_ = file;
                 line_ = line.number;
                 try {
-                    if (line.words[0] == "restart") return Restart(s, line.number);
                     Execute(line.words);
+                } catch (const RestartRequested&) {
+                    return Restart(s, line.number);
                 } catch (const CheckFailed& e) {
                     std::cerr << file << ":" << line.number << ": " << e.what() << "\n";
                     return 1;
@@ -213,10 +227,6 @@ class Runner : public ReplayContext {
     }
 
   private:
-    void Need(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
-        if (w.size() < min + 1 || w.size() > max + 1)
-            throw ScriptError(std::string("usage: ") + usage);
-    }
     void Boot(const std::string& scene) {
         session_.reset();
         // The new game's log lines count from before it exists: the preference store reports
@@ -297,205 +307,211 @@ class Runner : public ReplayContext {
     }
 
     void Execute(const std::vector<std::string>& w) {
-        const std::string& cmd = w[0];
-        if (action_ && (cmd == "start" || cmd == "restart" || cmd == "screenshot" ||
-                        (cmd == "server" && !(w.size() == 2 && w[1] == "wait")))) {
-            HandOver(LiveAction::Kind::Driver, 0);
-            action_->words = w;
-        } else if (action_ && cmd == "server") {
-            HandOver(LiveAction::Kind::Settle, 0);
-        } else if (action_ && (cmd == "lang" || cmd == "platform")) {
-            throw ScriptError(cmd + ": a running page keeps the " + cmd + " it was opened with");
-        } else if (cmd == "lang") {
-            Need(w, 1, 1, "lang ja|en");
-            if (w[1] != "ja" && w[1] != "en") throw ScriptError("usage: lang ja|en");
-            opts_.game.lang = w[1];
-            if (session_) session_->platform().language = w[1];
-        } else if (cmd == "platform") {
-            Need(w, 1, 1, "platform android|ios|editor|desktop");
-            bool ok = false;
-            eng::PlatformId id = ParsePlatform(w[1], ok);
-            if (!ok) throw ScriptError("usage: platform android|ios|editor|desktop");
-            opts_.game.platform = w[1];
-            if (session_) session_->platform().id = id;
-        } else if (cmd == "start") {
-            Need(w, 0, 1, "start [SCENE]");
-            Boot(w.size() > 1 ? w[1] : "title");
-        } else if (cmd == "tap") {
-            Need(w, 1, 1, "tap PATH");
-            Tapped(Pointer("tap", w[1]));
-        } else if (cmd == "press") {
-            Need(w, 1, 1, "press PATH");
-            Tapped(Pointer("press", w[1]));
-        } else if (cmd == "release") {
-            Need(w, 1, 1, "release PATH");
-            Tapped(Pointer("release", w[1]));
-        } else if (cmd == "click") {
-            Need(w, 2, 2, "click X Y");
-            double x = 0, y = 0;
-            if (!ParseDecimal(w[1], x) || !ParseDecimal(w[2], y))
-                throw ScriptError("click: not a point of the 1080 x 1920 picture: " + w[1] + " " +
-                                  w[2]);
-            if (!HandsOverInput()) {
-                Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
-            } else if (x > 1080 || y > 1920) {
-                Tapped("the point (" + w[1] + ", " + w[2] + ") is outside the 1080 x 1920 picture");
-            } else {
-                HandOver(LiveAction::Kind::Pointer, 1);
-                action_->pointer = "tap";
-                action_->pixel = eng::DesignToScreen(
-                    Game().world(), {static_cast<float>(x), static_cast<float>(y)});
-            }
-        } else if (cmd == "wait") {
-            Need(w, 1, 1, "wait SECONDS");
-            double s = 0;
-            if (!ParseDecimal(w[1], s)) throw ScriptError("wait: not a number of seconds: " + w[1]);
-            if (s * 60.0 > static_cast<double>(kMaxFrames))
-                throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
-                                  " seconds: " + w[1]);
-            if (HandsOverInput())
-                HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
-            else
-                Game().Wait(s);
-        } else if (cmd == "frames") {
-            Need(w, 1, 1, "frames N");
-            int64_t n = 0;
-            if (!ParseInt(w[1], n) || n < 0 || n > kMaxFrames)
-                throw ScriptError("frames: not a frame count: " + w[1]);
-            if (HandsOverInput())
-                HandOver(LiveAction::Kind::Frames, static_cast<int>(n));
-            else
-                Game().Frames(static_cast<int>(n));
-        } else if (cmd == "key") {
-            Need(w, 1, 1, "key back");
-            if (w[1] != "back") throw ScriptError("usage: key back");
-            if (HandsOverInput())
-                HandOver(LiveAction::Kind::BackKey, 1);
-            else
-                Game().BackKey();
-        } else if (cmd == "expect") {
+        const ReplayCommand* c = nullptr;
+        size_t skip = 1;
+        if (w[0] == "expect") {
             if (w.size() < 2) throw ScriptError("usage: expect WHAT ...");
-            Expect(w);
-            ++checks_;
-        } else if (!RunRegistered(cmd, w, 1)) {
-            throw ScriptError("unknown command \"" + cmd + "\"");
+            c = FindReplayCommand("expect " + w[1]);
+            if (!c) throw ScriptError("unknown check \"" + w[1] + "\"");
+            skip = 2;
+        } else {
+            c = FindReplayCommand(w[0]);
+            if (!c) throw ScriptError("unknown command \"" + w[0] + "\"");
+        }
+        std::vector<std::string> args(w.begin() + static_cast<std::ptrdiff_t>(skip), w.end());
+        if (action_) {
+            switch (c->live ? c->live(args) : LiveUse::Here) {
+                case LiveUse::Here:
+                    break;
+                case LiveUse::Driver:
+                    HandOver(LiveAction::Kind::Driver, 0);
+                    action_->words = w;
+                    return;
+                case LiveUse::Settle:
+                    HandOver(LiveAction::Kind::Settle, 0);
+                    return;
+                case LiveUse::Refused:
+                    throw ScriptError(w[0] + ": a running page keeps the " + w[0] +
+                                      " it was opened with");
+            }
+        }
+        if (args.size() < c->minArgs || args.size() > c->maxArgs) Usage(c->usage);
+        if (!c->run) throw ScriptError(c->name + ": this build cannot carry it out");
+        c->run(*this, args);
+        if (c->IsCheck()) ++checks_;
+    }
+
+  public:
+    using Args = std::vector<std::string>;
+
+    // The core commands: they work on the runner's own game, cursors and hand-over.
+    void Lang(const Args& a) {
+        if (a[0] != "ja" && a[0] != "en") Usage("lang ja|en");
+        opts_.game.lang = a[0];
+        if (session_) session_->platform().language = a[0];
+    }
+    void SetPlatform(const Args& a) {
+        bool ok = false;
+        eng::PlatformId id = ParsePlatform(a[0], ok);
+        if (!ok) Usage("platform android|ios|editor|desktop");
+        opts_.game.platform = a[0];
+        if (session_) session_->platform().id = id;
+    }
+    void StartGame(const Args& a) { Boot(a.empty() ? "title" : a[0]); }
+    void RestartProcess(const Args&) { throw RestartRequested{}; }
+    void TapObject(const Args& a) { Tapped(Pointer("tap", a[0])); }
+    void PressObject(const Args& a) { Tapped(Pointer("press", a[0])); }
+    void ReleaseObject(const Args& a) { Tapped(Pointer("release", a[0])); }
+    void ClickPoint(const Args& a) {
+        double x = 0, y = 0;
+        if (!ParseDecimal(a[0], x) || !ParseDecimal(a[1], y))
+            throw ScriptError("click: not a point of the 1080 x 1920 picture: " + a[0] + " " +
+                              a[1]);
+        if (!HandsOverInput()) {
+            Tapped(Game().Click(static_cast<float>(x), static_cast<float>(y)));
+        } else if (x > 1080 || y > 1920) {
+            Tapped("the point (" + a[0] + ", " + a[1] + ") is outside the 1080 x 1920 picture");
+        } else {
+            HandOver(LiveAction::Kind::Pointer, 1);
+            action_->pointer = "tap";
+            action_->pixel =
+                eng::DesignToScreen(Game().world(), {static_cast<float>(x), static_cast<float>(y)});
         }
     }
-
-    bool RunRegistered(const std::string& name, const std::vector<std::string>& w, size_t skip) {
-        const ReplayCommand* c = FindReplayCommand(name);
-        if (!c) return false;
-        std::vector<std::string> args(w.begin() + static_cast<std::ptrdiff_t>(skip), w.end());
-        if (args.size() < c->minArgs || args.size() > c->maxArgs) Usage(c->usage);
-        c->run(*this, args);
-        return true;
+    void WaitSeconds(const Args& a) {
+        double s = 0;
+        if (!ParseDecimal(a[0], s)) throw ScriptError("wait: not a number of seconds: " + a[0]);
+        if (s * 60.0 > static_cast<double>(kMaxFrames))
+            throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
+                              " seconds: " + a[0]);
+        if (HandsOverInput())
+            HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
+        else
+            Game().Wait(s);
+    }
+    void RunFrames(const Args& a) {
+        int64_t n = 0;
+        if (!ParseInt(a[0], n) || n < 0 || n > kMaxFrames)
+            throw ScriptError("frames: not a frame count: " + a[0]);
+        if (HandsOverInput())
+            HandOver(LiveAction::Kind::Frames, static_cast<int>(n));
+        else
+            Game().Frames(static_cast<int>(n));
+    }
+    void Key(const Args& a) {
+        if (a[0] != "back") Usage("key back");
+        if (HandsOverInput())
+            HandOver(LiveAction::Kind::BackKey, 1);
+        else
+            Game().BackKey();
     }
 
-    void Expect(const std::vector<std::string>& w) {
-        const std::string& what = w[1];
+    void ExpectScene(const Args& a) {
         Session& g = Game();
-        if (what == "scene") {
-            Need(w, 2, 2, "expect scene NAME");
-            if (g.world().sceneName() != w[2])
-                Fail("scene " + w[2], "scene " + g.world().sceneName());
-        } else if (what == "active" || what == "inactive") {
-            Need(w, 2, 2, "expect active|inactive PATH");
-            eng::GameObject* o = g.world().FindPath(w[2][0] == '/' ? w[2] : "/" + w[2]);
-            if (!o) o = g.Resolve(w[2]);
-            bool want = what == "active";
-            if (!o) {
-                if (want) Fail(w[2] + " active", "no such object");
+        if (g.world().sceneName() != a[0]) Fail("scene " + a[0], "scene " + g.world().sceneName());
+    }
+    void ExpectActive(const Args& a, bool want) {
+        Session& g = Game();
+        eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
+        if (!o) o = g.Resolve(a[0]);
+        if (!o) {
+            if (want) Fail(a[0] + " active", "no such object");
+            return;
+        }
+        if (o->activeInHierarchy() != want)
+            Fail(a[0] + (want ? " active" : " inactive"),
+                 o->activeInHierarchy() ? "active" : "inactive");
+    }
+    void ExpectActive(const Args& a) { ExpectActive(a, true); }
+    void ExpectInactive(const Args& a) { ExpectActive(a, false); }
+    void ExpectView(const Args& a) {
+        auto views = Game().ActiveViews();
+        std::string found;
+        for (auto& v : views)
+            found += (found.empty() ? "" : ", ") + v;
+        if (views.size() != 1 || views[0] != a[0])
+            Fail("view " + a[0], views.empty() ? "no active view" : "view " + found);
+    }
+    void ExpectProgress(const Args& a) {
+        Game();
+        int64_t v = 0;
+        if (!ParseInt(a[1], v)) throw ScriptError("expect progress: not an integer: " + a[1]);
+        if (!game::Settings::Has(a[0])) Fail(a[0] + " = " + a[1], "no such progress key");
+        int32_t got = game::Settings::Get(a[0]);
+        if (got != v) Fail(a[0] + " = " + a[1], a[0] + " = " + std::to_string(got));
+    }
+    void ExpectPref(const Args& a) {
+        auto& p = Game().prefs();
+        if (auto i = p.FindInt(a[0])) {
+            if (std::to_string(*i) != a[1])
+                Fail(a[0] + " = " + a[1], a[0] + " = " + std::to_string(*i));
+        } else if (auto s = p.FindString(a[0])) {
+            if (*s != a[1]) Fail(a[0] + " = " + Quote(a[1]), a[0] + " = " + Quote(*s));
+        } else {
+            Fail(a[0] + " = " + a[1], "no preference " + a[0]);
+        }
+    }
+    void ExpectNoPref(const Args& a) {
+        if (Game().prefs().Has(a[0])) Fail("no preference " + a[0], "one");
+    }
+    void ExpectLog(const Args& a) {
+        Game();
+        auto lines = eng::Log::Get().LinesFrom(logCursor_);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text.find(a[0]) != std::string::npos) {
+                logCursor_ += i + 1;
                 return;
             }
-            if (o->activeInHierarchy() != want)
-                Fail(w[2] + " " + what, o->activeInHierarchy() ? "active" : "inactive");
-        } else if (what == "view") {
-            Need(w, 2, 2, "expect view NAME");
-            auto views = g.ActiveViews();
-            std::string found;
-            for (auto& v : views)
-                found += (found.empty() ? "" : ", ") + v;
-            if (views.size() != 1 || views[0] != w[2])
-                Fail("view " + w[2], views.empty() ? "no active view" : "view " + found);
-        } else if (what == "progress") {
-            Need(w, 3, 3, "expect progress KEY VALUE");
-            int64_t v = 0;
-            if (!ParseInt(w[3], v)) throw ScriptError("expect progress: not an integer: " + w[3]);
-            if (!game::Settings::Has(w[2])) Fail(w[2] + " = " + w[3], "no such progress key");
-            int32_t got = game::Settings::Get(w[2]);
-            if (got != v) Fail(w[2] + " = " + w[3], w[2] + " = " + std::to_string(got));
-        } else if (what == "pref") {
-            Need(w, 3, 3, "expect pref KEY VALUE");
-            auto& p = g.prefs();
-            if (auto i = p.FindInt(w[2])) {
-                if (std::to_string(*i) != w[3])
-                    Fail(w[2] + " = " + w[3], w[2] + " = " + std::to_string(*i));
-            } else if (auto s = p.FindString(w[2])) {
-                if (*s != w[3]) Fail(w[2] + " = " + Quote(w[3]), w[2] + " = " + Quote(*s));
-            } else {
-                Fail(w[2] + " = " + w[3], "no preference " + w[2]);
+        std::string last = lines.empty() ? "no line" : Quote(lines.back().text);
+        Fail("a log line containing " + Quote(a[0]),
+             std::to_string(lines.size()) + " new lines, the last " + last);
+    }
+    void ExpectCovered(const Args& a) {
+        eng::Vec2 px;
+        std::string why = Game().TapPixel(a[0], px);
+        std::string want = a[0] + " covered" + (a.size() > 1 ? " by " + a[1] : "");
+        if (why.empty()) Fail(want, "a click reaches it");
+        if (a.size() > 1 && why.find("goes to " + a[1]) == std::string::npos) Fail(want, why);
+    }
+    void ExpectNoProblems(const Args&) {
+        Game();
+        auto lines = eng::Log::Get().LinesFrom(problemCursor_);
+        problemCursor_ = eng::Log::Get().Count();
+        for (auto& l : lines)
+            if (l.level != eng::LogLevel::Info)
+                Fail("no warning or error",
+                     std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
+    }
+    void ExpectSound(const Args& a) {
+        auto& plays = Game().mixer().plays;
+        for (size_t i = soundCursor_; i < plays.size(); ++i)
+            if (plays[i].who == a[0]) {
+                soundCursor_ = i + 1;
+                return;
             }
-        } else if (what == "no-pref") {
-            Need(w, 2, 2, "expect no-pref KEY");
-            if (g.prefs().Has(w[2])) Fail("no preference " + w[2], "one");
-        } else if (what == "log") {
-            Need(w, 2, 2, "expect log \"TEXT\"");
-            auto lines = eng::Log::Get().LinesFrom(logCursor_);
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (lines[i].text.find(w[2]) != std::string::npos) {
-                    logCursor_ += i + 1;
-                    return;
-                }
-            std::string last = lines.empty() ? "no line" : Quote(lines.back().text);
-            Fail("a log line containing " + Quote(w[2]),
-                 std::to_string(lines.size()) + " new lines, the last " + last);
-        } else if (what == "covered") {
-            Need(w, 2, 3, "expect covered PATH [COVERER]");
-            eng::Vec2 px;
-            std::string why = g.TapPixel(w[2], px);
-            std::string want = w[2] + " covered" + (w.size() > 3 ? " by " + w[3] : "");
-            if (why.empty()) Fail(want, "a click reaches it");
-            if (w.size() > 3 && why.find("goes to " + w[3]) == std::string::npos) Fail(want, why);
-        } else if (what == "no-problems") {
-            Need(w, 1, 1, "expect no-problems");
-            auto lines = eng::Log::Get().LinesFrom(problemCursor_);
-            problemCursor_ = eng::Log::Get().Count();
-            for (auto& l : lines)
-                if (l.level != eng::LogLevel::Info)
-                    Fail("no warning or error",
-                         std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
-        } else if (what == "sound") {
-            Need(w, 2, 2, "expect sound NAME");
-            auto& plays = g.mixer().plays;
-            for (size_t i = soundCursor_; i < plays.size(); ++i)
-                if (plays[i].who == w[2]) {
-                    soundCursor_ = i + 1;
-                    return;
-                }
-            std::string found;
-            for (size_t i = soundCursor_; i < plays.size(); ++i)
-                found += " " + plays[i].who;
-            Fail("sound " + w[2], found.empty() ? "no sound" : "sounds" + found);
-        } else if (what == "no-sound") {
-            Need(w, 1, 1, "expect no-sound");
-            auto& plays = g.mixer().plays;
-            if (soundCursor_ < plays.size()) Fail("no sound", "sound " + plays[soundCursor_].who);
-        } else if (what == "message") {
-            Need(w, 3, 3, "expect message OBJECT NAME");
-            for (size_t i = messageCursor_; i < messages_.size(); ++i) {
-                auto& m = messages_[i];
-                if ((m.name == w[2] || m.path == w[2]) && m.message == w[3]) {
-                    messageCursor_ = i + 1;
-                    return;
-                }
+        std::string found;
+        for (size_t i = soundCursor_; i < plays.size(); ++i)
+            found += " " + plays[i].who;
+        Fail("sound " + a[0], found.empty() ? "no sound" : "sounds" + found);
+    }
+    void ExpectNoSound(const Args&) {
+        auto& plays = Game().mixer().plays;
+        if (soundCursor_ < plays.size()) Fail("no sound", "sound " + plays[soundCursor_].who);
+    }
+    void ExpectMessage(const Args& a) {
+        Game();
+        for (size_t i = messageCursor_; i < messages_.size(); ++i) {
+            auto& m = messages_[i];
+            if ((m.name == a[0] || m.path == a[0]) && m.message == a[1]) {
+                messageCursor_ = i + 1;
+                return;
             }
-            Fail("message " + w[3] + " to " + w[2],
-                 std::to_string(messages_.size() - messageCursor_) + " other messages");
-        } else if (!RunRegistered("expect " + what, w, 2)) {
-            throw ScriptError("unknown check \"" + what + "\"");
         }
+        Fail("message " + a[1] + " to " + a[0],
+             std::to_string(messages_.size() - messageCursor_) + " other messages");
     }
 
+  private:
     struct Seen {
         std::string name, path, message;
     };
@@ -513,6 +529,149 @@ class Runner : public ReplayContext {
     std::vector<Seen> messages_;
 };
 
+// A core command's entry: its work is a member of the runner, and every context is a runner.
+ReplayCommand Core(std::string name, size_t minArgs, size_t maxArgs, std::string usage,
+                   std::string section, std::vector<ReplayDoc> doc,
+                   void (Runner::*work)(const std::vector<std::string>&),
+                   LiveUse live = LiveUse::Here) {
+    ReplayCommand c{.name = std::move(name),
+                    .minArgs = minArgs,
+                    .maxArgs = maxArgs,
+                    .usage = std::move(usage),
+                    .section = std::move(section),
+                    .doc = std::move(doc),
+                    .run = [work](ReplayContext& ctx, const std::vector<std::string>& args) {
+                        (static_cast<Runner&>(ctx).*work)(args);
+                    }};
+    if (live != LiveUse::Here) c.live = [live](const std::vector<std::string>&) { return live; };
+    return c;
+}
+
+const char* const kCore = "Core commands";
+const char* const kChecks = "Checks";
+
+[[maybe_unused]] const bool kCoreRegistered = [] {
+    using R = Runner;
+    const ReplayCommand commands[] = {
+        Core(
+            "lang", 1, 1, "lang ja|en", kCore,
+            {{"lang ja|en", "the system language (before `start`, or at once for a running game)"}},
+            &R::Lang, LiveUse::Refused),
+        Core("platform", 1, 1, "platform android|ios|editor|desktop", kCore,
+             {{"platform desktop|android|ios|editor",
+               "the platform identity (the back key exists on all but ios)"}},
+             &R::SetPlatform, LiveUse::Refused),
+        Core("start", 0, 1, "start [SCENE]", kCore,
+             {{"start [SCENE]",
+               "boots a new game process through the title scene, then loads SCENE (default "
+               "title)"}},
+             &R::StartGame, LiveUse::Driver),
+        Core("restart", 0, 0, "restart", kCore,
+             {{"restart",
+               "flushes the preferences and goes on in a new process on the same data folder; "
+               "the game is not running until the next `start`"}},
+             &R::RestartProcess, LiveUse::Driver),
+        Core("tap", 1, 1, "tap PATH", kCore,
+             {{"tap PATH",
+               "a click on the object, then one frame: the pointer goes down and up at its tap "
+               "point, a point inside its enabled collider where the click reaches it (its "
+               "centre when it can), through the same picking the window uses; fails, naming "
+               "the object, when it is not active in the hierarchy, has no enabled collider, is "
+               "off the screen, or is covered (the message names what would get the click "
+               "instead)"}},
+             &R::TapObject),
+        Core("press", 1, 1, "press PATH", kCore,
+             {{"press PATH",
+               "the first half of a click at the object's tap point (the pointer goes down), "
+               "then one frame"}},
+             &R::PressObject),
+        Core("release", 1, 1, "release PATH", kCore,
+             {{"release PATH",
+               "the second half of a click at the object's tap point (the pointer goes up), "
+               "then one frame"}},
+             &R::ReleaseObject),
+        Core("click", 2, 2, "click X Y", kCore,
+             {{"click X Y",
+               "a click at a design pixel (the 1080 x 1920 picture, y downwards), then one "
+               "frame; whatever is seen on top there gets it"}},
+             &R::ClickPoint),
+        Core("wait", 1, 1, "wait SECONDS", kCore,
+             {{"wait SECONDS", "runs whole frames for that long"}}, &R::WaitSeconds),
+        Core("frames", 1, 1, "frames N", kCore, {{"frames N", "runs N frames"}}, &R::RunFrames),
+        Core("key", 1, 1, "key back", kCore,
+             {{"key back", "releases the back key, then one frame"}}, &R::Key),
+        Core("expect scene", 1, 1, "expect scene NAME", kChecks,
+             {{"expect scene NAME", "the current scene is NAME"}}, &R::ExpectScene),
+        Core("expect active", 1, 1, "expect active|inactive PATH", kChecks,
+             {{"expect active PATH", "the object is active in the hierarchy"}}, &R::ExpectActive),
+        Core("expect inactive", 1, 1, "expect active|inactive PATH", kChecks,
+             {{"expect inactive PATH",
+               "the object is not active in the hierarchy; a missing object counts as "
+               "inactive"}},
+             &R::ExpectInactive),
+        Core("expect view", 1, 1, "expect view NAME", kChecks,
+             {{"expect view NAME", "NAME is the one active view under the view manager"}},
+             &R::ExpectView),
+        Core("expect progress", 2, 2, "expect progress KEY VALUE", kChecks,
+             {{"expect progress KEY VALUE", "the progress store holds VALUE under KEY"}},
+             &R::ExpectProgress),
+        Core("expect pref", 2, 2, "expect pref KEY VALUE", kChecks,
+             {{"expect pref KEY VALUE",
+               "the preference store holds VALUE (integer or text) under KEY"}},
+             &R::ExpectPref),
+        Core("expect no-pref", 1, 1, "expect no-pref KEY", kChecks,
+             {{"expect no-pref KEY", "the preference store has no KEY"}}, &R::ExpectNoPref),
+        Core("expect log", 1, 1, "expect log \"TEXT\"", kChecks,
+             {{"expect log \"TEXT\"",
+               "a log line containing TEXT was written since the previous `expect log` (after "
+               "a `start`: since the new game began to be made, so lines written while it "
+               "starts count; `Replay.EachStartIsSeenAfreshByTheChecks`)"}},
+             &R::ExpectLog),
+        Core("expect covered", 1, 2, "expect covered PATH [COVERER]", kChecks,
+             {{"expect covered PATH [COVERER]",
+               "a click cannot reach the object (it is covered, off the screen or not "
+               "tappable); with COVERER, the click goes to that object (its path) instead "
+               "(used by tests/replays/room_clicks.replay)"}},
+             &R::ExpectCovered),
+        Core("expect no-problems", 0, 0, "expect no-problems", kChecks,
+             {{"expect no-problems",
+               "no warning or error line since the previous `expect no-problems` (or the "
+               "start)"}},
+             &R::ExpectNoProblems),
+        Core("expect sound", 1, 1, "expect sound NAME", kChecks,
+             {{"expect sound NAME",
+               "an audio source on an object named NAME played since the previous `expect "
+               "sound` in the same game (each `start` begins a new one; "
+               "`Replay.EachStartIsSeenAfreshByTheChecks`)"}},
+             &R::ExpectSound),
+        Core("expect no-sound", 0, 0, "expect no-sound", kChecks,
+             {{"expect no-sound", "nothing played since the previous `expect sound`"}},
+             &R::ExpectNoSound),
+        Core("expect message", 2, 2, "expect message OBJECT NAME", kChecks,
+             {{"expect message OBJECT NAME",
+               "the named message NAME reached OBJECT (name or path) since the previous "
+               "`expect message`"}},
+             &R::ExpectMessage),
+    };
+    for (const ReplayCommand& c : commands)
+        RegisterReplayCommand(c);
+    // Only the desktop build draws a screenshot here (replay_desktop.cpp); a live game's
+    // driver draws its own.
+    RegisterReplayCommand(
+        {.name = "screenshot",
+         .minArgs = 1,
+         .maxArgs = 2,
+         .usage = "screenshot FILE.png [WIDTHxHEIGHT]",
+         .section = "Desktop commands",
+         .doc = {{"screenshot FILE [WIDTHxHEIGHT]",
+                  "draws what the game shows now, as the desktop window would on a screen of "
+                  "the platform's size (or of that size), and writes it as a PNG (no display "
+                  "needed); a size of another shape than the screen's is drawn with the cameras "
+                  "as they are fitted now, so use `screen` first for such a shape"}},
+         .live = [](const std::vector<std::string>&) { return LiveUse::Driver; }});
+    return true;
+}();
+
 }  // namespace
 
 int64_t ReplayContext::Int(const std::string& word, const std::string& what) {
@@ -522,7 +681,31 @@ int64_t ReplayContext::Int(const std::string& word, const std::string& what) {
 }
 
 bool RegisterReplayCommand(ReplayCommand command) {
+    if (FindReplayCommand(command.name))
+        throw std::logic_error("the replay command \"" + command.name + "\" is registered twice");
+    if (std::find(ReplaySections().begin(), ReplaySections().end(), command.section) ==
+        ReplaySections().end())
+        throw std::logic_error("the replay command \"" + command.name +
+                               "\" names no section of the reference: \"" + command.section + "\"");
+    if (auto it = PendingWork().find(command.name); it != PendingWork().end()) {
+        if (command.run)
+            throw std::logic_error("the replay command \"" + command.name + "\" has its work");
+        command.run = std::move(it->second);
+        PendingWork().erase(it);
+    }
     Commands().push_back(std::move(command));
+    return true;
+}
+
+bool ImplementReplayCommand(const std::string& name, ReplayCommandRun run) {
+    for (auto& c : Commands())
+        if (c.name == name) {
+            if (c.run) throw std::logic_error("the replay command \"" + name + "\" has its work");
+            c.run = std::move(run);
+            return true;
+        }
+    if (!PendingWork().emplace(name, std::move(run)).second)
+        throw std::logic_error("the replay command \"" + name + "\" has its work");
     return true;
 }
 
@@ -530,6 +713,67 @@ const ReplayCommand* FindReplayCommand(const std::string& name) {
     for (auto& c : Commands())
         if (c.name == name) return &c;
     return nullptr;
+}
+
+const std::vector<std::string>& ReplaySections() {
+    static const std::vector<std::string> sections = {
+        "Core commands",         "Checks",           "Inventory commands", "Panel commands",
+        "Hints and advertising", "Desktop commands", "Menus commands",     "Crash-safety commands",
+        "Measurement commands"};
+    return sections;
+}
+
+std::vector<const ReplayCommand*> ReplayCommands() {
+    std::vector<const ReplayCommand*> out;
+    for (const std::string& section : ReplaySections()) {
+        size_t first = out.size();
+        for (auto& c : Commands())
+            if (c.section == section) out.push_back(&c);
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                  [](const ReplayCommand* a, const ReplayCommand* b) { return a->name < b->name; });
+    }
+    return out;
+}
+
+namespace {
+// A table cell: a pipe inside it is not a column break.
+std::string Cell(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '|') out += '\\';
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+std::string ReplayReferenceMarkdown(const std::string& section) {
+    std::string commands, checks;
+    for (const ReplayCommand* c : ReplayCommands()) {
+        if (c->section != section) continue;
+        std::string& table = c->IsCheck() ? checks : commands;
+        for (const ReplayDoc& row : c->doc)
+            table += "| `" + Cell(row.form) + "` | " + Cell(row.text) + " |\n";
+    }
+    std::string out;
+    if (!commands.empty()) out += "| Command | What it does |\n|---|---|\n" + commands;
+    if (!checks.empty())
+        out +=
+            (out.empty() ? "" : "\n") + std::string("| Check | Holds when |\n|---|---|\n") + checks;
+    return out;
+}
+
+std::string ReplayCommandHelp() {
+    std::string out = "Script commands (docs/replay.md):\n";
+    for (const std::string& section : ReplaySections()) {
+        std::string commands, checks;
+        for (const ReplayCommand* c : ReplayCommands())
+            if (c->section == section)
+                for (const ReplayDoc& row : c->doc)
+                    (c->IsCheck() ? checks : commands) += "    " + row.form + "\n";
+        if (!commands.empty() || !checks.empty()) out += "  " + section + ":\n" + commands + checks;
+    }
+    return out;
 }
 
 bool ParseResume(const std::string& value, size_t& script, size_t& line) {

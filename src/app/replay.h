@@ -64,13 +64,34 @@ class ReplayContext {
     static int64_t Int(const std::string& word, const std::string& what);
 };
 
-// A command of the replay language. `name` is its first word, or "expect WHAT" for a check;
-// args are the words after the name.
+// What a line of a command does when it runs against a live game that someone else owns
+// (LiveReplay): runs here, goes whole to the game's driver, waits for the driver to settle
+// the network, or is refused (the page keeps what it was opened with).
+enum class LiveUse { Here, Driver, Settle, Refused };
+
+using ReplayCommandRun = std::function<void(ReplayContext&, const std::vector<std::string>& args)>;
+
+// One row of a command's entry in the reference: a form of the line and what it does (for a
+// check: when it holds). Markdown, as docs/replay.md shows it.
+struct ReplayDoc {
+    std::string form;
+    std::string text;
+};
+
+// A command of the replay language: the one table every line goes through, which parses,
+// documents and dispatches it. `name` is its first word, or "expect WHAT" for a check; args
+// are the words after the name. `section` is its part of the reference (ReplaySections).
 struct ReplayCommand {
     std::string name;
     size_t minArgs = 0, maxArgs = 0;
     std::string usage;
-    std::function<void(ReplayContext&, const std::vector<std::string>& args)> run;
+    std::string section;
+    std::vector<ReplayDoc> doc = {};
+    ReplayCommandRun run = {};
+    // How a live game (LiveReplay) takes the line, chosen before its words are counted: the
+    // driver checks the lines it is handed itself. Empty: LiveUse::Here.
+    std::function<LiveUse(const std::vector<std::string>& args)> live = {};
+    bool IsCheck() const { return name.rfind("expect ", 0) == 0; }
 };
 
 // What a line run against a live game leaves to the one who runs that game (the browser page
@@ -110,8 +131,20 @@ class LiveReplay {
     std::unique_ptr<Impl> impl_;
 };
 
-// Subsystems add their own commands; registered at static initialisation.
+// Every command, core ones included, is registered at static initialisation. A name is
+// registered once; a command whose work only one build can do (drawing a screenshot) is
+// registered without `run` and given it by that build's file through ImplementReplayCommand.
 bool RegisterReplayCommand(ReplayCommand command);
+bool ImplementReplayCommand(const std::string& name, ReplayCommandRun run);
 const ReplayCommand* FindReplayCommand(const std::string& name);
+// The table in reference order: by section, then by name.
+std::vector<const ReplayCommand*> ReplayCommands();
+
+// The sections of the reference, in order, and the table of one of them as docs/replay.md
+// holds it (a commands table, then a checks table).
+const std::vector<std::string>& ReplaySections();
+std::string ReplayReferenceMarkdown(const std::string& section);
+// Every form of every command by section, for `mothlight replay --help`.
+std::string ReplayCommandHelp();
 
 }  // namespace app

@@ -18,7 +18,16 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 [[maybe_unused]] const bool kScreen = RegisterReplayCommand(
-    {"screen", 1, 1, "screen WIDTHxHEIGHT", [](ReplayContext& ctx, const auto& args) {
+    {.name = "screen",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .usage = "screen WIDTHxHEIGHT",
+     .section = "Desktop commands",
+     .doc = {{"screen WIDTHxHEIGHT",
+              "the window takes that size, as when the player resizes it: the platform reports "
+              "it from then on, and one frame runs, in which the cameras refit the picture to "
+              "the new shape"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          Session& game = ctx.Game();
          int w = 0, h = 0;
          if (!ParseSize(args[0], w, h))
@@ -29,27 +38,27 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          game.Frames(1);
      }});
 
-[[maybe_unused]] const bool kScreenshot = RegisterReplayCommand(
-    {"screenshot", 1, 2, "screenshot FILE.png [WIDTHxHEIGHT]",
-     [](ReplayContext& ctx, const auto& args) {
-         Session& game = ctx.Game();
-         eng::World& world = game.world();
-         eng::HeadlessPlatform& platform = game.platform();
-         int w = platform.screenWidth, h = platform.screenHeight;
-         if (args.size() > 1 && !ParseSize(args[1], w, h))
-             ReplayContext::Usage("screenshot FILE.png [WIDTHxHEIGHT] (from 90x160 to 4096x4096)");
-         // The game lays itself out for the screen it is drawn on, then gets its own back.
-         int oldW = platform.screenWidth, oldH = platform.screenHeight;
-         platform.screenWidth = w;
-         platform.screenHeight = h;
-         std::string error;
-         SDL_Surface* shot = eng::sdl::RenderWorld(world, world.contentDir(), w, h, error);
-         platform.screenWidth = oldW;
-         platform.screenHeight = oldH;
-         bool ok = shot && eng::sdl::SavePng(shot, args[0], error);
-         if (shot) SDL_FreeSurface(shot);
-         if (!ok) throw ReplayScriptError("screenshot: " + error);
-     }});
+// The entry is the core table's: a live game's driver draws its own.
+[[maybe_unused]] const bool kScreenshot = ImplementReplayCommand(
+    "screenshot", [](ReplayContext& ctx, const std::vector<std::string>& args) {
+        Session& game = ctx.Game();
+        eng::World& world = game.world();
+        eng::HeadlessPlatform& platform = game.platform();
+        int w = platform.screenWidth, h = platform.screenHeight;
+        if (args.size() > 1 && !ParseSize(args[1], w, h))
+            ReplayContext::Usage("screenshot FILE.png [WIDTHxHEIGHT] (from 90x160 to 4096x4096)");
+        // The game lays itself out for the screen it is drawn on, then gets its own back.
+        int oldW = platform.screenWidth, oldH = platform.screenHeight;
+        platform.screenWidth = w;
+        platform.screenHeight = h;
+        std::string error;
+        SDL_Surface* shot = eng::sdl::RenderWorld(world, world.contentDir(), w, h, error);
+        platform.screenWidth = oldW;
+        platform.screenHeight = oldH;
+        bool ok = shot && eng::sdl::SavePng(shot, args[0], error);
+        if (shot) SDL_FreeSurface(shot);
+        if (!ok) throw ReplayScriptError("screenshot: " + error);
+    });
 
 }  // namespace
 

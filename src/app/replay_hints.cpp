@@ -66,11 +66,44 @@ void ExpectHint(ReplayContext& ctx, const std::vector<std::string>& a) {
     if (found != want) ReplayContext::Fail(want, found);
 }
 
+const char* const kSection = "Hints and advertising";
+
 const bool registered = [] {
-    RegisterReplayCommand({"net", 1, 1, "net offline|online", SetNetwork});
+    RegisterReplayCommand({.name = "net",
+                           .minArgs = 1,
+                           .maxArgs = 1,
+                           .usage = "net offline|online",
+                           .section = kSection,
+                           .doc = {{"net offline", "the platform reports no network"},
+                                   {"net online", "the platform reports a network"}},
+                           .run = SetNetwork});
     RegisterReplayCommand(
-        {"ads", 1, 2, "ads fill|nofill|fail-open, or ads reward finish|close", ScriptAds});
-    RegisterReplayCommand({"expect hint", 1, 2, "expect hint none|ID [PAGE]", ExpectHint});
+        {.name = "ads",
+         .minArgs = 1,
+         .maxArgs = 2,
+         .usage = "ads fill|nofill|fail-open, or ads reward finish|close",
+         .section = kSection,
+         .doc = {{"ads fill", "loads succeed and ads open (the default)"},
+                 {"ads nofill", "loads fail with \"No fill.\" (retried by the game every 15 s)"},
+                 {"ads fail-open",
+                  "loads succeed, but showing fails to open the full-screen content"},
+                 {"ads reward finish|close",
+                  "a shown rewarded video grants its reward and then closes (`finish`, the "
+                  "default), or closes without it (`close`)"}},
+         .run = ScriptAds});
+    RegisterReplayCommand(
+        {.name = "expect hint",
+         .minArgs = 1,
+         .maxArgs = 2,
+         .usage = "expect hint none|ID [PAGE]",
+         .section = kSection,
+         .doc = {{"expect hint ID [PAGE]",
+                  "the hint screen shows hint ID on page PAGE (default 1); the failure names "
+                  "what shows instead (another hint and page, the question box, the no-network "
+                  "box, no hint)"},
+                 {"expect hint none",
+                  "no hint screen is open (the question or no-network box may be)"}},
+         .run = ExpectHint});
     return true;
 }();
 

@@ -17,8 +17,16 @@ std::string Wanted(const std::string& word) {
     return word == "-" ? std::string() : word;
 }
 
+const char* const kSection = "Inventory commands";
+
 [[maybe_unused]] const bool kSlot = RegisterReplayCommand(
-    {"expect slot", 2, 2, "expect slot N NAME|-", [](ReplayContext& ctx, const auto& args) {
+    {.name = "expect slot",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .usage = "expect slot N NAME|-",
+     .section = kSection,
+     .doc = {{"expect slot N NAME", "slot N (0 to 5) holds the item NAME; `-` for an empty slot"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          ctx.Game();
          int64_t n = ReplayContext::Int(args[0], "expect slot");
          if (n < 0 || n >= ItemManager::kSlotCount)
@@ -30,23 +38,37 @@ std::string Wanted(const std::string& word) {
      }});
 
 [[maybe_unused]] const bool kSelected = RegisterReplayCommand(
-    {"expect selected", 1, 1, "expect selected NAME|-", [](ReplayContext& ctx, const auto& args) {
+    {.name = "expect selected",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .usage = "expect selected NAME|-",
+     .section = kSection,
+     .doc = {{"expect selected NAME", "NAME is the selected item; `-` for nothing selected"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          ctx.Game();
          std::string selected = ItemManager::GetSelectItemName();
          if (selected != Wanted(args[0]))
              ReplayContext::Fail("selected " + args[0], "selected " + Shown(selected));
      }});
 
-[[maybe_unused]] const bool kSelect =
-    RegisterReplayCommand({"select", 1, 1, "select NAME", [](ReplayContext& ctx, const auto& args) {
-                               ctx.Game();
-                               game::SlotData* s = ItemManager::GetSlotItem(args[0]);
-                               eng::GameObject* frame = s ? s->frame.get() : nullptr;
-                               eng::GameObject* slot = frame ? frame->parent() : nullptr;
-                               if (!slot) ReplayContext::Fail("a slot holding " + args[0], "none");
-                               if (std::string err = ctx.Tap(slot->Path()); !err.empty())
-                                   ReplayContext::Fail("a tappable slot holding " + args[0], err);
-                           }});
+[[maybe_unused]] const bool kSelect = RegisterReplayCommand(
+    {.name = "select",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .usage = "select NAME",
+     .section = kSection,
+     .doc = {{"select NAME",
+              "taps the slot that holds the item NAME (selects it, or deselects it when it is "
+              "selected); fails when no slot holds NAME"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
+         ctx.Game();
+         game::SlotData* s = ItemManager::GetSlotItem(args[0]);
+         eng::GameObject* frame = s ? s->frame.get() : nullptr;
+         eng::GameObject* slot = frame ? frame->parent() : nullptr;
+         if (!slot) ReplayContext::Fail("a slot holding " + args[0], "none");
+         if (std::string err = ctx.Tap(slot->Path()); !err.empty())
+             ReplayContext::Fail("a tappable slot holding " + args[0], err);
+     }});
 
 }  // namespace
 

@@ -81,7 +81,16 @@ class FrameWindow {
 };
 
 [[maybe_unused]] const bool kWindow = RegisterReplayCommand(
-    {"window", 1, 1, "window WIDTHxHEIGHT", [](ReplayContext& ctx, const auto& args) {
+    {.name = "window",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .usage = "window WIDTHxHEIGHT",
+     .section = "Measurement commands",
+     .doc = {{"window WIDTHxHEIGHT",
+              "opens a real window of that size and draws the running game into it at the end "
+              "of every frame in which what it shows changed, as the desktop loop draws; at "
+              "the end prints `window: N frames drawn`"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          int w = 0, h = 0;
          char rest = 0;
          if (std::sscanf(args[0].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 90 || h < 160 ||
@@ -96,7 +105,16 @@ class FrameWindow {
 // Where a click on the object lands, in fractions of the screen: the tap point the replay's
 // own taps use (an object without a collider: its position).
 [[maybe_unused]] const bool kPoint = RegisterReplayCommand(
-    {"point", 1, 1, "point PATH", [](ReplayContext& ctx, const auto& args) {
+    {.name = "point",
+     .minArgs = 1,
+     .maxArgs = 1,
+     .usage = "point PATH",
+     .section = "Measurement commands",
+     .doc = {{"point PATH",
+              "prints `point PATH X Y`: where a click on the object lands, in fractions of the "
+              "screen (its tap point, as `tap` uses; an object without a collider: its "
+              "position), so a tool outside can click it"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          Session& game = ctx.Game();
          eng::GameObject* o = game.Resolve(args[0]);
          if (!o) ReplayContext::Fail("an object at " + args[0], "no object");

@@ -40,35 +40,65 @@ void ServerReply(ReplayContext& ctx, std::vector<eng::FormField> fields) {
                                 (r->isDone() ? r->error() : "no answer") + ")");
 }
 
+const char* const kSection = "Menus commands";
+
 const bool registered = [] {
     RegisterReplayCommand(
-        {"server", 1, 2, "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait",
-         [](ReplayContext& ctx, const std::vector<std::string>& a) {
-             const std::string& what = a[0];
-             if (what == "wait" && a.size() == 1) {
-                 if (!ctx.Game().SettleNetwork(5.0))
-                     ReplayContext::Fail(
-                         "every web request answered within 5 s",
-                         std::to_string(ctx.Game().web().Running()) + " still running");
-             } else if (what == "rank" && a.size() == 2) {
-                 ReplayContext::Int(a[1], "server rank");
-                 ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
-             } else if (what == "status" && a.size() == 2) {
-                 int64_t code = ReplayContext::Int(a[1], "server status");
-                 if (code < 100 || code > 599)
-                     throw ReplayScriptError("server status: not an HTTP status: " + a[1]);
-                 ServerReply(ctx, {{"status", a[1]}, {"body", "error"}, {"delay", "0"}});
-             } else if (what == "body" && a.size() == 2) {
-                 ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
-             } else if (what == "slow" && a.size() == 2) {
-                 ServerReply(ctx, {{"delay", a[1]}});
-             } else {
-                 ReplayContext::Usage(
-                     "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait");
-             }
-         }});
-    RegisterReplayCommand({"expect url", 1, 1, "expect url \"TEXT\"",
-                           [](ReplayContext& ctx, const std::vector<std::string>& a) {
+        {.name = "server",
+         .minArgs = 1,
+         .maxArgs = 2,
+         .usage = "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait",
+         .section = kSection,
+         .doc = {{"server rank N", "the server answers the rank query with N"},
+                 {"server status CODE", "the server answers the rank query with that HTTP status"},
+                 {"server body \"TEXT\"",
+                  "the server answers the rank query with TEXT (status 200)"},
+                 {"server slow SECONDS",
+                  "the server waits that long before answering the rank query"},
+                 {"server wait",
+                  "waits, without running frames, until every web request in flight has its "
+                  "answer (at most 5 s of real time); fails when one is still running"}},
+         .run =
+             [](ReplayContext& ctx, const std::vector<std::string>& a) {
+                 const std::string& what = a[0];
+                 if (what == "wait" && a.size() == 1) {
+                     if (!ctx.Game().SettleNetwork(5.0))
+                         ReplayContext::Fail(
+                             "every web request answered within 5 s",
+                             std::to_string(ctx.Game().web().Running()) + " still running");
+                 } else if (what == "rank" && a.size() == 2) {
+                     ReplayContext::Int(a[1], "server rank");
+                     ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
+                 } else if (what == "status" && a.size() == 2) {
+                     int64_t code = ReplayContext::Int(a[1], "server status");
+                     if (code < 100 || code > 599)
+                         throw ReplayScriptError("server status: not an HTTP status: " + a[1]);
+                     ServerReply(ctx, {{"status", a[1]}, {"body", "error"}, {"delay", "0"}});
+                 } else if (what == "body" && a.size() == 2) {
+                     ServerReply(ctx, {{"status", "200"}, {"body", a[1]}, {"delay", "0"}});
+                 } else if (what == "slow" && a.size() == 2) {
+                     ServerReply(ctx, {{"delay", a[1]}});
+                 } else {
+                     ReplayContext::Usage(
+                         "server rank N | status CODE | body \"TEXT\" | slow SECONDS | wait");
+                 }
+             },
+         // A live game's driver talks to its own test server; it only settles the network
+         // for the page.
+         .live =
+             [](const std::vector<std::string>& a) {
+                 return a.size() == 1 && a[0] == "wait" ? LiveUse::Settle : LiveUse::Driver;
+             }});
+    RegisterReplayCommand({.name = "expect url",
+                           .minArgs = 1,
+                           .maxArgs = 1,
+                           .usage = "expect url \"TEXT\"",
+                           .section = kSection,
+                           .doc = {{"expect url \"TEXT\"",
+                                    "the URL TEXT was opened since the previous `expect url` in "
+                                    "the same game "
+                                    "(`MenusReplay.ASecondStartSeesItsOwnLinksAndShares`)"}},
+                           .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
                                Session& g = ctx.Game();
                                auto& urls = g.platform().openedUrls;
                                Cursors& c = CursorsFor(ctx);
@@ -83,8 +113,15 @@ const bool registered = [] {
                                                        : "no URL opened");
                            }});
     RegisterReplayCommand(
-        {"expect share", 1, 2, "expect share \"TEXT\" [\"URL\"]",
-         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+        {.name = "expect share",
+         .minArgs = 1,
+         .maxArgs = 2,
+         .usage = "expect share \"TEXT\" [\"URL\"]",
+         .section = kSection,
+         .doc = {{"expect share \"TEXT\" [\"URL\"]",
+                  "the share sheet got TEXT (and URL) since the previous `expect share` in the "
+                  "same game"}},
+         .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
              Session& g = ctx.Game();
              auto& shares = g.platform().shares;
              Cursors& c = CursorsFor(ctx);
@@ -101,8 +138,13 @@ const bool registered = [] {
                                            : "no share");
          }});
     RegisterReplayCommand(
-        {"expect text", 2, 2, "expect text PATH \"TEXT\"",
-         [](ReplayContext& ctx, const std::vector<std::string>& a) {
+        {.name = "expect text",
+         .minArgs = 2,
+         .maxArgs = 2,
+         .usage = "expect text PATH \"TEXT\"",
+         .section = kSection,
+         .doc = {{"expect text PATH \"TEXT\"", "the Text on the object reads exactly TEXT"}},
+         .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
              Session& g = ctx.Game();
              eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
              if (!o) o = g.Resolve(a[0]);

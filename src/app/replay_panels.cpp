@@ -9,8 +9,14 @@ namespace {
 
 // The text of a text display: a panel's digit window, the bomb countdown.
 [[maybe_unused]] const bool kDisplay = RegisterReplayCommand(
-    {"expect display", 2, 2, "expect display PATH \"TEXT\"",
-     [](ReplayContext& ctx, const auto& args) {
+    {.name = "expect display",
+     .minArgs = 2,
+     .maxArgs = 2,
+     .usage = "expect display PATH \"TEXT\"",
+     .section = "Panel commands",
+     .doc = {{"expect display PATH \"TEXT\"",
+              "the text display on PATH (a digit window, the bomb countdown) shows TEXT"}},
+     .run = [](ReplayContext& ctx, const auto& args) {
          eng::GameObject* o = ctx.Game().Resolve(args[0]);
          if (!o) ReplayContext::Fail("a text display at " + args[0], "no object");
          auto* text = o->GetComponent<eng::Text>();

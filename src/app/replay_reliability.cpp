@@ -259,14 +259,35 @@ void CheckSavedState(ReplayContext& ctx) {
 // Ends the process on the spot, as a kill from outside would: nothing more is flushed, the
 // preference writer may be in the middle of a save.
 [[maybe_unused]] const bool kKill = RegisterReplayCommand(
-    {"kill", 0, 0, "kill", [](ReplayContext&, const std::vector<std::string>&) {
+    {.name = "kill",
+     .minArgs = 0,
+     .maxArgs = 0,
+     .usage = "kill",
+     .section = "Crash-safety commands",
+     .doc = {{"kill",
+              "ends the process on the spot with SIGKILL, as a kill from outside would: nothing "
+              "more is flushed"}},
+     .run = [](ReplayContext&, const std::vector<std::string>&) {
          std::cout.flush();
          ::raise(SIGKILL);
      }});
 
 [[maybe_unused]] const bool kSavedState = RegisterReplayCommand(
-    {"expect saved-state", 0, 0, "expect saved-state",
-     [](ReplayContext& ctx, const std::vector<std::string>&) { CheckSavedState(ctx); }});
+    {.name = "expect saved-state",
+     .minArgs = 0,
+     .maxArgs = 0,
+     .usage = "expect saved-state",
+     .section = "Crash-safety commands",
+     .doc = {{"expect saved-state",
+              "with the room running: the preferences as the game found them on disk agree "
+              "with the room: no damaged file was set aside, a saved game holds every progress "
+              "key, \"Items\" has six slots of known items each in its own slot, no item is both "
+              "in the room (\"isv\" key 1) and in a slot, every item gone from both was used "
+              "(its lock opened, its \"iss\" key, its socket, its screws) and every such use "
+              "took its item, \"CurrentFrame\" names a view, one view is open, and the room "
+              "stores the same inventory again; prints `saved-state: ...` with how far the game "
+              "got"}},
+     .run = [](ReplayContext& ctx, const std::vector<std::string>&) { CheckSavedState(ctx); }});
 
 }  // namespace
 

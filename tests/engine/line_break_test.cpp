@@ -1,7 +1,11 @@
-// Lines of text break where a reader expects: Latin at spaces, Japanese between characters but
-// never before closing punctuation or small kana, never after an opening bracket, and with
-// katakana words kept whole when they fit on a line.
+// Lines of text break where a reader expects: Latin at spaces, Japanese where a phrase ends (by
+// BudouX's model), never before closing punctuation or small kana nor after an opening bracket,
+// and a phrase or katakana word wider than a line by character, never past the box.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/line_break.h"
 
@@ -15,21 +19,33 @@ float Chars(std::string_view s) {
     return n;
 }
 
-std::vector<std::u32string> Decoded(const std::vector<std::string>& lines) {
-    std::vector<std::u32string> out;
-    for (const std::string& l : lines) {
-        std::u32string s;
-        for (size_t i = 0; i < l.size();) {
-            auto b = static_cast<unsigned char>(l[i]);
-            size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            char32_t c = len == 1 ? b : (b & (0x7F >> len));
-            for (size_t k = 1; k < len; ++k)
-                c = (c << 6) | (static_cast<unsigned char>(l[i + k]) & 0x3F);
-            s.push_back(c);
-            i += len;
-        }
-        out.push_back(s);
+std::u32string Decoded(std::string_view l) {
+    std::u32string s;
+    for (size_t i = 0; i < l.size();) {
+        auto b = static_cast<unsigned char>(l[i]);
+        size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = len == 1 ? b : (b & (0x7F >> len));
+        for (size_t k = 1; k < len; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(l[i + k]) & 0x3F);
+        s.push_back(c);
+        i += len;
     }
+    return s;
+}
+
+// Widths in ems as VL Gothic draws a text with Japanese: kana, kanji and full-width signs one
+// em, ASCII half.
+float Ems(std::string_view s) {
+    float n = 0;
+    for (char32_t c : Decoded(s))
+        n += c < 0x80 ? 0.5f : 1.0f;
+    return n;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const char* between = "|") {
+    std::string out;
+    for (const std::string& l : lines)
+        out += (out.empty() ? "" : between) + l;
     return out;
 }
 
@@ -40,19 +56,31 @@ TEST(LineBreak, BreaksWhereAReaderExpects) {
         float width;
         std::vector<std::string> lines;
     } cases[] = {
-        {"Japanese breaks between any two characters",
-         "あいうえおかきくけ",
-         3,
-         {"あいう", "えおか", "きくけ"}},
-        {"the full stop stays with its word; the katakana word moves whole",
+        {"Japanese breaks where a phrase ends", "机の上の紫の箱", 5, {"机の上の", "紫の箱"}},
+        {"a verb keeps its ending",
+         "広告を閉じて続けてください。",
+         8,
+         {"広告を閉じて", "続けてください。"}},
+        {"a katakana word and its particle move whole",
+         "缶は8つ。タップすると色が変わる",
+         7,
+         {"缶は8つ。", "タップすると", "色が変わる"}},
+        {"a phrase wider than the line breaks by character, never past the box",
+         "できています。",
+         4,
+         {"できてい", "ます。"}},
+        {"a list wider than the line breaks after its dots",
+         "満月・三日月・半月です。",
+         8,
+         {"満月・三日月・", "半月です。"}},
+        {"the full stop stays with its word; the katakana word stays whole inside its phrase",
          "これはゲームです。",
          4,
          {"これは", "ゲームで", "す。"}},
-        {"the comma stays behind", "あいう、えお", 3, {"あい", "う、え", "お"}},
-        {"small kana stay with the kana before them",
+        {"small kana never start a line, even inside a phrase broken by character",
          "ちょっとまって",
          3,
-         {"ちょっ", "とまっ", "て"}},
+         {"ちょっ", "と", "まって"}},
         {"an opening bracket stays with what follows, a closing one with what precedes",
          "彼は「はい」と言った",
          3,
@@ -84,6 +112,119 @@ TEST(LineBreak, BreaksWhereAReaderExpects) {
         EXPECT_EQ(eng::BreakLines(c.text, c.width, Chars), c.lines) << c.why;
 }
 
+// The texts the players met broken inside a word, in the boxes that show them (world units
+// wide, at a font size in design pixels of 100 to a unit), drawn at every scale a window or a
+// phone gives: the splits they saw never happen. `lines` is how they read at 100 pixels to a
+// unit (the 1080-pixel-wide design).
+TEST(LineBreak, TheRoomsJapaneseTextsBreakBetweenPhrases) {
+    struct Box {
+        float width;
+        int fontSize;
+    };
+    const Box hintPage{8.2f, 54}, aboutText{8.6f, 52}, adScreen{9.6f, 60}, howTo{8.6f, 46};
+    struct Case {
+        Box box;
+        std::string text;
+        std::vector<std::string> neverSplit;  // "閉じ|て": never a line ending 閉じ before て
+        std::string lines;                    // at 100 pixels to a unit, "|" between lines
+    } cases[] = {
+        {adScreen,
+         "報酬を獲得しました。広告を閉じて続けてください。",
+         {"閉じ|て"},
+         "報酬を獲得しました。広告を閉じて|続けてください。"},
+        {hintPage,
+         "絵は回転する4枚のタイルでできています。",
+         {"でき|ています", "タイル|で"},
+         "絵は回転する4枚のタイルで|できています。"},
+        {hintPage,
+         "図の蛾と同じように、蛾がまっすぐ立つまで各タイルを回しましょう。",
+         {"まっす|ぐ", "しょ|う。", "ましょ|う", "タイ|ル"},
+         "図の蛾と同じように、蛾が|まっすぐ立つまで各タイルを|回しましょう。"},
+        {hintPage,
+         "机の上の紫の箱には、月の満ち欠けのダイヤルが3つあります。",
+         {"満ち欠|け", "ありま|す。"},
+         "机の上の紫の箱には、月の|満ち欠けのダイヤルが|3つあります。"},
+        {hintPage,
+         "窓の横の蛾の図を見てみましょう。羽の模様は左から満月・三日月・半月です。"
+         "箱のダイヤルを同じ順に合わせましょう。",
+         {"左か|ら", "合わせましょ|う"},
+         "窓の横の蛾の図を|見てみましょう。羽の模様は|左から満月・三日月・半月です。|"
+         "箱のダイヤルを同じ順に|合わせましょう。"},
+        {hintPage,
+         "キッチンの棚の缶は8つ。タップするとラベルの色が変わります。",
+         {"タップ|する", "ラベル|の"},
+         "キッチンの棚の缶は8つ。|タップするとラベルの色が|変わります。"},
+        {aboutText,
+         "ランプ職人の屋根裏からの脱出ゲーム。",
+         {"脱出|ゲーム"},
+         "ランプ職人の屋根裏からの|脱出ゲーム。"},
+        {aboutText,
+         "絵・謎・音はすべてこのゲームのために作りました。",
+         {"た|めに"},
+         "絵・謎・音はすべてこのゲームの|ために作りました。"},
+        {howTo,
+         "部屋のあちこちをタップして調べよう。",
+         {"調べよ|う"},
+         "部屋のあちこちをタップして調べよう。"},
+    };
+    for (const Case& c : cases) {
+        for (int perUnit = 30; perUnit <= 120; ++perUnit) {
+            int px = static_cast<int>(std::lround(c.box.fontSize * perUnit / 100.0));
+            auto box = static_cast<float>(std::lround(c.box.width * static_cast<float>(perUnit)));
+            auto lines = eng::BreakLines(
+                c.text, box, [px](std::string_view s) { return Ems(s) * static_cast<float>(px); });
+            SCOPED_TRACE(c.text + " at " + std::to_string(perUnit) +
+                         " pixels to a unit: " + Joined(lines));
+            EXPECT_EQ(Joined(lines, ""), c.text);
+            for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                for (const std::string& split : c.neverSplit) {
+                    std::string before = split.substr(0, split.find('|'));
+                    std::string after = split.substr(split.find('|') + 1);
+                    const std::string& l = lines[i];
+                    EXPECT_FALSE(l.size() >= before.size() &&
+                                 l.compare(l.size() - before.size(), before.size(), before) == 0 &&
+                                 lines[i + 1].rfind(after, 0) == 0)
+                        << split;
+                }
+            }
+            for (const std::string& l : lines) {
+                EXPECT_LE(Ems(l) * static_cast<float>(px), box) << l;
+                EXPECT_GT(Decoded(l).size(), 2u) << "a line of a character or two: " << l;
+            }
+            if (perUnit == 100) {
+                EXPECT_EQ(Joined(lines), c.lines);
+            }
+        }
+    }
+}
+
+// The engine's scorer splits every Japanese text of the game as BudouX's own parser does
+// (tests/fixtures/phrases/ja.txt, written by tools/make_phrase_model.py with the package).
+TEST(LineBreak, PhrasesAreBudouXs) {
+    std::ifstream in(std::filesystem::path(MOTHLIGHT_TEST_DIR) / "fixtures" / "phrases" / "ja.txt");
+    ASSERT_TRUE(in) << "tests/fixtures/phrases/ja.txt is missing";
+    int texts = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string_view> want;
+        std::string text;
+        for (size_t from = 0;;) {
+            size_t tab = line.find('\t', from);
+            want.push_back(std::string_view(line).substr(from, tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        for (std::string_view p : want)
+            text += p;
+        auto got = eng::JapanesePhrases(text);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()),
+                  std::vector<std::string>(want.begin(), want.end()))
+            << text;
+        ++texts;
+    }
+    EXPECT_GT(texts, 0);
+}
+
 // The room's longer Japanese texts at every width a box may have.
 TEST(LineBreak, NoLineOfTheGamesTextsStartsOrEndsAgainstTheRules) {
     const std::u32string closing = U"。、，．」』）！？ーぁぃぅぇぉっゃゅょァィゥェォッャュョ・";
@@ -109,14 +250,14 @@ TEST(LineBreak, NoLineOfTheGamesTextsStartsOrEndsAgainstTheRules) {
                 joined += l;
             }
             EXPECT_EQ(joined, text) << "nothing lost or added";
-            auto decoded = Decoded(lines);
-            for (size_t i = 0; i < decoded.size(); ++i) {
-                ASSERT_FALSE(decoded[i].empty());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                std::u32string line = Decoded(lines[i]);
+                ASSERT_FALSE(line.empty());
                 if (i > 0) {
-                    EXPECT_EQ(closing.find(decoded[i].front()), std::u32string::npos) << lines[i];
+                    EXPECT_EQ(closing.find(line.front()), std::u32string::npos) << lines[i];
                 }
-                if (i + 1 < decoded.size()) {
-                    EXPECT_EQ(opening.find(decoded[i].back()), std::u32string::npos) << lines[i];
+                if (i + 1 < lines.size()) {
+                    EXPECT_EQ(opening.find(line.back()), std::u32string::npos) << lines[i];
                 }
             }
             // Katakana words of the text that fit a line are never split.
@@ -142,6 +283,7 @@ TEST(LineBreak, JapaneseIsToldFromLatin) {
     EXPECT_TRUE(eng::HasJapanese("？"));
     EXPECT_FALSE(eng::HasJapanese("More games ×"));
     EXPECT_FALSE(eng::HasJapanese("\xff\xfe broken bytes"));
+    EXPECT_EQ(eng::JapanesePhrases("a plain English line").size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shipped room: its pictures are what the art generator draws, lint finds nothing, its hints are
-# complete in both languages, and the walkthrough replay passes in English and in Japanese,
-# from the title screen to the ending's escape rank.
+# complete in both languages, and the ending shows the escape rank in the player's language.
+# The walkthrough itself is the test replay.content/walkthrough.replay.
 set -u
 bin="$1"
 src="$2"
@@ -35,7 +35,7 @@ fi
 
 # The maker's server stand-in answers the ending's rank query.
 if ! command -v python3 >/dev/null; then
-    echo "content_room: python3 is missing, so the walkthrough cannot reach its escape rank" >&2
+    echo "content_room: python3 is missing, so the ending cannot get its escape rank" >&2
     exit 77
 fi
 coproc SERVER { python3 "$src/tools/escape_server.py"; }
@@ -44,11 +44,6 @@ server="http://127.0.0.1:${line#PORT }"
 
 declare -A rank_line=([en]="You are No.57." [ja]="あなたは57番目の脱出成功者です")
 for lang in en ja; do
-    data="$(mktemp -d)"
-    "$bin" replay --lang "$lang" --server "$server" --content "$content" --data-dir "$data" \
-        "$content/walkthrough.replay" || fail "the walkthrough fails in $lang"
-    rm -rf "$data"
-    # The ending shows the rank in the player's language.
     data="$(mktemp -d)"
     printf '%s\n' "server rank 57" "start ed" "server wait" "frames 2" "wait 2.6" \
         "expect text /GUI/Rank \"${rank_line[$lang]}\"" "expect no-problems" >"$data/ending.replay"

@@ -3,7 +3,8 @@
 # coordinates: the hint is asked for, its house video watched, its page turned and the hint
 # closed; on the ending, Review opens the app's web page and Title goes back to the title.
 # The points come from the replay's `point` command on the same screen shape, with the house
-# ads, so a click lands where the window draws the button.
+# ads, so a click lands where the window draws the button. Each step waits for the game's own
+# log lines, never for a fixed time.
 set -uo pipefail
 bin=${1:?usage: xdotool_room.sh MOTHLIGHT SOURCE_DIR}
 src=${2:?usage: xdotool_room.sh MOTHLIGHT SOURCE_DIR}
@@ -71,37 +72,67 @@ done <"$work/points.txt"
 
 cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
-# drive.sh LOG SCENE [SECONDS X Y]...: the game in its window; after each pause, a click.
+# drive.sh LOG SCENE STEPS: the game in its window, driven by the steps file, which clicks and
+# waits for the game's own log lines (await, click, click_until); then the window is closed.
 set -uo pipefail
-log=$1 scene=$2
-shift 2
+log=$1 scene=$2 steps=$3
 "$BIN" --content "$CONTENT" --data-dir "$WORK/data" --lang en --size "${W}x$H" \
     --scene "$scene" 2>"$log" &
 pid=$!
-for _ in $(seq 100); do
-    grep -q "First frame drawn" "$log" 2>/dev/null && break
-    sleep 0.1
-done
+# await TEXT [N]: until the log holds TEXT N times (default once); gives up after 30 s.
+await() {
+    local n=${2:-1}
+    for _ in $(seq 600); do
+        [ "$(grep -cF -- "$1" "$log" 2>/dev/null)" -ge "$n" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "the game never logged \"$1\" ($n times)"
+    kill "$pid" 2>/dev/null
+    exit 1
+}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# click_until X Y TEXT: clicks until the log holds TEXT, for a button that shows up at a time
+# of the game's own (one click a second, at most 20).
+click_until() {
+    for _ in $(seq 20); do
+        click "$1" "$2"
+        for _ in $(seq 20); do
+            grep -qF -- "$3" "$log" 2>/dev/null && return 0
+            sleep 0.05
+        done
+    done
+    echo "no click at $1 $2 made the game log \"$3\""
+    kill "$pid" 2>/dev/null
+    exit 1
+}
+await "First frame drawn"
 wid=$(xdotool search --sync --onlyvisible --name '^mothlight$' | head -n 1)
 if [ -z "$wid" ]; then echo "no game window appeared"; kill "$pid"; exit 1; fi
-while [ $# -ge 3 ]; do
-    sleep "$1"
-    xdotool mousemove --window "$wid" "$2" "$3" click 1
-    shift 3
-done
-sleep 0.8
+source "$steps"
 kill -TERM "$pid"
 wait "$pid"
 DRIVE
 export BIN="$bin" CONTENT="$content" WORK="$work" W H
 
-# The hint: asked, the video watched to its reward and closed, the page turned, the hint
-# closed; then asked again, which opens the unlocked hint at once.
-hint=${at[/GUI/Hint]}
+# The hint: asked once the video has loaded, the video watched to its reward and closed, the
+# page turned, the hint closed; then asked again, which opens the unlocked hint at once. The
+# clicks without a log line of their own are taken in order by the game's event loop.
+cat >"$work/hint.steps" <<STEPS
+await "Rewarded ad loaded with response"
+click ${at[/GUI/Hint]}
+await "Maho_isCleared=0"
+click ${at[/HintManager/AdMessageBox/Yes]}
+await "Rewarded ad rewarded the user"
+click ${at[/HouseAdRewarded/Close]}
+await "Video completed. Offer a reward to the player."
+click ${at[/HintManager/HintDetail/TapToNext]}
+click ${at[/HintManager/HintDetail/TapToClose]}
+click ${at[/GUI/Hint]}
+await "hint1_isWatched" 2
+STEPS
 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$work/drive.sh" "$work/game1.log" main \
-    1.0 $hint 0.8 ${at[/HintManager/AdMessageBox/Yes]} 6.0 ${at[/HouseAdRewarded/Close]} \
-    0.8 ${at[/HintManager/HintDetail/TapToNext]} 0.6 ${at[/HintManager/HintDetail/TapToClose]} \
-    0.6 $hint || fail "the game under Xvfb did not run to a clean exit"
+    "$work/hint.steps" || fail "the game under Xvfb did not run to a clean exit"
 grep -q "Rewarded ad rewarded the user" "$work/game1.log" || fail "the house video did not give its reward"
 grep -q "Rewarded ad full screen content closed." "$work/game1.log" || fail "the video's close button did not close it"
 [ "$(grep -c "hint1_isWatched" "$work/game1.log")" -eq 2 ] ||
@@ -110,11 +141,17 @@ printf 'start main\nexpect pref hint1_isWatched 1\n' >"$work/check.replay"
 "$bin" replay --content "$content" --data-dir "$work/data" "$work/check.replay" >/dev/null ||
     fail "the hint's unlock was not saved"
 
-# The ending: Review opens the app's web page; Title goes back to the title screen.
+# The ending: Review opens the app's web page once the ending shows its buttons; Title goes
+# back to the title screen.
+cat >"$work/ending.steps" <<STEPS
+click_until ${at[/GUI/Review]} "Open URL: https://play.google.com/store/apps/details?id=com.mothlight.lantern"
+click ${at[/GUI/BackToTitle]}
+await "First frame of scene title drawn"
+STEPS
 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$work/drive.sh" "$work/game2.log" ed \
-    3.5 ${at[/GUI/Review]} 0.6 ${at[/GUI/BackToTitle]} || fail "the ending under Xvfb did not run to a clean exit"
-grep -q "Open URL: https://play.google.com/store/apps/details?id=com.mothlight.lantern" "$work/game2.log" ||
-    fail "Review did not open the app's web page"
+    "$work/ending.steps" || fail "the ending under Xvfb did not run to a clean exit"
+[ "$(grep -c "Open URL: https://play.google.com/store/apps/details?id=com.mothlight.lantern" "$work/game2.log")" -eq 1 ] ||
+    fail "Review did not open the app's web page once"
 grep -q "https://play.google.com/store/apps/details?id=com.mothlight.lantern" "$work/opened.txt" 2>/dev/null ||
     fail "the browser was not handed the review page"
 grep -q "Showing interstitial ad." "$work/game2.log" || fail "Title did not leave the ending"

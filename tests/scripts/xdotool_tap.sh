@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A real click on a hot-spot of the game window under Xvfb moves to the next view, and closing
-# the window keeps that view in the saved game.
+# the window keeps that view in the saved game. The script waits for the game's own signs (its
+# log, its window, its saved game), never for a fixed time.
 set -uo pipefail
 bin=${1:?usage: xdotool_tap.sh MOTHLIGHT SOURCE_DIR}
 src=${2:?usage: xdotool_tap.sh MOTHLIGHT SOURCE_DIR}
@@ -27,15 +28,27 @@ bin=$1 content=$2 work=$3
 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --data-dir "$work/data" --lang en \
     --scene main --size 360x640 2>"$work/game.log" &
 pid=$!
-for _ in $(seq 100); do
-    grep -q "First frame drawn" "$work/game.log" 2>/dev/null && break
-    sleep 0.1
-done
+# until CONDITION...: waits for the game's own sign (30 s at most, and not past its end).
+until_game() {
+    for _ in $(seq 600); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    return 1
+}
+if ! until_game grep -q "First frame drawn" "$work/game.log"; then
+    echo "the game drew no frame"; kill "$pid"; exit 1
+fi
 wid=$(xdotool search --sync --onlyvisible --name '^mothlight$' | head -n 1)
 if [ -z "$wid" ]; then echo "no game window appeared"; kill "$pid"; exit 1; fi
 # The hot-spot "ToE" lies at (4.2, 0) world units: 140 px right of the centre of a 360x640 view.
 xdotool mousemove --window "$wid" 320 320 click 1
-sleep 0.5
+# The view entered is saved at once: the saved game then names "E" as its current view (the
+# value follows its key, after its length).
+if ! until_game env LC_ALL=C grep -qaP 'CurrentFrame\x01\x00\x00\x00E' "$work/data/prefs.dat"; then
+    echo "the game never saved view E"; kill "$pid"; exit 1
+fi
 kill -TERM "$pid"
 wait "$pid"
 DRIVE

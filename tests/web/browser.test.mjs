@@ -212,3 +212,64 @@ describe('the back key', () => {
     }
   });
 });
+
+describe('Japanese text', () => {
+  // The lines the canvas is given in a frame, in the order drawn.
+  const drawnLines = (page) => page.evaluate(() => window.drawnLines.splice(0));
+  // Where BudouX's parser ends the phrases of a text (tests/fixtures/phrases/ja.txt).
+  function phraseEnds(text) {
+    const golden = fs.readFileSync(path.join(SRC, 'tests', 'fixtures', 'phrases', 'ja.txt'), 'utf8');
+    const phrases = golden.split('\n').map((l) => l.split('\t')).find((p) => p.join('') === text);
+    assert.ok(phrases, `no phrases for ${text}`);
+    const ends = new Set();
+    let at = 0;
+    for (const p of phrases) ends.add(at += p.length);
+    return ends;
+  }
+  // The drawn lines that make up the text, and the offsets where they break.
+  function breaksOf(lines, text) {
+    for (let first = 0; first < lines.length; ++first) {
+      let joined = '';
+      const breaks = [];
+      for (let i = first; i < lines.length && text.startsWith(joined + lines[i]); ++i) {
+        joined += lines[i];
+        if (joined === text) return breaks;
+        breaks.push(joined.length);
+      }
+    }
+    assert.fail(`${text} is not among the lines drawn: ${JSON.stringify(lines)}`);
+  }
+
+  test('is broken into lines where its phrases end, by the engine\'s line breaker', async () => {
+    const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'ja' }), escape });
+      await r.runText('start\nserver wait\ntap /Title/NewGame\ntap /HowTo/Start\nwait 0.3\nexpect scene main\n', 'to-room.replay');
+      await page.evaluate(() => {
+        const ctx = document.querySelector('canvas').getContext('2d');
+        const fillText = ctx.fillText;
+        window.drawnLines = [];
+        ctx.fillText = function (t, ...rest) {
+          window.drawnLines.push(t);
+          return fillText.call(this, t, ...rest);
+        };
+      });
+      const pages = [
+        ['tap /GUI/Hint\nframes 5\nexpect active /HintManager/AdMessageBox\n', '動画を見てヒントを表示しますか？'],
+        ['tap /HintManager/AdMessageBox/Yes\nframes 5\nexpect hint hint1\ntap /HintManager/HintDetail/TapToNext\nframes 2\n',
+          '窓の横の蛾の図を見てみましょう。羽の模様は左から満月・三日月・半月です。箱のダイヤルを同じ順に合わせましょう。'],
+      ];
+      for (const [script, text] of pages) {
+        await drawnLines(page);
+        await r.runText(script, 'hint.replay');
+        const breaks = breaksOf(await drawnLines(page), text);
+        assert.ok(breaks.length > 0, `${text} fits one line: the box is not narrowing it`);
+        const ends = phraseEnds(text);
+        for (const b of breaks) assert.ok(ends.has(b), `${text} broken inside a phrase at ${b}: ${text.slice(0, b)}|`);
+      }
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/collider.h"
+#include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/picture.h"
@@ -88,10 +89,31 @@ std::string Countdown(const std::string& format, int seconds) {
     return s;
 }
 
+// A banner asked for where the house ads cannot draw one: nothing is drawn and no strip is
+// kept, so the game keeps its whole screen.
+class RefusedBanner : public BannerView {
+  public:
+    void LoadAd(const AdRequest&) override {}
+    void Show() override {}
+    void Hide() override {}
+    void Destroy() override {}
+};
+
+const char* PositionName(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::Center:
+            return "centre";
+    }
+    return "unknown";
+}
+
 class HouseBanner : public BannerView {
   public:
-    HouseBanner(HouseAds& sdk, AdPosition position, float height)
-        : sdk_(sdk), position_(position), height_(height) {}
+    HouseBanner(HouseAds& sdk, float height) : sdk_(sdk), height_(height) {}
     ~HouseBanner() override { Destroy(); }
 
     void LoadAd(const AdRequest&) override {
@@ -150,7 +172,6 @@ class HouseBanner : public BannerView {
     }
 
     HouseAds& sdk_;
-    AdPosition position_;
     float height_;
     ObjRef obj_;
     bool visible_ = true;  // a loaded banner appears by itself, as on phones
@@ -303,9 +324,15 @@ void HouseAds::Initialize(std::function<void()> onComplete) {
 
 std::shared_ptr<BannerView> HouseAds::CreateBanner(const std::string&, AdSize size,
                                                    AdPosition position) {
+    // The screen keeps a strip for a banner below the game only.
+    if (position != AdPosition::Bottom) {
+        LogError(std::string("HouseAds: a banner at the ") + PositionName(position) +
+                 " of the screen is not supported (only at the bottom); it is not shown");
+        return std::make_shared<RefusedBanner>();
+    }
     // Ad sizes are in device points; the design screen is about 2.6 pixels per point.
     float height = size.anchoredAdaptive ? kBannerHeight : static_cast<float>(size.height) * 0.026f;
-    return std::make_shared<HouseBanner>(*this, position, height);
+    return std::make_shared<HouseBanner>(*this, height);
 }
 
 void HouseAds::LoadInterstitial(const std::string&, const AdRequest&, InterstitialLoaded done) {

@@ -71,6 +71,8 @@ class HouseAds : public AdsSdk {
     const HouseAdTexts& Texts() const;
 
     void Initialize(std::function<void()> onComplete) override;
+    // Only AdPosition::Bottom: another position is refused with an error line and gives a
+    // banner that never shows.
     std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
                                              AdPosition position) override;
     void LoadInterstitial(const std::string& adUnitId, const AdRequest& request,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/render/phrase_model.h"
+
 namespace eng {
 
 namespace {
@@ -11,8 +13,10 @@ namespace {
 enum Level : int {
     kProhibited = 0,  // before closing punctuation or small kana, after an opening bracket
     kLastResort = 1,  // inside a Latin word
-    kAvoid = 2,       // inside a katakana word
-    kAllowed = 3,     // at a space, between Japanese characters
+    kInWord = 2,      // inside a katakana word
+    kInPhrase = 3,    // inside a Japanese phrase
+    kInList = 4,      // after the middle dot between the items of a list in a phrase
+    kAllowed = 5,     // at a space, where a Japanese phrase ends
 };
 
 struct Char {
@@ -82,29 +86,46 @@ bool IsKatakanaWord(char32_t c) {
            (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
-Level Between(char32_t before, char32_t after) {
+Level Between(char32_t before, char32_t after, bool phraseEnds) {
     if (IsClosing(after) || IsOpening(before)) return kProhibited;
-    if (IsKatakanaWord(before) && IsKatakanaWord(after)) return kAvoid;
-    if (IsJapaneseChar(before) || IsJapaneseChar(after)) return kAllowed;
+    if (IsKatakanaWord(before) && IsKatakanaWord(after)) return phraseEnds ? kInPhrase : kInWord;
+    if (phraseEnds && (IsJapaneseChar(before) || IsJapaneseChar(after))) return kAllowed;
+    if (before == U'・' || before == U'･') return kInList;
+    if (IsJapaneseChar(before) || IsJapaneseChar(after)) return kInPhrase;
     return kLastResort;
+}
+
+// Where a phrase ends before each character, by the Japanese phrase model; nowhere in a text
+// without Japanese.
+std::vector<bool> PhraseEndsOf(std::string_view text, const std::vector<Char>& chars) {
+    bool japanese = std::any_of(chars.begin(), chars.end(),
+                                [](const Char& c) { return IsJapaneseChar(c.code); });
+    if (!japanese) return std::vector<bool>(chars.size(), false);
+    std::vector<size_t> starts;
+    starts.reserve(chars.size());
+    for (const Char& c : chars)
+        starts.push_back(c.begin);
+    return PhraseEnds(kJapanesePhrases, text, starts);
 }
 
 void BreakParagraph(std::string_view para, float maxWidth,
                     const std::function<float(std::string_view)>& width,
                     std::vector<std::string>& lines) {
     std::vector<Char> all = Decode(para);
+    std::vector<bool> phraseEnds = PhraseEndsOf(para, all);
     // The characters other than spaces, and before each the level of a break there.
     std::vector<Char> cs;
     std::vector<int> level;  // level[i]: a break before cs[i]
     bool spaceBefore = false;
-    for (const Char& c : all) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Char& c = all[i];
         if (IsSpace(c.code)) {
             spaceBefore = !cs.empty();
             continue;
         }
         int l = kAllowed;
         if (!cs.empty()) {
-            l = Between(cs.back().code, c.code);
+            l = Between(cs.back().code, c.code, phraseEnds[i]);
             if (spaceBefore) l = IsClosing(c.code) ? kProhibited : kAllowed;
         }
         cs.push_back(c);
@@ -130,12 +151,12 @@ void BreakParagraph(std::string_view para, float maxWidth,
             best = b;
         }
         if (best == 0) {
-            // The first word alone is wider than the line: it breaks inside, as gently as it
-            // can, and at worst after a single character.
+            // The first phrase or word alone is wider than the line: it breaks inside, as
+            // gently as it can, and at worst after a single character.
             size_t wordEnd = start + 1;
             while (!breakable(wordEnd, kAllowed))
                 ++wordEnd;
-            for (int atLeast : {kAvoid, kLastResort, kProhibited}) {
+            for (int atLeast : {kInList, kInPhrase, kInWord, kLastResort, kProhibited}) {
                 for (size_t b = start + 1; b < wordEnd; ++b) {
                     if (!breakable(b, atLeast)) continue;
                     if (!fits(start, b)) break;
@@ -163,6 +184,20 @@ bool HasJapanese(std::string_view text) {
     for (const Char& c : Decode(text))
         if (IsJapaneseChar(c.code)) return true;
     return false;
+}
+
+std::vector<std::string_view> JapanesePhrases(std::string_view text) {
+    std::vector<Char> chars = Decode(text);
+    std::vector<bool> ends = PhraseEndsOf(text, chars);
+    std::vector<std::string_view> phrases;
+    size_t from = 0;
+    for (size_t i = 1; i < chars.size(); ++i)
+        if (ends[i]) {
+            phrases.push_back(text.substr(from, chars[i].begin - from));
+            from = chars[i].begin;
+        }
+    if (from < text.size()) phrases.push_back(text.substr(from));
+    return phrases;
 }
 
 std::vector<std::string> BreakLines(std::string_view text, float maxWidth,

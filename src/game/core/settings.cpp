@@ -36,6 +36,7 @@ void Settings::ResetStatics() {
     appsURL.clear();
     vexloURL = config::kPartnerUrl;
     extension.clear();
+    saveListener = nullptr;
 }
 
 ENG_STATIC_RESET(Settings) {
@@ -92,6 +93,7 @@ bool Settings::Has(const std::string& key) {
 }
 
 void Settings::InitSub(const std::string& key, int32_t v) {
+    if (!data) data = std::make_shared<ProgressMap>();
     if (!data->emplace(key, v).second)
         throw std::logic_error("An item with the same key has already been added: " + key);
 }
@@ -101,95 +103,99 @@ void Settings::InitSub(const std::string& key, int32_t v, int32_t l) {
         InitSub(key + std::to_string(i), v);
 }
 
-void Settings::Init() {
-    data = std::make_shared<ProgressMap>();
-    InitSub("isvBoard1", 1);
-    InitSub("isvBoard2", 1);
-    InitSub("isvBoard3", 1);
-    InitSub("isvBoard4", 1);
-    InitSub("isvEye1", 1);
-    InitSub("issEye1", 0);
-    InitSub("isvEye2", 1);
-    InitSub("issEye2", 0);
-    InitSub("isvGun", 1);
-    InitSub("issGun", 0);
-    InitSub("isvCard", 1);
-    InitSub("issCard", 0);
-    InitSub("isvMemo1", 1);
-    InitSub("isvMemo2", 1);
-    InitSub("isvBattery", 1);
-    InitSub("issBattery", 0);
-    InitSub("isvScrewDriver", 1);
-    InitSub("isvBaar", 1);
-    InitSub("isvLamp", 1);
-    InitSub("issLamp", 0);
-    InitSub("isOnLamp", 0);
+ProgressMap Settings::Catalogue(const std::vector<clsRequirement>& extension) {
+    ProgressMap map;
+    auto add = [&map](const std::string& key, int32_t v) {
+        if (!map.emplace(key, v).second)
+            throw std::logic_error("An item with the same key has already been added: " + key);
+    };
+    auto addRun = [&add](const std::string& key, int32_t v, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            add(key + std::to_string(i), v);
+    };
+    add("isvBoard1", 1);
+    add("isvBoard2", 1);
+    add("isvBoard3", 1);
+    add("isvBoard4", 1);
+    add("isvEye1", 1);
+    add("issEye1", 0);
+    add("isvEye2", 1);
+    add("issEye2", 0);
+    add("isvGun", 1);
+    add("issGun", 0);
+    add("isvCard", 1);
+    add("issCard", 0);
+    add("isvMemo1", 1);
+    add("isvMemo2", 1);
+    add("isvBattery", 1);
+    add("issBattery", 0);
+    add("isvScrewDriver", 1);
+    add("isvBaar", 1);
+    add("isvLamp", 1);
+    add("issLamp", 0);
+    add("isOnLamp", 0);
     for (const char* lock : {"ReizoU", "ReizoD", "D1", "D2", "D3", "Door", "Last"}) {
-        InitSub(std::string("isvKey") + lock, 1);
-        InitSub(std::string(lock) + "_isUnlocked", 0);
+        add(std::string("isvKey") + lock, 1);
+        add(std::string(lock) + "_isUnlocked", 0);
     }
-    InitSub("SmallSafe_Num", 0, 4);
-    InitSub("SmallSafe_isCleared", 0);
-    InitSub("ReizoU_Num", 0, 9);
-    InitSub("ReizoU_isCleared", 0);
-    InitSub("ReizoU2_Num", 0, 4);
-    InitSub("ReizoU2_isCleared", 0);
-    InitSub("ReizoD_Num", 0, 3);
-    InitSub("ReizoD_isCleared", 0);
-    InitSub("ReizoDHacchi_isOpened", 0);
-    InitSub("Bin_Num", 0, 4);
-    InitSub("Bin_isCleared", 0);
-    InitSub("Board_Num", 0, 4);
-    InitSub("Board_isCleared", 0);
-    InitSub("Moai_isCleared", 0);
-    InitSub("Can_Num", 0, 8);
-    InitSub("Can_isCleared", 0);
-    InitSub("Safe_Num", 0, 3);
-    InitSub("Safe_isCleared", 0);
-    InitSub("Woodbox1_Num", 0, 4);
-    InitSub("Woodbox1_isCleared", 0);
-    InitSub("Woodbox2_Num", 0, 3);
-    InitSub("Woodbox2_isCleared", 0);
-    InitSub("Maho_Num", 0, 3);
-    InitSub("Maho_isCleared", 0);
-    InitSub("Hacchi_Num", 0, 4);
-    InitSub("Hacchi_isCleared", 0);
-    InitSub("isvScrew", 1, 2);
-    InitSub("Screw_isAllDetached", 0);
-    InitSub("Shassis_isDetached", 0);
-    InitSub("CarSwitch_isPushed", 0);
-    InitSub("Kiban_Num", 0, 3);
-    InitSub("Kiban_isCleared", 0);
-    InitSub("isvScrew2", 1, 2);
-    InitSub("Screw2_isAllDetached", 0);
-    InitSub("Kiban_isDetached", 0);
-    InitSub("Wheel_Num", 0);
-    InitSub("isvNail", 1, 4);
-    InitSub("Nail_isAllDetached", 0);
-    InitSub("PicPic_Num", 0, 4);
-    InitSub("PicPic_isCleared", 0);
-    InitSub("Gear_Num", 0);
-    InitSub("Flag_Num", 0, 4);
-    InitSub("Flag_isCleared", 0);
-    // Repeats were reported when the extension was taken; the first value stands.
+    addRun("SmallSafe_Num", 0, 4);
+    add("SmallSafe_isCleared", 0);
+    addRun("ReizoU_Num", 0, 9);
+    add("ReizoU_isCleared", 0);
+    addRun("ReizoU2_Num", 0, 4);
+    add("ReizoU2_isCleared", 0);
+    addRun("ReizoD_Num", 0, 3);
+    add("ReizoD_isCleared", 0);
+    add("ReizoDHacchi_isOpened", 0);
+    addRun("Bin_Num", 0, 4);
+    add("Bin_isCleared", 0);
+    addRun("Board_Num", 0, 4);
+    add("Board_isCleared", 0);
+    add("Moai_isCleared", 0);
+    addRun("Can_Num", 0, 8);
+    add("Can_isCleared", 0);
+    addRun("Safe_Num", 0, 3);
+    add("Safe_isCleared", 0);
+    addRun("Woodbox1_Num", 0, 4);
+    add("Woodbox1_isCleared", 0);
+    addRun("Woodbox2_Num", 0, 3);
+    add("Woodbox2_isCleared", 0);
+    addRun("Maho_Num", 0, 3);
+    add("Maho_isCleared", 0);
+    addRun("Hacchi_Num", 0, 4);
+    add("Hacchi_isCleared", 0);
+    addRun("isvScrew", 1, 2);
+    add("Screw_isAllDetached", 0);
+    add("Shassis_isDetached", 0);
+    add("CarSwitch_isPushed", 0);
+    addRun("Kiban_Num", 0, 3);
+    add("Kiban_isCleared", 0);
+    addRun("isvScrew2", 1, 2);
+    add("Screw2_isAllDetached", 0);
+    add("Kiban_isDetached", 0);
+    add("Wheel_Num", 0);
+    addRun("isvNail", 1, 4);
+    add("Nail_isAllDetached", 0);
+    addRun("PicPic_Num", 0, 4);
+    add("PicPic_isCleared", 0);
+    add("Gear_Num", 0);
+    addRun("Flag_Num", 0, 4);
+    add("Flag_isCleared", 0);
+    // The first value given for a repeated extension key stands (RepeatedExtensionKeys).
     for (const auto& e : extension)
-        data->emplace(e.key, e.v);
+        map.emplace(e.key, e.v);
+    return map;
+}
+
+void Settings::Init() {
+    data = std::make_shared<ProgressMap>(Catalogue(extension));
     data_Default = data;
 }
 
 std::vector<std::string> Settings::RepeatedExtensionKeys(const std::vector<clsRequirement>& list) {
-    // The catalogue as Init builds it, without disturbing the live store.
-    auto liveData = std::move(data);
-    auto liveDefault = std::move(data_Default);
-    auto liveExtension = std::move(extension);
-    extension.clear();
-    Init();
     std::set<std::string> seen;
-    for (const auto& entry : *data)
+    for (const auto& entry : Catalogue({}))
         seen.insert(entry.first);
-    data = std::move(liveData);
-    data_Default = std::move(liveDefault);
-    extension = std::move(liveExtension);
     std::vector<std::string> repeated;
     for (const auto& e : list)
         if (!seen.insert(e.key).second) repeated.push_back(e.key);
@@ -224,7 +230,11 @@ void Settings::Load() {
         int32_t fallback = data_Default ? (*data_Default)[key] : 0;
         (*data)[key] = prefs.GetInt(key, fallback);
     }
-    Set("Bomb_isCleared", 0);
+    Set(kMemoryOnlyKey, 0);
+}
+
+void Settings::SetSaveListener(std::function<void()> listener) {
+    saveListener = std::move(listener);
 }
 
 void Settings::Save() {
@@ -236,8 +246,8 @@ void Settings::Save() {
     prefs.SetInt("bombNum", bombNum);
     if (data)
         for (auto& [key, value] : *data)
-            if (key != "Bomb_isCleared") prefs.SetInt(key, value);
-    if (saveInventory) saveInventory();
+            if (key != kMemoryOnlyKey) prefs.SetInt(key, value);
+    if (saveListener) saveListener();
 }
 
 void Settings::Delete() {
@@ -246,7 +256,7 @@ void Settings::Delete() {
     Prefs().DeleteAll();
     Init();
     SetBool("isCleared", cleared);
-    Set("Bomb_isCleared", 0);
+    Set(kMemoryOnlyKey, 0);
 }
 
 bool clsRequirement::IsSatisfy(const std::vector<clsRequirement>& req) {

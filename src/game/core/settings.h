@@ -48,8 +48,6 @@ class Settings : public eng::Component {
     static inline std::string reviewURL;
     static inline std::string appsURL;
     static inline std::string vexloURL;
-    // The inventory's save, the last step of Save().
-    static inline std::function<void()> saveInventory;
 
     std::string homeURL_ja;
     std::string homeURL_en;
@@ -73,14 +71,28 @@ class Settings : public eng::Component {
     static void SetBool(const std::string& nm, bool v);
     static int32_t ToInt(bool v) { return v ? 1 : 0; }
     static bool ToBoolean(int32_t v) { return v == 1; }
+    // Makes `data` (and `data_Default`, the same map) the catalogue with the extension taken
+    // from the room's Settings object.
     static void Init();
+    // The progress keys a new game starts with and their defaults: the 132 keys of the room
+    // and then `extension`, whose first value stands for a key given twice. Reads and changes
+    // nothing else; the same lists give the same map.
+    static ProgressMap Catalogue(const std::vector<clsRequirement>& extension);
+    // The key that lives in memory only: Load sets it to 0 and Save never writes it.
+    static constexpr const char* kMemoryOnlyKey = "Bomb_isCleared";
+    // Add to `data` one key, or the family key+"0" to key+(l-1).
     static void InitSub(const std::string& key, int32_t v);
     static void InitSub(const std::string& key, int32_t v, int32_t l);
     static std::vector<std::string> GetKeys();
     // Keys of an extension list that repeat a catalogue key or an earlier entry, in list order.
     static std::vector<std::string> RepeatedExtensionKeys(const std::vector<clsRequirement>& list);
+    // What Save does last: the inventory registers its own save here when it starts.
+    static void SetSaveListener(std::function<void()> listener);
     // Restores the class-wide state of a fresh process.
     static void ResetStatics();
+
+  private:
+    static inline std::function<void()> saveListener;
 };
 
 }  // namespace game

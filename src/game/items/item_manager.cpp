@@ -70,8 +70,8 @@ void ItemManager::ResetStatics() {
     slots = {};
     itemDetail = eng::ObjRef();
     objHintManager = eng::ObjRef();
+    doesNotFit = eng::ObjRef();
     loaded = false;
-    Settings::saveInventory = &ItemManager::SaveData;
 }
 
 ENG_STATIC_RESET(ItemManager) {
@@ -104,9 +104,11 @@ void ItemDetail::OnCloseTapped() {
 
 void ItemManager::Awake() {
     eng::LogInfo("ItemManager Start.");
+    Settings::SetSaveListener(&ItemManager::SaveData);
     eng::GameObject& self = gameObject();
 
     itemDetail = self.FindChild("ItemDetail");
+    doesNotFit = self.FindChild("DoesNotFit");
     if (auto* d = itemDetail.get())
         d->SetActive(false);
     else
@@ -258,6 +260,13 @@ void ItemManager::ShowDetail() {
     if (auto* hint = objHintManager.get()) eng::World::Require().SendMessage(hint, "CloseHint");
     SoundManager::PlaySound("ItemSelect");
     OpenDetail(*s);
+}
+
+void ItemManager::SayItDoesNotFit() {
+    eng::GameObject* say = doesNotFit.get();
+    if (!say || !GetSelectSlotItem()) return;
+    say->SetActive(true);
+    eng::World::Require().SendMessage(say, "Play", std::string("Say"));
 }
 
 void ItemManager::CloseDetail() {

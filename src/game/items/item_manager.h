@@ -53,6 +53,9 @@ class ItemManager : public eng::Component {
     static inline std::array<SlotData, kSlotCount> slots;
     static inline eng::ObjRef itemDetail;
     static inline eng::ObjRef objHintManager;
+    // An optional message strip under the manager, "DoesNotFit", that says so when the
+    // selected item is used where it does not fit.
+    static inline eng::ObjRef doesNotFit;
 
     void Awake() override;
     void ItemTapped(int32_t i);
@@ -74,6 +77,9 @@ class ItemManager : public eng::Component {
     // For the selected slot; closes the hint screen and plays "ItemSelect".
     static void ShowDetail();
     static void CloseDetail();
+    // Shows the "DoesNotFit" message when an item is selected; a target calls it when it
+    // refuses the selected item.
+    static void SayItDoesNotFit();
 
     // The text saved under "Items": the six slot names joined by ",".
     static std::string SavedText();

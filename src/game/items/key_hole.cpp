@@ -33,6 +33,7 @@ void KeyHole::OnTapRelease() {
     std::string keyName = key ? key->name() : std::string();
     if (!ItemManager::IsSelect(keyName)) {
         SoundManager::PlaySound(soundLocked);
+        ItemManager::SayItDoesNotFit();
         return;
     }
     SoundManager::PlaySound("KeyOpen");

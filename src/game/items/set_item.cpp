@@ -43,6 +43,12 @@ bool ItemUseTarget::SelectedAndFree() const {
     return ItemManager::IsSelect(_name) && Settings::Get(_key) == 0;
 }
 
+bool ItemUseTarget::AcceptsSelected() {
+    if (SelectedAndFree()) return true;
+    if (Settings::Get(_key) == 0) ItemManager::SayItDoesNotFit();
+    return false;
+}
+
 void ItemUseTarget::Record() {
     Settings::Set(_key, 1);
 }
@@ -76,11 +82,11 @@ void ItemUseTarget::SetOrRefuseThenMove() {
 }
 
 void SetItem::OnTapRelease() {
-    if (SelectedAndFree()) SetTheItem(true);
+    if (AcceptsSelected()) SetTheItem(true);
 }
 
 void SetItemZippo::OnTapRelease() {
-    if (!SelectedAndFree()) return;
+    if (!AcceptsSelected()) return;
     SetTheItem(true);
     if (Settings::Get("issPiece1") == 1 && Settings::Get("issPiece2") == 1 &&
         Settings::Get("issPiece3") == 1)
@@ -90,7 +96,7 @@ void SetItemZippo::OnTapRelease() {
 void SetItem_FrameMove::OnTapRelease() {
     if (IsSet()) {
         MoveTo(SetView(), soundMove);
-    } else if (SelectedAndFree()) {
+    } else if (AcceptsSelected()) {
         SetTheItem(true);
     } else if (auto* nc = nextFrameNC.get()) {
         MoveTo(nc, soundNC);
@@ -102,7 +108,7 @@ eng::GameObject* SetProjector::SetView() const {
 }
 
 bool SetItem_FrameMoveSync::TrySet() {
-    if (!SelectedAndFree()) return false;
+    if (!AcceptsSelected()) return false;
     SetTheItem(false);
     return true;
 }
@@ -117,7 +123,7 @@ void SetItem_Hammer::DeriveNames() {
 }
 
 bool SetItem_Hammer::TrySet() {
-    if (!SelectedAndFree()) return false;
+    if (!AcceptsSelected()) return false;
     SetTheItem(false);
     return true;
 }
@@ -132,7 +138,10 @@ void SetItem_Hammer::OnTapRelease() {
 }
 
 bool SetItem_Opera::TrySet() {
-    if (!ItemManager::IsSelect(_name)) return false;
+    if (!ItemManager::IsSelect(_name)) {
+        ItemManager::SayItDoesNotFit();
+        return false;
+    }
     SetTheItem(false);
     return true;
 }
@@ -149,7 +158,7 @@ void SetTotte::Awake() {
 void SetTotte::OnTapRelease() {
     if (IsSet()) {
         MoveTo(nextFrame.get(), soundMove);
-    } else if (SelectedAndFree()) {
+    } else if (AcceptsSelected()) {
         SetTheItem(true);
     } else {
         SoundManager::PlaySound(soundNC);
@@ -157,7 +166,7 @@ void SetTotte::OnTapRelease() {
 }
 
 void SetItem2_Ball::OnTapRelease() {
-    if (!SelectedAndFree()) return;
+    if (!AcceptsSelected()) return;
     SetTheItem(true);
     if (auto* v = nextFrame.get()) MoveTo(v);
 }
@@ -168,7 +177,7 @@ void SetGun::Record() {
 }
 
 void SetGun::OnTapRelease() {
-    if (!SelectedAndFree()) return;
+    if (!AcceptsSelected()) return;
     SetTheItem(false);
     MoveTo(nextFrame.get());
 }
@@ -189,7 +198,10 @@ void SetItem_MoaiEye::Consume() {
 
 void SetItem_MoaiEye::OnTapRelease() {
     if (Settings::Get(_key) != 0) return;
-    if (!ItemManager::IsSelect(_name1) && !ItemManager::IsSelect(_name2)) return;
+    if (!ItemManager::IsSelect(_name1) && !ItemManager::IsSelect(_name2)) {
+        ItemManager::SayItDoesNotFit();
+        return;
+    }
     SetTheItem(true);
 }
 

@@ -36,6 +36,9 @@ class ItemUseTarget : public eng::Component {
     virtual void DeriveNames();
     bool IsSet() const;
     bool SelectedAndFree() const;
+    // SelectedAndFree, and when another item is selected for a free target, says it does
+    // not fit.
+    bool AcceptsSelected();
     // Key to 1, `soundSet`, the refresh when asked, the item out of the inventory, save.
     void SetTheItem(bool refresh);
     virtual void Record();

@@ -39,7 +39,10 @@ void ScrewManager::OnScrewTapped(eng::GameObject* screw) {
                       ": driver is not set");
         return;
     }
-    if (!ItemManager::IsSelect(tool->name())) return;
+    if (!ItemManager::IsSelect(tool->name())) {
+        ItemManager::SayItDoesNotFit();
+        return;
+    }
     // A screw the group does not list is a content error; removing another screw in its
     // place would lose that screw for the rest of the game.
     int32_t i = GetScrewIndex(screw);

@@ -75,7 +75,7 @@ void SetTurtle::OnTapRelease() {
 eng::Sequence SetTurtle::Tap() {
     if (Settings::Get(_key) == 1) {
         MoveTo(nextFrame.get(), soundMove);
-    } else if (SelectedAndFree()) {
+    } else if (AcceptsSelected()) {
         Record();
         Consume();
         Settings::Save();

@@ -65,6 +65,47 @@ TEST_F(HouseAdsTest, BannerSitsAtTheBottomInThePlayersLanguageAndLeadsToTheApps)
     }
 }
 
+// The screen keeps a strip for the banner at the bottom only: a banner asked for elsewhere is
+// refused with an error line and never drawn, and the game keeps its whole screen.
+TEST_F(HouseAdsTest, ABannerIsDrawnAtTheBottomOnlyAndRefusedElsewhere) {
+    struct Case {
+        eng::AdPosition position;
+        const char* refusal;  // nullptr: drawn
+    };
+    const Case cases[] = {
+        {eng::AdPosition::Top, "HouseAds: a banner at the top of the screen is not supported"},
+        {eng::AdPosition::Center,
+         "HouseAds: a banner at the centre of the screen is not supported"},
+        {eng::AdPosition::Bottom, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        ClearData();
+        BootWith("scripted");
+        ASSERT_EQ(S().world().FindPath("/HouseAdBanner"), nullptr);
+        const size_t errors = Errors();
+        eng::HouseAds sdk;
+        auto banner = sdk.CreateBanner(
+            "unit", eng::AdSize::CurrentOrientationAnchoredAdaptive(eng::AdSize::kFullWidth),
+            c.position);
+        banner->LoadAd({});
+        banner->Show();
+        sdk.Pump(S().world());
+        if (c.refusal) {
+            EXPECT_TRUE(LogHas(c.refusal));
+            EXPECT_EQ(Errors(), errors + 1);
+            EXPECT_EQ(S().world().FindPath("/HouseAdBanner"), nullptr);
+            EXPECT_EQ(eng::ScreenLayout::BottomStrip(), 0.0f);
+        } else {
+            EXPECT_EQ(Errors(), errors);
+            EXPECT_TRUE(Active("/HouseAdBanner/Body"));
+            EXPECT_EQ(eng::ScreenLayout::BottomStrip(), eng::HouseAds::kBannerHeight);
+        }
+        banner->Destroy();
+        EXPECT_EQ(eng::ScreenLayout::BottomStrip(), 0.0f);
+    }
+}
+
 TEST_F(HouseAdsTest, InterstitialCoversTheScreenSurvivesTheTitleLoadAndClosesOnItsButton) {
     BootWith("house");
     Manager().ShowInterstitial();

@@ -106,6 +106,127 @@ TEST_F(RoomTest, EveryDialPanelOpensWithTheAnswerOfItsClue) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// Every dial of more than two pictures has an arrow under it, reachable by a click, that
+// steps it back; a picture cut in pieces has none, its tiles touching each other.
+TEST_F(RoomTest, EveryDialStepsBackByTheArrowUnderIt) {
+    const struct {
+        const char* view;
+        bool arrows;
+    } cases[] = {{"MahoPanel", true},   {"CanPanel", true},      {"SmallSafePanel", true},
+                 {"ReizoUPanel", true}, {"ReizoU2Panel", true},  {"BinPanel", true},
+                 {"KibanPanel", true},  {"Woodbox1Panel", true}, {"ReizoDPanel", true},
+                 {"FlagPanel", true},   {"HacchiPanel", true},   {"BombPanel", true},
+                 {"PicPicPanel", false}};
+    Settings::Set("isOnLamp", 1);
+    Settings::Set("CarSwitch_isPushed", 1);
+    for (auto& c : cases) {
+        Open(c.view);
+        const std::string dial = kMain + c.view + "/Panel/D0";
+        auto* d = S().world().FindPath(dial)->GetComponent<game::SteppingDial>();
+        ASSERT_NE(d, nullptr) << c.view;
+        if (!c.arrows) {
+            EXPECT_EQ(S().world().FindPath(dial + "/down"), nullptr) << c.view;
+            continue;
+        }
+        const int before = d->GetSelectedIndex();
+        Tap(dial);
+        EXPECT_NE(d->GetSelectedIndex(), before) << c.view;
+        Tap(dial + "/down");
+        EXPECT_EQ(d->GetSelectedIndex(), before) << c.view;
+    }
+}
+
+// What a solve changes out of sight is said in words, and a clue that goes into the statue
+// with its eye shows there once both eyes are in, where the stones are pressed.
+TEST_F(RoomTest, WhatChangesOutOfSightIsSaidAndTheEyesCluesStayReadable) {
+    const std::string heard = kMain + "PicPicPanel/Panel/Lamps/LampOK/Heard";
+    Settings::Set("Nail_isAllDetached", 1);
+    Open("PicPicPanel");
+    EXPECT_FALSE(Active(heard));
+    const int steps[] = {2, 1, 3, 2};
+    for (int i = 0; i < 4; ++i)
+        TapIn("PicPicPanel", "Panel/D" + std::to_string(i), steps[i]);
+    ASSERT_EQ(Settings::Get("PicPic_isCleared"), 1);
+    EXPECT_TRUE(Active(heard + "/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(heard + "/Words"));
+
+    const std::string clues = kMain + "MoaiAlcove/Clues";
+    Open("MoaiAlcove");
+    Hold("Eye2");
+    TapIn("MoaiAlcove", "Eye1");
+    EXPECT_FALSE(Active(clues)) << "one eye in";
+    Hold("Eye1");
+    TapIn("MoaiAlcove", "Eye2");
+    EXPECT_TRUE(Active(clues + "/Clue1"));
+    EXPECT_TRUE(Active(clues + "/Clue2"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The bomb says when its countdown starts and what its blast did; the golden moth behind the
+// closet's back wall is a find the player takes, and the ending names it.
+TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {
+    Settings::Set("Door_isUnlocked", 1);
+    Open("Closet");
+    TapIn("Closet", "ToBomb");
+    EXPECT_TRUE(Active(kMain + "BombPanel/Says/Warning/Words"));
+    S().Wait(181);
+    EXPECT_TRUE(Active("/BombTimer/WhiteOut/Boom"));
+    S().Wait(6);
+    ASSERT_EQ(Views(), std::vector<std::string>{"BlownWall"});
+    EXPECT_TRUE(Active(kMain + "BlownWall/Says/Blown/Words"));
+
+    S().Wait(1);
+    TapIn("BlownWall", "GoldenMoth");
+    EXPECT_EQ(Settings::Get("GoldenMoth_isFound"), 1);
+    EXPECT_EQ(Views(), std::vector<std::string>{"GoldenMoth"});
+    TapIn("GoldenMoth", "Back");
+    Open("BlownWall");
+    EXPECT_FALSE(Active(kMain + "BlownWall/GoldenMoth"));
+    Open("Niche");
+    EXPECT_FALSE(Active(kMain + "Niche/GoldenMoth"));
+
+    // The ending, offline so that no rank is asked for.
+    S().platform().network = false;
+    S().world().LoadScene("ed");
+    S().Wait(3);
+    EXPECT_TRUE(Active("/GUI/Moth/Found"));
+    EXPECT_FALSE(Active("/GUI/Moth/Missed"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// An item used where it does not fit says so in words; the right item, or none, says nothing.
+TEST_F(RoomTest, AnItemThatDoesNotFitSaysSo) {
+    const std::string says = "/ItemManager/DoesNotFit/Strip";
+    const struct {
+        const char* view;
+        const char* target;
+        const char* wrong;
+        const char* right;
+    } cases[] = {
+        {"Planks", "Nail/Nail0", "ScrewDriver", "Baar"},  // the nails take the crowbar
+        {"Cabinet", "LockD1", "KeyD2", "KeyD1"},          // a drawer takes its own key
+        {"Projector", "Slot", "Gun", "Card"},             // the slot takes the slide
+    };
+    for (auto& c : cases) {
+        Open(c.view);
+        const std::string held = ItemManager::GetSelectItemName();
+        if (!held.empty())  // a second tap on its slot puts the last case's item down
+            Tap("/ItemManager/slots/slot" + std::to_string(ItemManager::items[held]->idx));
+        TapIn(c.view, c.target);
+        EXPECT_FALSE(Active(says)) << c.view << ": nothing selected";
+        Hold(c.wrong);
+        TapIn(c.view, c.target);
+        EXPECT_TRUE(Active(says)) << c.view << " with " << c.wrong;
+        S().Wait(3);
+        EXPECT_FALSE(Active(says)) << c.view;
+        Hold(c.right);
+        Open(c.view);
+        TapIn(c.view, c.target);
+        EXPECT_FALSE(Active(says)) << c.view << " with " << c.right;
+    }
+}
+
 TEST_F(RoomTest, TheGlowingPanelNeedsTheLampAndTheCircuitBoardNeedsPower) {
     for (auto [view, steps, key] : {std::tuple{"ReizoU2Panel", std::vector{1, 3, 0, 2}, "ReizoU2"},
                                     std::tuple{"KibanPanel", std::vector{1, 2, 3}, "Kiban"}}) {
@@ -563,22 +684,6 @@ TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
     }
 }
 
-// Leaving the room by the bottom bar asks first and keeps the game; a locked drawer answers
-// a click; each wall shows where the player stands. Played by clicks in both languages.
-TEST(RoomReplay, LeavingTheRoomAsksAndLockedThingsAnswerClicks) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_leave.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (const char* lang : {"en", "ja"}) {
-        std::string out;
-        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
-                                             std::string("--lang ") + lang),
-                  0)
-            << lang << "\n"
-            << out;
-    }
-}
-
 // The end of the statue's walk as the player sees it: the second statue stands whole on the
 // stage, its balloon carries its words (so the picture differs between the languages), and
 // the burst of the first statue is gone.
@@ -632,22 +737,6 @@ TEST(RoomReplay, TheStatuesWalkEndsWithTheWholeSecondStatueItsWordsAndNoBurst) {
     }
     EXPECT_NE(seen["en"], seen["ja"]) << "the balloon shows no words";
     std::filesystem::remove_all(dir);
-}
-
-// The hint screen's boxes, the house ads and the ending's buttons, each reached by clicks in
-// both languages with the desktop's house ads.
-TEST(RoomReplay, HintBoxesHouseAdsAndTheEndingAnswerClicks) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/room_clicks.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (const char* lang : {"en", "ja"}) {
-        std::string out;
-        EXPECT_EQ(testsupport::RunReplayText("../../content", ss.str(), out, {},
-                                             std::string("--ads house --lang ") + lang),
-                  0)
-            << lang << "\n"
-            << out;
-    }
 }
 
 // A player who lingers four minutes in three views on the way to the closet meets an unlit

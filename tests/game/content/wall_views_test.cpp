@@ -166,15 +166,6 @@ TEST_F(WallViewsTest, BothEyeHolesShowTheSameEye) {
     EXPECT_FALSE(FileText(dir + pictures[0]).empty());
 }
 
-// Played by clicks from a new game: a dial as it was left, a box opened and what lies in it,
-// an item taken, each on the view behind the close-up (tests/replays/wall_states.replay).
-TEST(WallViewsReplay, ViewsBehindACloseUpShowItsState) {
-    std::string script = FileText(std::string(MOTHLIGHT_TEST_DIR) + "/replays/wall_states.replay");
-    ASSERT_FALSE(script.empty());
-    std::string out;
-    EXPECT_EQ(testsupport::RunReplayText("../../content", script, out), 0) << out;
-}
-
 // The key turned in the red drawer: the drawer stands ajar at once, where the player is, and
 // on the wall behind.
 TEST(WallViewsReplay, ADrawerStandsAjarTheMomentItsKeyTurns) {

@@ -16,6 +16,7 @@ struct Lint : ::testing::Test {
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "art");
         std::ofstream(dir / "art" / "wall.svg") << "<svg/>";
+        std::ofstream(dir / "scenes" / "title.json") << R"({"objects": []})";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Run(const std::string& main, int& code) {
@@ -90,6 +91,46 @@ TEST_F(Lint, ASceneThatDoesNotLoadIsExitTwo) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("unknown component type"), std::string::npos);
+}
+
+// The title scene holds the room's catalogue extension, so a lint of the other scenes reads
+// it too: one that does not load is a scene that does not load, not an empty extension.
+TEST_F(Lint, ATitleThatDoesNotLoadIsExitTwoAlsoWhenOnlyTheRoomIsChecked) {
+    const std::string room = R"({"objects": [{"name": "Go", "components": [{"type": "FrameMoverReq",
+        "requirement": [{"key": "Switch_Num", "v": 1}]}]}]})";
+    struct Case {
+        const char* title;  // nullptr: no title scene
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Settings", "components": [{"type": "Nope"}]}]})",
+         "unknown component type"},
+        {R"({"objects": [{"name": "Settings", "components": [{"type": "Settings",
+            "catalogueExtension": [{"key": "Switch_Num", "v": 0}]}]}, {"name": 3}]})",
+         "scenes/title.json"},
+        {nullptr, "scenes/title.json"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "scenes" / "title.json");
+        if (c.title) std::ofstream(dir / "scenes" / "title.json") << c.title;
+        int code = 0;
+        testing::internal::CaptureStderr();
+        Run(room, code);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << err;
+        EXPECT_NE(err.find("lint: the title scene, which holds the room's catalogue extension, "
+                           "does not load: "),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.error << "\n" << err;
+    }
+    // Loaded, it lends the room its extension.
+    std::ofstream(dir / "scenes" / "title.json") << R"({"objects": [{"name": "Settings",
+        "components": [{"type": "Settings", "catalogueExtension": [{"key": "Switch_Num", "v": 0}]}]}]})";
+    int code = 0;
+    std::string out = Run(room, code);
+    EXPECT_EQ(out.find("Switch_Num"), std::string::npos) << out;
+    EXPECT_EQ(out.find("does not load"), std::string::npos) << out;
 }
 
 TEST_F(Lint, TheMapFindsDeadEndsAndLabelsConditions) {

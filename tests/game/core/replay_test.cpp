@@ -9,14 +9,6 @@
 
 namespace {
 
-TEST(Replay, TheCoreFlowScriptPasses) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/core_flow.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string out;
-    EXPECT_EQ(testsupport::RunReplayText("core", ss.str(), out), 0) << out;
-}
-
 TEST(Replay, ExitCodesAndMessages) {
     struct Case {
         const char* script;

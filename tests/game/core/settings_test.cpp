@@ -99,6 +99,53 @@ TEST_F(SettingsTest, InitSubAddsAnIndexedFamily) {
     EXPECT_THROW(Settings::InitSub("Extra", 1, 1), std::logic_error);
 }
 
+// The catalogue is built from its extension alone: the same list gives the same map, building
+// it leaves the running store as it was, and Init makes the store exactly that map.
+TEST_F(SettingsTest, TheCatalogueIsAFunctionOfItsExtensionAlone) {
+    Boot("core", "title");
+    Settings::Set("D1_isUnlocked", 1);
+    const auto live = Settings::data;
+    const game::ProgressMap before = *live;
+    const std::vector<clsRequirement> extension = {
+        {"Train_isPushed", 1}, {"isvGun", 0}, {"Train_isPushed", 0}};
+
+    const game::ProgressMap first = Settings::Catalogue(extension);
+    const game::ProgressMap second = Settings::Catalogue(extension);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 133u);             // 132 keys and the one new key
+    EXPECT_EQ(first.at("isvGun"), 1);          // a catalogue key keeps its default
+    EXPECT_EQ(first.at("Train_isPushed"), 1);  // the first value given stands
+    EXPECT_EQ(first.count(Settings::kMemoryOnlyKey), 0u);
+    game::ProgressMap plain = Settings::Catalogue({});
+    EXPECT_EQ(plain.size(), 132u);
+    plain.emplace("Train_isPushed", 1);
+    EXPECT_EQ(plain, first);
+
+    EXPECT_EQ(Settings::data, live);
+    EXPECT_EQ(*Settings::data, before);
+    EXPECT_EQ(Settings::data_Default, live);
+    EXPECT_FALSE(Settings::Has("Train_isPushed"));
+
+    Settings::extension = extension;
+    Settings::Init();
+    EXPECT_EQ(*Settings::data, first);
+    EXPECT_EQ(Settings::data_Default, Settings::data);
+}
+
+// Save's last step is what was registered for it, and a new process starts with none.
+TEST_F(SettingsTest, TheSaveListenerIsWhatWasRegistered) {
+    Boot("core", "title");
+    std::vector<std::string> calls;
+    Settings::SetSaveListener([&] {
+        calls.push_back(S().prefs().Has("isSaved") ? "after the keys" : "before the keys");
+    });
+    Settings::Save();
+    EXPECT_EQ(calls, std::vector<std::string>{"after the keys"});
+    Restart("title");
+    Settings::Save();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
 TEST_F(SettingsTest, LinksFollowTheLanguage) {
     Boot("core", "title", "en");
     EXPECT_EQ(Settings::homeURL, game::config::kHomeUrlEn);

@@ -12,6 +12,7 @@ namespace {
 TEST(HintLint, ReportsMissingHintsBadPagesAndMisnamedManagers) {
     auto dir = testsupport::MakeTempDir();
     std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "title.json") << R"({"objects": []})";
     std::ofstream(dir / "scenes" / "main.json") << R"({"objects": [
       {"name": "Hinter", "components": [{"type": "HintManager", "Hints": "Hints"}], "children": [
         {"name": "Hints", "children": [

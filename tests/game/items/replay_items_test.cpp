@@ -1,5 +1,5 @@
-// The inventory's replay commands: the road of an item as a script, and what the checks
-// report when they do not hold.
+// The inventory's replay commands: what the checks report when they do not hold (the road of
+// an item is the test replay.tests/replays/item_road.replay).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,14 +7,6 @@
 #include "support/harness.h"
 
 namespace {
-
-TEST(ItemReplay, TheRoadOfAnItemScriptPasses) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/item_road.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string out;
-    EXPECT_EQ(testsupport::RunReplayText("items", ss.str(), out), 0) << out;
-}
 
 TEST(ItemReplay, ChecksAndMistakes) {
     struct Case {

@@ -1,4 +1,5 @@
-// The road of a panel played as a replay script, and the display check it relies on.
+// The display check the road of a panel relies on (the road itself is the test
+// replay.tests/replays/panel_road.replay).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,14 +8,6 @@
 #include "support/harness.h"
 
 namespace {
-
-TEST(PanelRoad, TheKeypadRoadScriptPasses) {
-    std::ifstream in(std::string(MOTHLIGHT_TEST_DIR) + "/replays/panel_road.replay");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string out;
-    EXPECT_EQ(testsupport::RunReplayText("panels", ss.str(), out), 0) << out;
-}
 
 TEST(PanelRoad, TheDisplayCheckReportsWhatItFound) {
     struct Case {

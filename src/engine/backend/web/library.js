@@ -109,6 +109,10 @@ mergeInto(LibraryManager.library, {
     Module.ml.notice(UTF8ToString(text));
   },
 
+  ml_js_text_width: function (text, length) {
+    return Module.ml.ctx.measureText(UTF8ToString(text, length)).width;
+  },
+
   ml_js_end: function () {
     Module.ml.end();
   },

@@ -149,96 +149,14 @@
     return FONT_LATIN;
   }
 
-  // Line breaking as the desktop breaks lines: at line breaks; Latin text at spaces (a word
-  // wider than the line between its characters, and only then); Japanese text between any two
-  // characters, except that no line starts with closing punctuation, a prolonged sound mark or
-  // a small kana, none ends with an opening bracket, and a katakana word moves whole to the
-  // next line when it fits there.
-  var CLOSING = new Set(Array.from(
-    '。、，．」』）］｝〕】》〉〙〗！？：；・ー〜～…‥ゝゞヽヾ々〻’”ぁぃぅぇぉっゃゅょゎゕゖ' +
-    'ァィゥェォッャュョヮヵヶ｡､ｰ.,!?)]}:;'));
-  var OPENING = new Set(Array.from('「『（［｛〔【《〈〘〖‘“([{＜'));
-  var PROHIBITED = 0, LAST_RESORT = 1, AVOID = 2, ALLOWED = 3;
-
-  function isClosing(cp) {
-    return CLOSING.has(String.fromCodePoint(cp)) || (cp >= 0x31F0 && cp <= 0x31FF) ||
-           (cp >= 0x0300 && cp <= 0x036F) || cp === 0x3099 || cp === 0x309A ||
-           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFF67 && cp <= 0xFF6F);
-  }
-  function isKatakanaWord(cp) {
-    return (cp >= 0x30A1 && cp <= 0x30FA) || (cp >= 0x30FC && cp <= 0x30FE) ||
-           (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
-  }
-  function between(before, after) {
-    if (isClosing(after) || OPENING.has(String.fromCodePoint(before))) return PROHIBITED;
-    if (isKatakanaWord(before) && isKatakanaWord(after)) return AVOID;
-    if (isJapanese(before) || isJapanese(after)) return ALLOWED;
-    return LAST_RESORT;
-  }
-
-  function breakParagraph(para, maxWidth, lines) {
-    // The characters other than spaces, with the level of a break before each.
-    var cs = [], level = [], spaceBefore = false, at = 0;
-    for (var ch of para) {
-      var cp = ch.codePointAt(0);
-      if (ch === ' ' || ch === '\t') {
-        spaceBefore = cs.length > 0;
-        at += ch.length;
-        continue;
-      }
-      var l = ALLOWED;
-      if (cs.length) {
-        l = between(cs[cs.length - 1].cp, cp);
-        if (spaceBefore) l = isClosing(cp) ? PROHIBITED : ALLOWED;
-      }
-      cs.push({cp: cp, begin: at, end: at + ch.length});
-      level.push(l);
-      spaceBefore = false;
-      at += ch.length;
-    }
-    if (!cs.length) {
-      lines.push('');
-      return;
-    }
-    var n = cs.length;
-    var text = function (from, to) { return para.slice(from === 0 ? 0 : cs[from].begin, cs[to - 1].end); };
-    var fits = function (from, to) { return ctx.measureText(text(from, to)).width <= maxWidth; };
-    var breakable = function (b, atLeast) { return b === n || level[b] >= atLeast; };
-    for (var start = 0; start < n;) {
-      var best = 0, b;
-      for (b = start + 1; b <= n; ++b) {
-        if (!breakable(b, ALLOWED)) continue;
-        if (!fits(start, b)) break;
-        best = b;
-      }
-      if (best === 0) {
-        // The first word alone is wider than the line: it breaks inside, as gently as it can,
-        // and at worst after a single character.
-        var wordEnd = start + 1;
-        while (!breakable(wordEnd, ALLOWED)) ++wordEnd;
-        for (var atLeast of [AVOID, LAST_RESORT, PROHIBITED]) {
-          for (b = start + 1; b < wordEnd; ++b) {
-            if (!breakable(b, atLeast)) continue;
-            if (!fits(start, b)) break;
-            best = b;
-          }
-          if (best) break;
-        }
-        if (!best) best = start + 1;
-      }
-      lines.push(text(start, best));
-      start = best;
-    }
-  }
-
-  // The lines of a text drawn in the current font in a box maxWidth wide (0: no limit).
+  // The lines of a text drawn in the current font in a box maxWidth wide (0: no limit). The
+  // engine breaks them by its own rules (line_break.h), measuring through the canvas, so lines
+  // break as on the desktop.
   function wrap(text, maxWidth) {
-    var lines = [];
-    text.split('\n').forEach(function (para) {
-      if (para.endsWith('\r')) para = para.slice(0, -1);
-      if (maxWidth <= 0 || ctx.measureText(para).width <= maxWidth) lines.push(para);
-      else breakParagraph(para, maxWidth, lines);
-    });
+    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(text, p, n);
+    var lines = Module.UTF8ToString(Module._ml_break_lines(p, maxWidth)).split('\n');
+    Module._free(p);
     return lines;
   }
 

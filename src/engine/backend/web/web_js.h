@@ -32,6 +32,8 @@ void ml_js_forget_image(const char* name);
 void ml_js_text(const char* text, int pixels, int box, int align, float cx, float cy, float angle,
                 float r, float g, float b, float a);
 void ml_js_notice(const char* text);
+// The width of `length` bytes of text in the canvas's current font, in canvas pixels.
+double ml_js_text_width(const char* text, int length);
 void ml_js_end();
 
 // Starts a fetch; the browser reports through ml_fetch_done. `body` null: a GET.
