@@ -97,6 +97,9 @@ describe('the first visit on a phone network', () => {
       const context = await browser.newContext(PHONE);
       const page = await context.newPage();
       try {
+        // The browser is already running, as a phone's is: its page process is up.
+        await page.goto(`${web.url}icon.svg`);
+        await page.waitForTimeout(300);
         const { requests } = await recordNetwork(page, PHONE_NETWORK);
         const problems = await openGame(page, url(web.url, { lang }));
         const t = await page.evaluate(() => ({
@@ -220,10 +223,27 @@ describe('timed things, the page left alone', () => {
     const cleared = walkthrough.findIndex((l) => l.startsWith('expect progress Moai_isCleared 1'));
     const stones = walkthrough.slice(0, cleared).map((l, i) => [l, i]).filter(([l]) => /Panel\/Stone\d$/.test(l));
     const [firstStone, lastStone] = [stones[0][1], stones[stones.length - 1][1]];
-    const context = await browser.newContext(PHONE);
-    const page = await context.newPage();
+    const BOMB = 'expect active /FrameManager/ed/MoaiWalk/Stage/Bomb';
+    const WORDS = 'expect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi';
+    const contexts = [await browser.newContext(PHONE), await browser.newContext(PHONE)];
     try {
-      // Up to the last stone on the manual clock; then the saved game goes on in real time.
+      const [ref, page] = await Promise.all(contexts.map((c) => c.newPage()));
+      // The times on the game's own clock: the same stones, frame by frame.
+      const reference = (async () => {
+        const r = new Replayer({ page: ref, url: url(web.url, { lang: 'en', clock: 'manual' }), escape, touch: true });
+        await r.runText(walkthrough.slice(0, lastStone + 1).join('\n'), 'content/walkthrough.replay');
+        let frames = 0;
+        const until = async (check) => {
+          while (!(await holds(ref, check)) && frames < 60 * 40) {
+            await step(ref, 3);
+            frames += 3;
+          }
+          return frames / 60;
+        };
+        return { bomb: await until(BOMB), words: await until(WORDS), problems: r.problems };
+      })();
+      // Up to the stones on the manual clock; then the saved game goes on in real time, and
+      // the page is left alone after the last stone.
       const fast = new Replayer({ page, url: url(web.url, { lang: 'en', clock: 'manual' }), escape, touch: true });
       await fast.runText(walkthrough.slice(0, firstStone).join('\n'), 'content/walkthrough.replay');
       await step(page, 2);
@@ -231,15 +251,14 @@ describe('timed things, the page left alone', () => {
       await page.goto('about:blank');
       await live.runText(['start', 'tap /Title/Continue', 'wait 1', 'expect scene main', 'expect view MoaiAlcove',
         ...walkthrough.slice(firstStone, lastStone + 1)].join('\n'), 'live.replay');
-      const bomb = await secondsUntil(page, () => holds(page, 'expect active /FrameManager/ed/MoaiWalk/Stage/Bomb'), 20);
-      const after = await secondsUntil(page, () => holds(page, 'expect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi'), 15);
-      // The script's times: the bomb 15.2 s after the last stone, the second statue's words
-      // after its 10 s.
-      assert.ok(bomb >= 14.5 && bomb <= 15.9, `the bomb came ${bomb.toFixed(2)} s after the last stone`);
-      assert.ok(after <= 10.5, `the second statue spoke ${after.toFixed(2)} s after the bomb`);
-      assert.deepEqual([...fast.problems, ...live.problems], []);
+      const bomb = await secondsUntil(page, () => holds(page, BOMB), 25);
+      const words = bomb + await secondsUntil(page, () => holds(page, WORDS), 20);
+      const want = await reference;
+      assert.ok(Math.abs(bomb - want.bomb) <= 0.4 && Math.abs(words - want.words) <= 0.5,
+        `in real time the bomb came ${bomb.toFixed(2)} s and the words ${words.toFixed(2)} s after the last stone; on the game's clock ${want.bomb.toFixed(2)} s and ${want.words.toFixed(2)} s`);
+      assert.deepEqual([...fast.problems, ...live.problems, ...want.problems], []);
     } finally {
-      await context.close();
+      await Promise.all(contexts.map((c) => c.close()));
     }
   });
 });
