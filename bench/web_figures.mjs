@@ -126,13 +126,13 @@ try {
     const r = new Replayer({ page, url, escape, realTime: true });
     await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 0.5\nexpect scene main\nexpect view N\n', 'still.replay');
     await page.waitForTimeout(3000);
-    const before = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
+    const count = () => page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames(), window.mothlight.framesAsked()]);
+    const before = await count();
     await page.waitForTimeout(5000);
-    const afterwards = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
-    const frames = afterwards[1] - before[1];
-    const draws = afterwards[0] - before[0];
-    if (frames < 60) missing('web build: canvas draws on a still view (the room, 5 s, real time)', '0', `only ${frames} frames ran`);
-    else figure(`web build: canvas draws on a still view (the room's first view, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
+    const afterwards = await count();
+    const [draws, frames, asked] = afterwards.map((n, i) => n - before[i]);
+    figure(`web build: canvas draws on a still view (the room's first view, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
+    figure('web build: animation frames the page asks for on a still view (the room\'s first view, 5 s of real time)', asked, 'frames', 'at most 5', 5);
     await context.close();
   }
 
