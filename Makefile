@@ -32,19 +32,28 @@ play:
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The browser build in build-web/ (docs/web.md); web-serve serves it on 127.0.0.1:$(WEB_PORT).
+# The browser build in build-web/ (docs/web.md), from its CMake tree in build-web-obj/ with
+# emscripten's toolchain; web-serve serves it on 127.0.0.1:$(WEB_PORT).
+WEB_BUILD ?= build-web
+WEB_OBJ ?= build-web-obj
 WEB_PORT ?= 8765
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# Debian's emscripten finds its node modules only here when another node comes first.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
 	@bash tools/deps.sh --web
-	@$(MAKE) --no-print-directory -f tools/web.mk -j $(JOBS)
+	$(WEB_ENV) cmake -S . -B $(WEB_OBJ) $(GEN) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-O2 \
+	  -DMOTHLIGHT_WERROR=ON -DMOTHLIGHT_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS)
 
 web-serve: web
-	@WEB_PORT=$(WEB_PORT) python3 tools/web_serve.py build-web
+	@WEB_PORT=$(WEB_PORT) python3 tools/web_serve.py $(WEB_BUILD)
 
 # One clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing instrumentation
 # serves both the sanitizer test run and the fuzzers.
 SAN_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMOTHLIGHT_FUZZ=ON $(CMAKE_FLAGS)
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMOTHLIGHT_FUZZ=ON -DMOTHLIGHT_WERROR=ON $(CMAKE_FLAGS)
 
 test-san:
 	$(SAN_CONFIGURE)
@@ -76,7 +85,7 @@ stress: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(or $(STRESS_FUZZ_SECONDS),600)
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/format.cmake
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-web build-web-obj
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench $(WEB_BUILD) $(WEB_OBJ)

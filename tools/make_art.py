@@ -769,6 +769,10 @@ def make_ui():
     s = Svg(170, 170)
     s.rect(6, 6, 158, 158, "none", 22, 12, AMBER)
     save("ui/slot_frame.svg", s)
+    s = Svg(60, 60)  # the mark of a newly received item: a glowing amber dot
+    s.circle(30, 30, 28, AMBER, 0, extra=' opacity="0.35"')
+    s.circle(30, 30, 17, AMBER, 4, "#fff6d8")
+    save("ui/slot_new.svg", s)
     s = Svg(1080, 200)
     s.rect(0, 0, 1080, 200, "#1b1a2b", 0, 0)
     s.rect(0, 0, 1080, 8, AMBER, 0, 0, extra=' opacity="0.6"')
@@ -2395,6 +2399,16 @@ def make_feedback_ui():
     s = Svg(330, 62)  # the dark plate the compass stands on, readable on a light wall
     s.rect(3, 3, 324, 56, "#1b1a2b", 28, 3, "#6e6a8e", extra=' opacity="0.85"')
     save("ui/compass_plate.svg", s)
+    for on in (True, False):  # the sound switch: a speaker with its waves, or crossed out
+        s = Svg(120, 120)
+        s.rect(6, 6, 108, 108, "#2a2940", 24, 4, "#6e6a8e")
+        s.poly([(26, 48), (44, 48), (64, 30), (64, 90), (44, 72), (26, 72)], AMBER, 4)
+        if on:
+            s.path("M76,46 q10,14 0,28", sw=6, stroke=AMBER)
+            s.path("M86,36 q20,24 0,48", sw=6, stroke=AMBER)
+        else:
+            s.path("M76,44 l24,32 M100,44 l-24,32", sw=7, stroke="#e07a6a")
+        save(f"ui/sound_{'on' if on else 'off'}.svg", s)
     for i, wall in enumerate("NESW"):
         s = Svg(200, 44)
         for k in range(4):

@@ -148,7 +148,8 @@ TEMPLATES = {
     "item.json": {
         "name": "Item",
         "components": [{"type": "ItemData", "sprite": "$picture", "idx": "$idx",
-                        "detailScale": "$scale"}],
+                        "detailScale": "$scale", "name_en": "$name_en", "name_ja": "$name_ja",
+                        "description_en": "$description_en", "description_ja": "$description_ja"}],
     },
     "slot.json": {
         "name": "slot",
@@ -160,6 +161,9 @@ TEMPLATES = {
             {"name": "item_img", "components": [{"type": "SpriteRenderer", "size": [1.4, 1.4],
                                                  "sortingOrder": 61}]},
             {"name": "frame", "active": False, "components": [sprite("ui/slot_frame.svg", 1.7, 1.7, 62)]},
+            # An item received and not yet selected.
+            {"name": "new", "active": False, "position": [0.58, 0.58],
+             "components": [sprite("ui/slot_new.svg", 0.6, 0.6, 63)]},
         ],
     },
     "dial.json": {
@@ -453,6 +457,52 @@ ITEMS = [  # name, slot, detail scale
     ("Memo2", 4, 5),
     ("Memo1", 5, 5),
 ]
+
+# What the item's detail view says of it: name and one line, in English and Japanese.
+ITEM_TEXTS = {
+    "Board1": ("Moon piece", "A wooden piece shaped like a crescent moon.",
+               "月のピース", "三日月の形をした木のピース。"),
+    "Board2": ("Star piece", "A wooden piece shaped like a star.",
+               "星のピース", "星の形をした木のピース。"),
+    "Board3": ("Triangle piece", "A wooden piece shaped like a triangle.",
+               "三角のピース", "三角の形をした木のピース。"),
+    "Board4": ("Circle piece", "A round wooden piece.",
+               "丸のピース", "丸い形をした木のピース。"),
+    "KeyD1": ("Red key", "A small key with a red tag.",
+              "赤い鍵", "赤い札のついた小さな鍵。"),
+    "KeyReizoU": ("Teal key", "A key with a teal tag.",
+                  "青緑の鍵", "青緑の札がついた鍵。"),
+    "Lamp": ("Lantern", "A little lantern with a ring to hang it by.",
+             "ランタン", "小さなランタン。吊るすための輪がついている。"),
+    "KeyD3": ("Blue key", "A small key with a blue tag.",
+              "青い鍵", "青い札のついた小さな鍵。"),
+    "KeyDoor": ("Wooden-tag key", "A key with a wooden tag, found under the circuit board.",
+                "木の札の鍵", "基板の下にあった、木の札のついた鍵。"),
+    "Card": ("Slide card", "A picture slide. It fits a projector.",
+             "スライドカード", "映写機に差せそうなスライド。"),
+    "ScrewDriver": ("Screwdriver", "A small screwdriver for cross-head screws.",
+                    "ドライバー", "十字ねじ用の小さなドライバー。"),
+    "Gun": ("Cork gun", "A toy gun that shoots a cork.",
+            "コルク銃", "コルクを撃つおもちゃの銃。"),
+    "Eye1": ("Glass eye", "A glass eye. Something is drawn on its back.",
+             "ガラスの目", "ガラスの目。裏に何か描いてある。"),
+    "Eye2": ("Glass eye", "A second glass eye. Something is drawn on its back.",
+             "ガラスの目", "もう一つのガラスの目。裏に何か描いてある。"),
+    "Battery": ("Battery", "A battery that fell out of the toy car's holder.",
+                "電池", "おもちゃの車の電池ケースから外れた電池。"),
+    "KeyD2": ("Cuckoo's key", "The key the cuckoo bird held in its beak.",
+              "鳩時計の鍵", "鳩時計の鳥がくわえていた鍵。"),
+    "KeyReizoD": ("Green key", "A key with a green tag.",
+                  "緑の鍵", "緑の札がついた鍵。"),
+    "Baar": ("Crowbar", "A short crowbar. It could pull out nails.",
+             "バール", "短いバール。釘が抜けそうだ。"),
+    "KeyLast": ("Silver key", "The key the statue left behind.",
+                "銀の鍵", "像が残していった鍵。"),
+    "Memo1": ("Note 1", "A note with three vegetables drawn on it.",
+              "メモ1", "野菜が3つ描かれたメモ。"),
+    "Memo2": ("Note 2", "A note with four shapes drawn on it.",
+              "メモ2", "形が4つ描かれたメモ。"),
+}
 
 
 WALL_LETTERS = {"N": "北", "E": "東", "S": "南", "W": "西"}
@@ -1097,22 +1147,33 @@ def statue_view():
 
 
 def inventory():
-    items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale)
+    items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale,
+                 **dict(zip(("name_en", "description_en", "name_ja", "description_ja"), ITEM_TEXTS[n])))
              for n, slot, scale in ITEMS]
+    ink = (0.11, 0.1, 0.16, 1)
+    detail = "/ItemManager/ItemDetail"
     slots = [tpl("slot", f"slot{i}", idx=i, pos=[round(-4.25 + 1.7 * i, 3), 0]) for i in range(6)]
     # The bar's fitting sets the slots' local height to 0, so the manager carries the bar's place.
     bar_y = -5.8
     return {"name": "ItemManager", "position": [0, bar_y], "components": [{"type": "ItemManager"}],
             "children": [
+        # A tap anywhere on it closes it, as its X does.
         {"name": "ItemDetail", "position": [0, VIEW_CY - bar_y], "components": [
             {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]},
             sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 300),
-            {"type": "ItemDetail", "sr": "/ItemManager/ItemDetail/Picture"}],
+            {"type": "ItemDetail", "sr": f"{detail}/Picture", "nameText": f"{detail}/Name",
+             "descriptionText": f"{detail}/Description"},
+            {"type": "TapHandler", "kind": "Option", "callObject": detail,
+             "callFunction": "OnCloseTapped"}],
          "children": [
-             {"name": "Frame", "components": [sprite("ui/detail_bg.svg", 9, 9, 301)]},
-             {"name": "Picture", "components": [{"type": "SpriteRenderer", "size": [1.6, 1.6],
-                                                 "sortingOrder": 302}]},
-             {"name": "Close", "position": [3.9, 3.9], "components": [
+             {"name": "Frame", "position": [0, -0.6], "components": [sprite("ui/detail_bg.svg", 9, 11.6, 301)]},
+             {"name": "Picture", "position": [0, 0.6], "components": [
+                 {"type": "SpriteRenderer", "size": [1.6, 1.6], "sortingOrder": 302}]},
+             {"name": "Name", "position": [0, -4.1], "components": [
+                 dict(text("", 60, ink, 303), size=[8.4, 0.9])]},
+             {"name": "Description", "position": [0, -5.3], "components": [
+                 dict(text("", 40, ink, 303), size=[8.4, 1.3])]},
+             {"name": "Close", "position": [3.9, 4.6], "components": [
                  {"type": "BoxCollider2D", "size": [1.2, 1.2]}, sprite("ui/close.svg", 1.2, 1.2, 303),
                  {"type": "TapHandler", "kind": "Parent", "callFunction": "OnCloseTapped"}]}]},
         {"name": "Items", "children": items},
@@ -1127,6 +1188,15 @@ def inventory():
     ]}
 
 
+def sound_switch(path, pos, order=60):
+    """The sound on/off button at `path` (its object's own path): its picture says which."""
+    return {"name": path.rsplit("/", 1)[1], "position": pos, "components": [
+        {"type": "BoxCollider2D", "size": [1.3, 1.3]},
+        {"type": "SoundSwitch", "iconOn": f"{path}/On", "iconOff": f"{path}/Off"}],
+        "children": [{"name": "On", "components": [sprite("ui/sound_on.svg", 1.1, 1.1, order)]},
+                     {"name": "Off", "active": False, "components": [sprite("ui/sound_off.svg", 1.1, 1.1, order)]}]}
+
+
 def gui_common():
     kids = [{"name": "Bar", "position": [0, -5.8], "components": [sprite("ui/bar.svg", 10.8, 2, 50)]},
             {"name": "Bottom", "position": [0, -8.2], "components": [sprite("ui/bottom.svg", 10.8, 2.8, 50)]},
@@ -1135,6 +1205,7 @@ def gui_common():
                 {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_back.svg", 1.7, 1.4, 60),
                 {"type": "FrameMover", "nextFrame": "/GUI/LeaveBox", "parent": "/GUI/LeaveBox",
                  "soundMove": snd("Button")}]},
+            sound_switch("/GUI/Sound", [-2.05, -7.5]),
             leave_box()]
     if have("HintManager"):
         kids.append({"name": "Hint", "position": [0, -7.5], "components": [
@@ -1142,6 +1213,21 @@ def gui_common():
             {"type": "TapHandler", "kind": "Option", "callObject": "/HintManager",
              "callFunction": "ShowHint"}]})
     return {"name": "GUI", "active": False, "children": kids}
+
+
+def new_game_box():
+    """New Game over a saved game asks first: the whole screen dims under the question, so
+    nothing else takes a tap while it is open."""
+    ink = (0.11, 0.1, 0.16, 1)
+    return {"name": "NewGameAsk", "active": False, "components": [
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
+        "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
+                     label("Text", "Start a new game?\nThe saved game will be erased.",
+                           "はじめから遊びますか？\nいまの進みぐあいは消えます。", [0, 1.2], 54, ink, 445,
+                           box=[8, 3]),
+                     button("Yes", "New Game", "はじめから", [-2.2, -1.6], 4, "OnNewGameYesClick", "/Title",
+                            order=446),
+                     button("No", "Cancel", "やめる", [2.2, -1.6], 4, "OnNewGameNoClick", "/Title", order=446)]}
 
 
 def leave_box():
@@ -1201,8 +1287,10 @@ def hint_manager():
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
                 "ネットワークにつながっていません。ヒントを見るにはインターネットに接続してください。", [
                     button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm, order=396)]),
+            # The whole card turns its pages, as the line at its foot does.
             {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
-                {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400)],
+                {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400),
+                {"type": "TapHandler", "kind": "Option", "callObject": hm, "callFunction": "TapCard"}],
              "children": [
                  label("Heading", "Hint", "ヒント", [0, 5.6], 72, ink, 410),
                  {"name": "Hints", "children": hint_objs},
@@ -1225,7 +1313,7 @@ def main_scene():
                      "components": [{"type": "MessageSink", "messages": ["ShowInterstitial"]}]})
     objs.append(hint_manager())
     objs.append({"name": "GameManager", "components": [
-        {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}]})
+        {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}, {"type": "PlayClock"}]})
     views = views_north() + views_east() + views_south() + views_west()
     close_ups_show_their_wall(views)
     guard_first_opening(views)
@@ -1378,7 +1466,8 @@ def title_scene():
     objs.append({"name": "Title", "components": [
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
-         "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading"}],
+         "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading",
+         "askNewGame": "/NewGameAsk"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
             button("Continue", "Continue", "つづきから", [0, -3.1]),
             arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
@@ -1390,7 +1479,9 @@ def title_scene():
             button("Twitter", "X", "X", [1.7, -6.6], 1.8),
             button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
             label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
-                  (0.96, 0.76, 0.35, 1), order=160)]})
+                  (0.96, 0.76, 0.35, 1), order=160),
+            sound_switch("/Title/Sound", [4.55, 8.85], 160)]})
+    objs.append(new_game_box())
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
@@ -1420,7 +1511,9 @@ def ed_scene():
         objs.append({"name": "Ending", "children": [backdrop("ending"), escaped]})
         return {"objects": objs}
     ed = "/EdManager"
-    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60)]
+    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60),
+           # The time and the hints, written by the ending's manager in the player's language.
+           {"name": "Stats", "position": [0, 4.65], "components": [text("", 44, (0.8, 0.78, 0.86, 1))]}]
     gui += [button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
                  button("MoreApp", "More games", "ほかのゲーム", [-2.4, -5.0], 4.4, "OnMoreAppClick", ed),
                  button("Review", "Review", "レビュー", [2.4, -5.0], 4.4, "OnReviewClick", ed),
@@ -1431,6 +1524,7 @@ def ed_scene():
                         target=ed)]
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
     manager = [{"type": "edManager", "guiEd": "/GUI", "guiWhite": f"{ed}/White", "txtNo": "/GUI/Rank",
+                "txtStats": "/GUI/Stats",
                 "nowloading": "/Nowloading"}]
     if have("Animator"):
         # The cover rests, slides up out of the picture, and its clip's last event shows the GUI.
@@ -1445,10 +1539,10 @@ def ed_scene():
     gui.append({"name": "Moth", "components": [
         {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
         {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
-        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 4.5], 46,
+        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 3.85], 46,
                            (0.96, 0.76, 0.35, 1)),
                      label("Missed", "The golden moth is still hiding in the room.",
-                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 4.5], 46, (0.8, 0.78, 0.86, 1))]})
+                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 3.85], 46, (0.8, 0.78, 0.86, 1))]})
     objs.append({"name": "GUI", "children": gui})
     objs.append(nowloading())
     objs.append({"name": "EdManager", "components": manager, "children": [white]})

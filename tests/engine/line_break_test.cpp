@@ -14,8 +14,8 @@ namespace {
 // Every character one unit wide, spaces included: widths are counts of characters.
 float Chars(std::string_view s) {
     float n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
 

@@ -5,10 +5,14 @@
 
 namespace eng {
 
+ENG_STATIC_RESET(AudioSource) {
+    AudioSource::muted = false;
+}
+
 void AudioSource::Play() {
     World& w = world();
     if (voice_ >= 0) w.mixer().Stop(voice_);
-    voice_ = w.mixer().Play(clip, loop, volume, gameObject().name());
+    voice_ = w.mixer().Play(clip, loop, muted ? 0.0f : volume, gameObject().name());
 }
 
 void AudioSource::Stop() {

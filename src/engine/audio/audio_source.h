@@ -18,6 +18,10 @@ class AudioSource : public Component {
     void Play();
     void Stop();
     bool isPlaying() const;
+
+    // While muted every source plays at volume 0: it still runs its length, so whatever waits
+    // for a sound to end keeps its time, but nothing is heard. Each new world starts unmuted.
+    static inline bool muted = false;
     void Start() override;
     void OnDestroy() override;
 

@@ -14,8 +14,10 @@ bool HasBackKey(PlatformId id) {
 bool IsWebLink(const std::string& url) {
     bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!scheme || url.size() > 4096) return false;
-    for (unsigned char c : url)
+    for (char ch : url) {
+        auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7F) return false;
+    }
     return true;
 }
 

@@ -126,11 +126,13 @@ void AdManager::LoadInterstitialAd() {
             eng::LogInfo("Interstitial ad loaded with response : " + ResponseText(*ad));
             ad->OnAdFullScreenContentClosed = Guarded([this] {
                 eng::LogInfo("Interstitial Ad full screen content closed.");
+                fullScreenOpen_ = false;
                 LoadInterstitialAd();
             });
             ad->OnAdFullScreenContentFailed = Guarded([this](const eng::AdError& e) {
                 eng::LogError("Interstitial ad failed to open full screen content with error : " +
                               e.ToString());
+                fullScreenOpen_ = false;
                 LoadInterstitialAd();
             });
             Release(interstitialAd);
@@ -146,6 +148,7 @@ eng::Sequence AdManager::RetryInterstitial() {
 void AdManager::ShowInterstitial() {
     if (interstitialAd && interstitialAd->CanShowAd()) {
         eng::LogInfo("Showing interstitial ad.");
+        fullScreenOpen_ = true;
         interstitialAd->Show();
         return;
     }
@@ -168,12 +171,14 @@ void AdManager::LoadRewardedAd() {
             eng::LogInfo("Rewarded ad loaded with response : " + ResponseText(*ad));
             ad->OnAdFullScreenContentClosed = Guarded([this] {
                 eng::LogInfo("Rewarded ad full screen content closed.");
+                fullScreenOpen_ = false;
                 if (act_closed) act_closed();
                 LoadRewardedAd();
             });
             ad->OnAdFullScreenContentFailed = Guarded([this](const eng::AdError& e) {
                 eng::LogError("Rewarded ad failed to open full screen content with error : " +
                               e.ToString());
+                fullScreenOpen_ = false;
                 if (act_failed) act_failed();
                 LoadRewardedAd();
             });
@@ -200,6 +205,7 @@ void AdManager::ShowReward1(Action failed, Action finished, Action closed) {
 
 void AdManager::ShowRewardedAd() {
     if (rewardedAd && rewardedAd->CanShowAd()) {
+        fullScreenOpen_ = true;
         rewardedAd->Show(Guarded([this](const eng::Reward& reward) {
             eng::LogInfo("Rewarded ad rewarded the user. Type: " + reward.type +
                          ", amount: " + NumberText(reward.amount) + ".");

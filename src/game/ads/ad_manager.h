@@ -44,6 +44,8 @@ class AdManager : public eng::Component {
     void OnDestroy() override;
 
     virtual void ShowInterstitial();
+    // An interstitial or a rewarded video covers the screen now.
+    bool FullScreenOpen() const { return fullScreenOpen_; }
     // A rewarded video is loaded and the SDK says it can be shown.
     virtual bool IsLoadedReward1();
     // Later calls `failed` (nothing ready, or it fails to open) or `finished` (reward earned),
@@ -66,6 +68,7 @@ class AdManager : public eng::Component {
     auto Guarded(F f);
 
     eng::AdsSdk* sdk_ = nullptr;
+    bool fullScreenOpen_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

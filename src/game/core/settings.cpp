@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "game/core/config.h"
 #include "game/core/keep_one.h"
+#include "game/core/sound_manager.h"
 
 namespace game {
 
@@ -253,9 +254,12 @@ void Settings::Save() {
 void Settings::Delete() {
     eng::LogInfo("Settings Del.");
     bool cleared = isCleared;
+    // The sound switch is the player's, not the game's: a new game keeps it.
+    std::optional<int32_t> soundOff = Prefs().FindInt(SoundManager::kSoundOff);
     Prefs().DeleteAll();
     Init();
     SetBool("isCleared", cleared);
+    if (soundOff) Prefs().SetInt(SoundManager::kSoundOff, *soundOff);
     Set(kMemoryOnlyKey, 0);
 }
 

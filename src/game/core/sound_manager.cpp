@@ -1,6 +1,7 @@
 #include "game/core/sound_manager.h"
 
 #include "engine/platform/log.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
 
@@ -28,6 +29,37 @@ eng::AudioSource* Named(const std::string& name) {
 void SoundManager::Awake() {
     obj = &gameObject();
     bgm = gameObject().FindChild("BGM");
+    if (world().hasPrefs()) eng::AudioSource::muted = world().prefs().GetInt(kSoundOff, 0) == 1;
+}
+
+bool SoundManager::SoundOn() {
+    return !eng::AudioSource::muted;
+}
+
+void SoundManager::SetSoundOn(bool on) {
+    eng::AudioSource::muted = !on;
+    eng::World& w = eng::World::Require();
+    if (w.hasPrefs()) w.prefs().SetInt(kSoundOff, on ? 0 : 1);
+    eng::LogInfo(on ? "SoundManager: sound on" : "SoundManager: sound off");
+    eng::GameObject* b = bgm.get();
+    auto* music = b ? b->GetComponent<eng::AudioSource>() : nullptr;
+    if (music && music->isPlaying()) music->Play();
+}
+
+void SoundSwitch::OnEnable() {
+    ShowIcons();
+}
+
+void SoundSwitch::OnTapRelease() {
+    SoundManager::SetSoundOn(!SoundManager::SoundOn());
+    SoundManager::PlaySound("Button");
+    ShowIcons();
+}
+
+void SoundSwitch::ShowIcons() {
+    bool on = SoundManager::SoundOn();
+    if (auto* o = iconOn.get()) o->SetActive(on);
+    if (auto* o = iconOff.get()) o->SetActive(!on);
 }
 
 void SoundManager::PlaySound(const std::string& mySound) {
@@ -67,4 +99,10 @@ ENG_COMPONENT(SoundManager) {
 }
 ENG_COMPONENT(StopBGM) {
     t.Field("bgm", &StopBGM::bgm).Handler("OnTapRelease", &StopBGM::OnTapRelease);
+}
+using game::SoundSwitch;
+ENG_COMPONENT(SoundSwitch) {
+    t.Field("iconOn", &SoundSwitch::iconOn)
+        .Field("iconOff", &SoundSwitch::iconOff)
+        .Handler("OnTapRelease", &SoundSwitch::OnTapRelease);
 }

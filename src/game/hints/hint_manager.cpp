@@ -85,6 +85,38 @@ const std::vector<clsHintData>& HintManager::Table() {
     return table;
 }
 
+const clsHintData* HintManager::PassedWhen(const std::string& id) {
+    static const std::vector<clsHintData> passed = {
+        // The battery only lights the car's lamps, whose colours the circuit board asks for.
+        {"hint23", "Kiban_isCleared", 1},
+        {"hint24", "Kiban_isCleared", 1},
+        {"hint25", "Kiban_isCleared", 1},
+        // The notes only draw the answers of the crisper and of the brass hatch.
+        {"hint40", "ReizoD_isCleared", 1},
+        {"hint53", "Hacchi_isCleared", 1},
+    };
+    for (const auto& p : passed)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const clsHintData* HintManager::Current(
+    const std::vector<clsHintData>& table, const std::function<int32_t(const std::string&)>& value,
+    const std::function<void(const std::string&, int32_t)>& read) {
+    auto get = [&](const std::string& key) {
+        int32_t v = value(key);
+        if (read) read(key, v);
+        return v;
+    };
+    for (const auto& entry : table) {
+        if (get(entry.key) != entry.v) continue;
+        const clsHintData* passed = PassedWhen(entry.id);
+        if (passed && get(passed->key) == passed->v) continue;
+        return &entry;
+    }
+    return nullptr;
+}
+
 void HintManager::Awake() {
     eng::LogInfo("HintManager Start.");
     gameObject().SetActive(true);
@@ -96,8 +128,21 @@ void HintManager::Awake() {
 }
 
 bool HintManager::CanShowHint() {
-    return !ActiveInHierarchy(AdMessageBox) && !ActiveInHierarchy(NoNetwork) &&
+    return !waitingForAd_ && !ActiveInHierarchy(AdMessageBox) && !ActiveInHierarchy(NoNetwork) &&
            !ActiveInHierarchy(HintDetail);
+}
+
+bool HintManager::AdCovers() {
+    eng::GameObject* obj = world().Find("AdManager");
+    AdManager* ads = obj ? obj->GetComponent<AdManager>() : nullptr;
+    return ads && ads->FullScreenOpen();
+}
+
+void HintManager::Update() {
+    if (waitingForAd_ && !AdCovers()) {
+        waitingForAd_ = false;
+        ShowHintDetail();
+    }
 }
 
 void HintManager::ShowHint() {
@@ -123,12 +168,10 @@ void HintManager::_ShowHint() {
 }
 
 clsHintData HintManager::GetKeyData() {
-    for (const auto& entry : HintDatas) {
-        int32_t value = Settings::Get(entry.key);
-        eng::LogInfo(entry.key + "=" + std::to_string(value));
-        if (value == entry.v) return entry;
-    }
-    return clsHintData(kFallbackId, "", 0);
+    const clsHintData* found = Current(
+        HintDatas, [](const std::string& key) { return Settings::Get(key); },
+        [](const std::string& key, int32_t v) { eng::LogInfo(key + "=" + std::to_string(v)); });
+    return found ? *found : clsHintData(kFallbackId, "", 0);
 }
 
 void HintManager::PushYES() {
@@ -151,6 +194,7 @@ void HintManager::CloseHint() {
 }
 
 void HintManager::HideAll() {
+    waitingForAd_ = false;
     HideAdMessageBox();
     HideHintDetail();
     HideNoNetwork();
@@ -211,6 +255,12 @@ void HintManager::ShowRewardFailed() {
 }
 
 void HintManager::ShowHintDetail() {
+    // Under a video or an interstitial the hint's words would show through its dimmed cover.
+    if (AdCovers()) {
+        HideHintDetail();
+        waitingForAd_ = true;
+        return;
+    }
     eng::GameObject* all = Hints.get();
     eng::GameObject* shown = all ? all->FindChild(keyData.id) : nullptr;
     if (!shown) {
@@ -242,6 +292,13 @@ void HintManager::ShowFrame() {
     SetActive(taptoclose, last);
 }
 
+void HintManager::TapCard() {
+    if (ActiveInHierarchy(taptonext))
+        ShowNextFrame();
+    else if (ActiveInHierarchy(taptoclose))
+        PushClose();
+}
+
 void HintManager::ShowNextFrame() {
     SoundManager::PlaySound("Arrow");
     ++frameidx;
@@ -268,5 +325,6 @@ ENG_COMPONENT(HintManager) {
         .Handler("PushClose", &HintManager::PushClose)
         .Handler("CloseHint", &HintManager::CloseHint)
         .Handler("ShowHintDetail", &HintManager::ShowHintDetail)
-        .Handler("ShowNextFrame", &HintManager::ShowNextFrame);
+        .Handler("ShowNextFrame", &HintManager::ShowNextFrame)
+        .Handler("TapCard", &HintManager::TapCard);
 }

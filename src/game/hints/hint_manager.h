@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class HintManager : public eng::Component {
     eng::ObjRef objWhiteOut;
 
     void Awake() override;
+    void Update() override;
     virtual void ShowHint();
     virtual void PushYES();
     virtual void PushNO();
@@ -51,9 +53,22 @@ class HintManager : public eng::Component {
     virtual void CloseHint();
     virtual void ShowHintDetail();
     virtual void ShowNextFrame();
+    // A tap anywhere on the hint screen: the next page, or closing on the last.
+    void TapCard();
 
     // The 55 entries, in table order.
     static const std::vector<clsHintData>& Table();
+    // The progress state that makes an entry's step needless: the step only prepares a later
+    // one that the player has already done another way (a clue note left unread, a lamp circuit
+    // not lit). Gives nullptr for an entry whose step is always needed.
+    static const clsHintData* PassedWhen(const std::string& id);
+    // The current entry for the progress values `value` gives: the first entry in table order
+    // whose key holds its value and whose step is not passed; nullptr when none is current.
+    // `read` is told each key read and its value.
+    static const clsHintData* Current(
+        const std::vector<clsHintData>& table,
+        const std::function<int32_t(const std::string&)>& value,
+        const std::function<void(const std::string&, int32_t)>& read = nullptr);
 
   private:
     bool CanShowHint();
@@ -69,6 +84,11 @@ class HintManager : public eng::Component {
     void ShowAd();
     void ShowRewardFinished();
     void ShowRewardFailed();
+    // Whether an advertisement covers the screen; the hint screen waits under none.
+    bool AdCovers();
+
+    // The hint screen waits for the advertisement over it to close.
+    bool waitingForAd_ = false;
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

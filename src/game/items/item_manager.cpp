@@ -14,6 +14,9 @@ namespace {
 
 const char* kItemsKey = "Items";
 const char* kEmptyItems = ",,,,,";
+// The items received and not yet selected, in the same form as "Items"; kept apart from the
+// progress so that an older save without it simply shows no marks.
+const char* kNewItemsKey = "ItemsNew";
 
 bool loaded = false;
 
@@ -47,6 +50,29 @@ void SetSlotSprite(SlotData& s, const std::string& sprite) {
     if (auto* r = s.sr.get()) r->sprite = sprite;
 }
 
+void SaveMarks() {
+    if (!loaded) return;
+    std::string text;
+    for (size_t i = 0; i < ItemManager::slots.size(); ++i) {
+        if (i > 0) text += ',';
+        const SlotData& s = ItemManager::slots[i];
+        if (s.isNew) text += s.itemName;
+    }
+    eng::World::Require().prefs().SetString(kNewItemsKey, text);
+}
+
+void SetMark(SlotData& s, bool on) {
+    bool changed = s.isNew != on;
+    s.isNew = on;
+    if (auto* m = s.mark.get()) m->SetActive(on);
+    if (changed) SaveMarks();
+}
+
+const ItemData* Entry(const std::string& name) {
+    auto it = ItemManager::items.find(name);
+    return it == ItemManager::items.end() ? nullptr : it->second.get();
+}
+
 void OpenDetail(const SlotData& s) {
     eng::GameObject* d = ItemManager::itemDetail.get();
     if (!d) {
@@ -61,6 +87,7 @@ void OpenDetail(const SlotData& s) {
     }
     auto* r = s.sr.get();
     detail->SetSprite(r ? r->sprite : std::string(), s.detailScale);
+    detail->SetTexts(Entry(s.itemName));
 }
 
 }  // namespace
@@ -85,6 +112,20 @@ bool ItemManager::Loaded() {
 void ItemData::Start() {
     if (sprite_en.empty() || sprite_ja.empty()) return;
     sprite = world().platform().Language() == "ja" ? sprite_ja : sprite_en;
+}
+
+const std::string& ItemData::Name() const {
+    return world().platform().Language() == "ja" && !name_ja.empty() ? name_ja : name_en;
+}
+
+const std::string& ItemData::Description() const {
+    return world().platform().Language() == "ja" && !description_ja.empty() ? description_ja
+                                                                            : description_en;
+}
+
+void ItemDetail::SetTexts(const ItemData* item) {
+    if (auto* t = nameText.get()) t->text = item ? item->Name() : std::string();
+    if (auto* t = descriptionText.get()) t->text = item ? item->Description() : std::string();
 }
 
 void ItemDetail::SetSprite(const std::string& sprite, float scale) {
@@ -162,6 +203,8 @@ void ItemManager::Awake() {
         if (!s.sr) eng::LogError("ItemManager : " + slot->Path() + " has no item_img picture");
         s.frame = slot->FindChild("frame");
         if (!s.frame) eng::LogError("ItemManager : " + slot->Path() + " has no frame");
+        s.mark = slot->FindChild("new");
+        if (auto* m = s.mark.get()) m->SetActive(false);
         SetSlotSprite(s, "");
         SetFrame(s, false);
     }
@@ -179,6 +222,15 @@ void ItemManager::LoadData() {
         std::string piece = text.substr(start, comma - start);
         if (!piece.empty()) ShowItem(piece);
         start = comma + 1;
+    }
+    std::string marks = eng::World::Require().prefs().GetString(kNewItemsKey, "");
+    for (size_t from = 0; from <= marks.size();) {
+        size_t comma = marks.find(',', from);
+        if (comma == std::string::npos) comma = marks.size();
+        std::string name = marks.substr(from, comma - from);
+        // A mark counts only for an item that is still in its own slot.
+        if (SlotData* s = name.empty() ? nullptr : GetSlotItem(name)) SetMark(*s, true);
+        from = comma + 1;
     }
     loaded = true;
 }
@@ -208,6 +260,7 @@ void ItemManager::ShowItem(const std::string& name) {
     }
     SlotData& s = slots[static_cast<size_t>(data->idx)];
     if (!s.itemName.empty()) eng::LogWarning(s.itemName + "->" + data->itemName);
+    if (s.itemName != data->itemName) SetMark(s, false);
     s.itemName = data->itemName;
     SetSlotSprite(s, data->sprite);
     s.detailScale = data->detailScale;
@@ -218,6 +271,7 @@ void ItemManager::HideItem(const std::string& name) {
     for (auto& s : slots) {
         if (s.itemName != name || name.empty()) continue;
         found = true;
+        SetMark(s, false);
         s.itemName.clear();
         SetSlotSprite(s, "");
         SetFrame(s, false);
@@ -251,7 +305,16 @@ SlotData* ItemManager::GetSelectSlotItem() {
 
 void ItemManager::ShowDetail(const std::string& name) {
     if (name.empty()) return;
-    if (SlotData* s = GetSlotItem(name)) OpenDetail(*s);
+    SlotData* s = GetSlotItem(name);
+    if (!s) return;
+    // This is the pop-up of an item just taken: its slot shows it as new until it is selected.
+    SetMark(*s, true);
+    OpenDetail(*s);
+}
+
+bool ItemManager::IsNew(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return false;
+    return slots[static_cast<size_t>(slot)].isNew;
 }
 
 void ItemManager::ShowDetail() {
@@ -282,6 +345,7 @@ void ItemManager::ItemTapped(int32_t i) {
     SlotData& s = slots[static_cast<size_t>(i)];
     if (s.itemName.empty()) return;
     SoundManager::PlaySound("ItemSelect");
+    SetMark(s, false);
     if (FrameActive(s)) {
         SetFrame(s, false);
         return;
@@ -343,10 +407,17 @@ ENG_COMPONENT(ItemData) {
         .Field("idx", &ItemData::idx)
         .Field("sprite_en", &ItemData::sprite_en)
         .Field("sprite_ja", &ItemData::sprite_ja)
-        .Field("detailScale", &ItemData::detailScale);
+        .Field("detailScale", &ItemData::detailScale)
+        .Field("name_en", &ItemData::name_en)
+        .Field("name_ja", &ItemData::name_ja)
+        .Field("description_en", &ItemData::description_en)
+        .Field("description_ja", &ItemData::description_ja);
 }
 ENG_COMPONENT(ItemDetail) {
-    t.Field("sr", &ItemDetail::sr).Handler("OnCloseTapped", &ItemDetail::OnCloseTapped);
+    t.Field("sr", &ItemDetail::sr)
+        .Field("nameText", &ItemDetail::nameText)
+        .Field("descriptionText", &ItemDetail::descriptionText)
+        .Handler("OnCloseTapped", &ItemDetail::OnCloseTapped);
 }
 ENG_COMPONENT(ItemManager) {
     t.Handler("ItemTapped", &ItemManager::ItemTapped)

@@ -20,6 +20,16 @@ class ItemData : public eng::Component {
     std::string sprite_en;
     std::string sprite_ja;
     float detailScale = 1;
+    // What the detail view says of the item, per language.
+    std::string name_en;
+    std::string name_ja;
+    std::string description_en;
+    std::string description_ja;
+
+    // The name and description in the device's language; the English ones where the Japanese
+    // are missing.
+    const std::string& Name() const;
+    const std::string& Description() const;
 
     // Chooses the picture by the system language when both language pictures are set.
     void Start() override;
@@ -31,14 +41,23 @@ struct SlotData {
     eng::CompRef<eng::SpriteRenderer> sr;
     eng::ObjRef frame;
     float detailScale = 1;
+    // The slot's "new" child: the mark of an item received and not yet selected.
+    eng::ObjRef mark;
+    bool isNew = false;
 };
 
 // The enlarged picture of an item; "OnCloseTapped" hides it.
+// Its optional text displays `nameText` and `descriptionText` carry the item's name and
+// description.
 class ItemDetail : public eng::Component {
   public:
     eng::CompRef<eng::SpriteRenderer> sr;
+    eng::CompRef<eng::Text> nameText;
+    eng::CompRef<eng::Text> descriptionText;
 
     void SetSprite(const std::string& sprite, float scale);
+    // The name and description of the item, or empty texts for none.
+    void SetTexts(const ItemData* item);
     void OnCloseTapped();
 };
 
@@ -77,6 +96,8 @@ class ItemManager : public eng::Component {
     // For the selected slot; closes the hint screen and plays "ItemSelect".
     static void ShowDetail();
     static void CloseDetail();
+    // Whether the slot shows the mark of an item received and not yet selected.
+    static bool IsNew(int slot);
     // Shows the "DoesNotFit" message when an item is selected; a target calls it when it
     // refuses the selected item.
     static void SayItDoesNotFit();

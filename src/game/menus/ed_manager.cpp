@@ -4,8 +4,10 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
+#include "game/core/play_clock.h"
 #include "game/core/scene_flow.h"
 #include "game/core/settings.h"
 #include "game/core/sound_manager.h"
@@ -46,6 +48,14 @@ std::optional<int32_t> edManager::ParseRank(std::string_view body) {
 }
 
 void edManager::Start() {
+    if (eng::Text* stats = txtStats.get(); stats && world().hasPrefs()) {
+        const eng::PrefStore& prefs = world().prefs();
+        std::string time = PlayClock::Format(prefs.GetInt(PlayClock::kKey, 0));
+        std::string hints = std::to_string(PlayClock::HintsUsed(prefs));
+        stats->text = world().platform().Language() == "ja"
+                          ? "クリアタイム " + time + "　使ったヒント " + hints
+                          : "Time " + time + "   Hints used: " + hints;
+    }
     SetActive(guiWhite, true);
     SetActive(guiEd, false);
     SetActive(nowloading, false);
@@ -143,6 +153,7 @@ ENG_COMPONENT(edManager) {
     t.Field("guiEd", &edManager::guiEd)
         .Field("guiWhite", &edManager::guiWhite)
         .Field("txtNo", &edManager::txtNo)
+        .Field("txtStats", &edManager::txtStats)
         .Field("nowloading", &edManager::nowloading)
         .Handler("ShowGUI", &edManager::ShowGUI)
         .Handler("OnMoreAppClick", &edManager::OnMoreAppClick)

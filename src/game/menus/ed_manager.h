@@ -17,6 +17,8 @@ class edManager : public eng::Component {
     eng::ObjRef guiEd;
     eng::ObjRef guiWhite;
     eng::CompRef<eng::Text> txtNo;
+    // Optional: the line that says how long the escape took and how many hints it used.
+    eng::CompRef<eng::Text> txtStats;
     eng::WebRequestPtr www;
     int32_t no = -1;
     eng::ObjRef nowloading;

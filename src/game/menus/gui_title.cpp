@@ -47,7 +47,12 @@ void GUITitle::Start() {
 }
 
 void GUITitle::Update() {
-    if (BackKeyReleasedFor(*this)) world().platform().Quit();
+    if (!BackKeyReleasedFor(*this)) return;
+    // An open question is answered "no" by the back key; only the bare title quits.
+    if (ActiveInHierarchy(askNewGame))
+        OnNewGameNoClick();
+    else
+        world().platform().Quit();
 }
 
 void GUITitle::ShowNewGame() {
@@ -69,10 +74,25 @@ void GUITitle::OnArrowLRClick() {
 }
 
 void GUITitle::OnNewGameClick() {
+    if (isSaved && askNewGame.get()) {
+        SoundManager::PlaySound("Button");
+        SetActive(askNewGame, true);
+        return;
+    }
+    OnNewGameYesClick();
+}
+
+void GUITitle::OnNewGameYesClick() {
+    SetActive(askNewGame, false);
     gameObject().SetActive(false);
     SoundManager::PlaySound("Button");
     SetActive(guiHowTo, true);
     if (auto* h = guiHowTo.get()) world().SendMessage(h, "Show", std::string("START"));
+}
+
+void GUITitle::OnNewGameNoClick() {
+    SoundManager::PlaySound("Button");
+    SetActive(askNewGame, false);
 }
 
 void GUITitle::OnHowToClick() {
@@ -173,12 +193,15 @@ ENG_COMPONENT(GUITitle) {
         .Field("buttonArrowL", &GUITitle::buttonArrowL)
         .Field("buttonArrowR", &GUITitle::buttonArrowR)
         .Field("nowloading", &GUITitle::nowloading)
+        .Field("askNewGame", &GUITitle::askNewGame)
         .Handler("OnInfomationClick", &GUITitle::OnInfomationClick)
         .Handler("OnShareClick", &GUITitle::OnShareClick)
         .Handler("OnLineClick", &GUITitle::OnLineClick)
         .Handler("OnTwitterClick", &GUITitle::OnTwitterClick)
         .Handler("OnFacebookClick", &GUITitle::OnFacebookClick)
         .Handler("OnNewGameClick", &GUITitle::OnNewGameClick)
+        .Handler("OnNewGameYesClick", &GUITitle::OnNewGameYesClick)
+        .Handler("OnNewGameNoClick", &GUITitle::OnNewGameNoClick)
         .Handler("OnContinueClick", &GUITitle::OnContinueClick)
         .Handler("OnArrowLRClick", &GUITitle::OnArrowLRClick)
         .Handler("OnHowToClick", &GUITitle::OnHowToClick)

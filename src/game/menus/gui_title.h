@@ -17,6 +17,8 @@ class GUITitle : public eng::Component {
     eng::ObjRef buttonArrowL;
     eng::ObjRef buttonArrowR;
     eng::ObjRef nowloading;
+    // The question New Game asks over a saved game; without it New Game starts at once.
+    eng::ObjRef askNewGame;
     bool isSaved = false;
     bool isCleared = false;
 
@@ -28,6 +30,8 @@ class GUITitle : public eng::Component {
     virtual void OnTwitterClick();
     virtual void OnFacebookClick();
     virtual void OnNewGameClick();
+    virtual void OnNewGameYesClick();
+    virtual void OnNewGameNoClick();
     virtual void OnContinueClick();
     virtual void OnArrowLRClick();
     virtual void OnHowToClick();

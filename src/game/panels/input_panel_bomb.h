@@ -36,7 +36,7 @@ class InputPanelBomb : public Panel {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    virtual void SaveData();
+    void SaveData() override;
     virtual void ButtonTapped(const std::string& info);
     virtual void ButtonStopTapped();
     virtual bool CheckAnswer();

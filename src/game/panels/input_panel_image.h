@@ -34,7 +34,7 @@ class InputPanelImage : public Panel {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    virtual void SaveData();
+    void SaveData() override;
     virtual void ButtonTapped(const std::string& info);
     virtual void Ok();
     virtual void Open();

@@ -30,7 +30,7 @@ class InputPanelItem : public Panel {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    virtual void SaveData();
+    void SaveData() override;
     virtual int32_t GetItemIndex(const std::string& itemName);
     virtual std::string GetItemName(int32_t idx);
     virtual void ButtonTapped(int32_t no);

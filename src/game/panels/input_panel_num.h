@@ -23,7 +23,7 @@ class InputPanelNum : public Panel {
     virtual void ResetText();
     // Scene use only: "O" and "K" in the last two windows.
     virtual void SetClearedText();
-    virtual void SaveData();
+    void SaveData() override;
     virtual void ButtonTapped(const std::string& v);
     virtual void Open();
     virtual bool CheckAnswer();

@@ -40,7 +40,7 @@ class InputPanelSeq : public Panel {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    virtual void SaveData();
+    void SaveData() override;
     virtual void ButtonTapped(int32_t no);
     virtual void Open();
     virtual bool CheckAnswer();

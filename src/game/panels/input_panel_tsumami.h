@@ -44,7 +44,7 @@ class InputPanelTsumami : public Panel {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    virtual void SaveData();
+    void SaveData() override;
     virtual void LoadData();
     virtual void ButtonTapped(int32_t no);
     virtual void Open();

@@ -4,6 +4,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
+#include "game/core/play_clock.h"
 #include "game/core/sound_manager.h"
 
 namespace game {
@@ -58,6 +59,7 @@ void FrameManager::Start() {
 
 void SaveCurrentFrame::OnEnable() {
     world().prefs().SetString(kCurrentFrame, gameObject().name());
+    PlayClock::Record();
 }
 
 void MoveToView(const eng::CompRef<eng::AudioSource>& sound, eng::GameObject* from,

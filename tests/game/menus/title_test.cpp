@@ -175,3 +175,35 @@ TEST_F(Title, ShareButtonSendsTheIntroductionAndOnlySoundsWithoutASharingObject)
 }
 
 }  // namespace
+
+// In the shipped title, New Game over a saved game asks first: "no" (or the back key) keeps
+// the saved game and the title, "yes" goes on to the how-to screen; a first run asks nothing.
+TEST_F(Title, NewGameOverASavedGameAsksFirst) {
+    Boot("../../content", "title");
+    Tap("/Title/NewGame");
+    EXPECT_FALSE(Active("/NewGameAsk")) << "nothing saved yet";
+    EXPECT_TRUE(Active("/HowTo/Start"));
+
+    ClearData();
+    Boot("../../content", "title");
+    S().prefs().SetInt("isSaved", 1);
+    Restart("title");
+    Tap("/Title/ArrowR");
+    Tap("/Title/NewGame");
+    EXPECT_TRUE(Active("/NewGameAsk"));
+    EXPECT_NE(S().Tap("/Title/Continue"), "") << "the question covers the title";
+    Tap("/NewGameAsk/No");
+    EXPECT_FALSE(Active("/NewGameAsk"));
+    EXPECT_TRUE(Active("/Title/NewGame"));
+
+    Tap("/Title/NewGame");
+    S().BackKey();
+    EXPECT_FALSE(Active("/NewGameAsk"));
+    EXPECT_FALSE(S().platform().quitRequested);
+    EXPECT_TRUE(S().prefs().Has("isSaved"));
+
+    Tap("/Title/NewGame");
+    Tap("/NewGameAsk/Yes");
+    EXPECT_FALSE(Active("/NewGameAsk"));
+    EXPECT_TRUE(Active("/HowTo/Start"));
+}

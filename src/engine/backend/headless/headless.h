@@ -12,7 +12,7 @@ namespace eng {
 // The platform of tests and replays: a fixed screen, a chosen language, and every link,
 // share and quit recorded instead of performed.
 class HeadlessPlatform : public Platform {
-public:
+  public:
     PlatformId id = PlatformId::Desktop;
     std::string language = "en";
     bool network = true;
@@ -37,7 +37,7 @@ public:
 // Plays nothing; records which object played which clip and keeps each voice "playing" for
 // the clip's length (read from a WAV header, otherwise one second) of simulated time.
 class HeadlessMixer : public Mixer {
-public:
+  public:
     explicit HeadlessMixer(std::string contentDir = {}) : contentDir_(std::move(contentDir)) {}
     struct PlayCall {
         std::string who, clip;
@@ -51,7 +51,7 @@ public:
     void Advance(double seconds) override { now_ += seconds; }
     double ClipLength(const std::string& clip);
 
-private:
+  private:
     struct Voice {
         double endsAt;
         bool loop;
