@@ -104,7 +104,7 @@ void Settings::InitSub(const std::string& key, int32_t v, int32_t l) {
         InitSub(key + std::to_string(i), v);
 }
 
-ProgressMap Settings::Catalogue(const std::vector<clsRequirement>& extension) {
+ProgressMap Settings::Catalogue(const std::vector<clsRequirement>& extra) {
     ProgressMap map;
     auto add = [&map](const std::string& key, int32_t v) {
         if (!map.emplace(key, v).second)
@@ -183,7 +183,7 @@ ProgressMap Settings::Catalogue(const std::vector<clsRequirement>& extension) {
     addRun("Flag_Num", 0, 4);
     add("Flag_isCleared", 0);
     // The first value given for a repeated extension key stands (RepeatedExtensionKeys).
-    for (const auto& e : extension)
+    for (const auto& e : extra)
         map.emplace(e.key, e.v);
     return map;
 }

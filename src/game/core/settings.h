@@ -77,7 +77,7 @@ class Settings : public eng::Component {
     // The progress keys a new game starts with and their defaults: the 132 keys of the room
     // and then `extension`, whose first value stands for a key given twice. Reads and changes
     // nothing else; the same lists give the same map.
-    static ProgressMap Catalogue(const std::vector<clsRequirement>& extension);
+    static ProgressMap Catalogue(const std::vector<clsRequirement>& extra);
     // The key that lives in memory only: Load sets it to 0 and Save never writes it.
     static constexpr const char* kMemoryOnlyKey = "Bomb_isCleared";
     // Add to `data` one key, or the family key+"0" to key+(l-1).
