@@ -16,11 +16,13 @@ file(GLOB MOTHLIGHT_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.
 list(FILTER MOTHLIGHT_APP_SOURCES EXCLUDE REGEX "/src/app/(main|web_main)\\.cpp$")
 
 # What only the desktop has: libcurl's transport and libpng's decoder in the engine (the
-# browser fetches and decodes itself), and the app files built on SDL or run only on the
-# desktop (the window, the lint, the measuring and reliability replays).
+# browser fetches and decodes itself), the headless backend and its session (tests and
+# replays on this machine; the page drives its own host), and the app files built on SDL or
+# run only on the desktop (the window, the lint, the measuring and reliability replays).
 set(MOTHLIGHT_DESKTOP_ONLY
     "/src/engine/(net/web_client|render/png_decode)\\.cpp$"
-    "/src/app/(desktop|lint|lint_.*|replay_desktop|replay_measure|replay_reliability)\\.cpp$")
+    "/src/engine/backend/headless/"
+    "/src/app/(session|desktop|lint|lint_.*|replay_desktop|replay_measure|replay_reliability)\\.cpp$")
 
 # The JSON and standard headers dominate compile time; every component includes them.
 set(MOTHLIGHT_PCH <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "app/host.h"
 #include "engine/ads/house_ads.h"
 #include "engine/ads/offline_ads.h"
 #include "engine/ads/scripted_ads.h"

@@ -11,10 +11,8 @@
 #include <iostream>
 #include <utility>
 
-#include "engine/backend/sdl/scene_renderer.h"
-#include "engine/backend/sdl/sdl_mixer.h"
-#include "engine/backend/sdl/sdl_platform.h"
-#include "engine/backend/sdl/sdl_text.h"
+#include "app/session.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/platform/log.h"
 
 namespace app {
@@ -22,8 +20,10 @@ namespace app {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kIdleFrame = 1.0 / 20.0;
-constexpr int kIdleAfter = 30;  // frames without a change
+// The longest step a frame makes up for after the loop was held up.
+constexpr double kMaxStep = 0.1;
+// A still game wakes at least this often, though nothing is due.
+constexpr double kLongestSleep = 0.5;
 
 int PlayHeadless(const PlayOptions& o) {
     try {
@@ -44,22 +44,14 @@ bool HasDisplay() {
     return false;
 }
 
-int64_t WallClockMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// The window, its renderer and the game's way of drawing, torn down in the right order.
+// The game in a window: the desktop backend, the host on it, and the loop that sleeps until
+// the frame driver's next due time or the player's input.
 class Desktop {
   public:
     explicit Desktop(const PlayOptions& o) : o_(o) {}
     ~Desktop() {
-        session_.reset();
-        scene_.reset();
-        text_.reset();
-        mixer_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        host_.reset();
+        sdl_.reset();
         SDL_Quit();
     }
 
@@ -94,154 +86,38 @@ class Desktop {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mothlight", text.c_str(), nullptr);
             return 2;
         }
-        if (!OpenWindow()) return 2;
-
-        platform_ = std::make_unique<eng::sdl::SdlPlatform>(lang, !o_.game.network);
-        platform_->SetWindow(window_, renderer_);
-        mixer_ = std::make_unique<eng::sdl::SdlMixer>(o_.game.contentDir);
+        eng::sdl::SdlBackend::Setup setup{lang, !o_.game.network, o_.game.contentDir, o_.width,
+                                          o_.height};
+        if (setup.width <= 0 || setup.height <= 0) {
+            SDL_Rect usable{0, 0, 1080, 1920};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1080, 1920};
+            FitPortraitWindow(usable.w, usable.h, setup.width, setup.height);
+        }
+        sdl_ = std::make_unique<eng::sdl::SdlBackend>();
+        std::string error;
+        if (!sdl_->Open(setup, error)) {
+            std::cerr << "mothlight: " << error << "\n";
+            return 2;
+        }
         auto [fontFaces, fontError] = font.get();
-        text_ = std::make_unique<eng::sdl::TextRasterizer>(fontFaces);
-        if (!text_->ok()) eng::LogError("Text: " + fontError);
-        scene_ =
-            std::make_unique<eng::sdl::SceneRenderer>(renderer_, o_.game.contentDir, text_.get());
+        sdl_->SetFonts(fontFaces, fontError);
         try {
-            session_ = std::make_unique<Session>(
-                o_.game, Devices{platform_.get(), mixer_.get(), std::move(lock)});
-            session_->Start(o_.scene.empty() ? "title" : o_.scene);
+            host_ = std::make_unique<Host>(o_.game, *sdl_, std::move(lock));
+            host_->Start(o_.scene.empty() ? "title" : o_.scene);
         } catch (const eng::SceneError& e) {
             std::cerr << "mothlight: " << e.what() << "\n";
             return 2;
         }
         int code = Loop();
-        if (!session_->Flush()) eng::LogError("The saved game could not be written at quit.");
+        if (!host_->Flush()) eng::LogError("The saved game could not be written at quit.");
         return code;
     }
 
   private:
-    bool OpenWindow() {
-        int w = o_.width, h = o_.height;
-        if (w <= 0 || h <= 0) {
-            SDL_Rect usable{0, 0, 1080, 1920};
-            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1080, 1920};
-            FitPortraitWindow(usable.w, usable.h, w, h);
-        }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        // Pictures are rasterised at the size they are drawn and still views are not redrawn,
-        // so SDL's software renderer on the window's own framebuffer is enough; it starts in a
-        // fraction of the time of a GL context and loads no GL driver. SDL_RENDER_DRIVER picks
-        // another renderer.
-        const char* chosen = std::getenv("SDL_RENDER_DRIVER");
-        bool software = !chosen || !*chosen || std::string(chosen) == "software";
-        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window_ = SDL_CreateWindow("mothlight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, SDL_WINDOW_RESIZABLE);
-        if (!window_) {
-            std::cerr << "mothlight: cannot open the window: " << SDL_GetError() << "\n";
-            return false;
-        }
-        SDL_SetWindowMinimumSize(window_, 90, 160);
-        if (!software)
-            renderer_ = SDL_CreateRenderer(window_, -1,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            std::cerr << "mothlight: cannot draw in the window: " << SDL_GetError() << "\n";
-            return false;
-        }
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0)
-            eng::LogInfo(std::string("Window ") + std::to_string(w) + "x" + std::to_string(h) +
-                         ", drawn by " + info.name);
-        return true;
-    }
-
-    void Pointer(bool down, float px, float py) {
-        std::optional<eng::Vec2> p = scene_->ScreenToWorld(px, py);
-        eng::World& world = session_->world();
-        if (down) {
-            if (p) world.PointerDown(*p);
-        } else {
-            // Released outside every view: the press is let go without a tap.
-            world.PointerUp(p.value_or(eng::Vec2{1e9f, 1e9f}));
-        }
-    }
-
-    void Handle(const SDL_Event& e) {
-        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
-            e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ||
-            e.type == SDL_WINDOWEVENT)
-            input_ = true;
-        switch (e.type) {
-            case SDL_QUIT:
-                running_ = false;
-                break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    session_->world().ReportBackKey();
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events; their mouse copies are dropped.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    Pointer(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
-                            static_cast<float>(e.button.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
-                bool down = e.type == SDL_FINGERDOWN;
-                if (down && finger_) break;  // one finger taps at a time
-                if (!down && (!finger_ || *finger_ != e.tfinger.fingerId)) break;
-                finger_ = down ? std::optional<SDL_FingerID>(e.tfinger.fingerId) : std::nullopt;
-                int w = 0, h = 0;
-                SDL_GetRendererOutputSize(renderer_, &w, &h);
-                Pointer(down, e.tfinger.x * static_cast<float>(w),
-                        e.tfinger.y * static_cast<float>(h));
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                redraw_ = true;
-                break;
-            default:
-                break;
-        }
-    }
-
-    // True when a new frame was drawn.
-    bool DrawFrame(bool force) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        scene_->SetNotice(platform_->Notice());
-        bool changed = scene_->Prepare(session_->world(), w, h);
-        bool dirty = session_->world().TakeDirty();
-        if (!(changed || dirty || redraw_ || force)) return false;
-        redraw_ = false;
-        scene_->Draw();
-        // A screenshot's last frame is presented after the capture.
-        if (!o_.screenshot.empty() && frame_ >= Limit()) return true;
-        SDL_RenderPresent(renderer_);
-        if (!firstDrawn_) {
-            firstDrawn_ = true;
-            eng::LogInfo("First frame drawn at " + std::to_string(WallClockMs()) + " ms");
-        }
-        // Measurements time scene changes by these lines (tools/game_figures.sh).
-        if (const std::string& scene = session_->world().sceneName(); scene != drawnScene_) {
-            drawnScene_ = scene;
-            eng::LogInfo("First frame of scene " + scene + " drawn at " +
-                         std::to_string(WallClockMs()) + " ms");
-        }
-        return true;
-    }
-
     // Every third frame shows the next view; false once all have been shown.
     bool VisitNextView() {
         if (frame_ == 1) {
-            session_->world().ForEachActive([&](eng::GameObject& o) {
+            host_->world().ForEachActive([&](eng::GameObject& o) {
                 for (auto& c : o.components())
                     if (c->Type().name == "FrameManager")
                         for (auto& group : o.children())
@@ -268,16 +144,17 @@ class Desktop {
     int Limit() const { return o_.frames < 0 ? (o_.screenshot.empty() ? -1 : 1) : o_.frames; }
 
     int Capture() {
+        SDL_Renderer* renderer = sdl_->sdlRenderer();
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_GetRendererOutputSize(renderer, &w, &h);
         SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         std::string error;
-        bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+        bool ok = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                shot->pixels, shot->pitch) == 0;
         if (!ok) error = SDL_GetError();
         if (ok) ok = eng::sdl::SavePng(shot, o_.screenshot, error);
         if (shot) SDL_FreeSurface(shot);
-        SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer);
         if (!ok) {
             std::cerr << "mothlight: the screenshot failed: " << error << "\n";
             return 1;
@@ -286,74 +163,71 @@ class Desktop {
         return 0;
     }
 
+    // Sleeps until `until` on the backend's clock or until input that needs a frame; true when
+    // the frame is to run at once.
+    bool SleepUntil(double until) {
+        eng::FrameDriver& driver = host_->driver();
+        for (;;) {
+            double wait = until - sdl_->Now();
+            if (wait <= 0) return false;
+            if (!sdl_->events().Wait(wait)) continue;
+            // Input reaches the world as it arrives; a move alone needs no frame.
+            bool changed = driver.TakeInput();
+            if (changed || sdl_->closed() || sdl_->windowChanged()) return true;
+        }
+    }
+
     int Loop() {
         // A screenshot run steps exact frames as fast as it can, so what it shows is repeatable.
         bool fixed = !o_.screenshot.empty();
-        const uint64_t freq = SDL_GetPerformanceFrequency();
-        auto now = [&] {
-            return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
-        };
-        double last = now(), next = last;
-        SDL_Event e;
-        while (running_) {
-            if (!fixed) {
-                double wait = next - now();
-                if (wait > 0 &&
-                    SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) == 1)
-                    Handle(e);
-            }
-            while (SDL_PollEvent(&e))
-                Handle(e);
-            if (!running_) break;
-            if (std::exchange(input_, false)) {
-                // A tap or key is answered at once, and the view goes back to full rate.
-                idleFrames_ = 0;
-                next = now();
-            }
-            double t = now();
-            if (!fixed && t < next) continue;
-            double dt = fixed ? kFrame : std::clamp(t - last, 0.0, 0.1);
+        eng::FrameDriver& driver = host_->driver();
+        double last = sdl_->Now(), next = last, due = 0;
+        while (!sdl_->closed()) {
+            if (!fixed && SleepUntil(next)) next = sdl_->Now();
+            if (sdl_->closed()) break;
+            double t = sdl_->Now();
+            // A long stall (a dragged window, a debugger) is not caught up on, but a sleep the
+            // driver asked for is: the world steps over the time nothing was due.
+            double dt = fixed ? kFrame : std::clamp(t - last, 0.0, std::max(kMaxStep, due));
             last = t;
-            // A view that has not changed for a while steps at a third of the rate: timed
-            // waits still end (at most one idle frame late) while the game costs far less.
-            bool idle = idleFrames_ > kIdleAfter;
-            next = std::max(next + (idle ? kIdleFrame : kFrame), t);
+            bool end = Limit() >= 0 && frame_ + 1 >= Limit();
+            bool stop = false;
+            eng::FrameDriver::Options frame;
+            frame.draw = !(end && fixed);
+            frame.afterStep = [&] {
+                ++frame_;
+                if (o_.visitViews && !VisitNextView()) stop = true;
+            };
+            eng::FrameDriver::Result r;
             try {
-                session_->world().Step(dt);
+                r = driver.Run(dt, frame);
             } catch (const eng::SceneError& err) {
                 // A scene that cannot be loaded ends the game cleanly; the save is kept.
                 std::cerr << "mothlight: " << err.what() << "\n";
                 return 2;
             }
-            ++frame_;
-            if (o_.visitViews && !VisitNextView()) break;
-            if (platform_->quitRequested()) break;
-            bool end = Limit() >= 0 && frame_ >= Limit();
-            if (!(end && fixed)) idleFrames_ = DrawFrame(false) ? 0 : idleFrames_ + 1;
-            if (end) break;
+            if (stop || r.quit || end) break;
+            // Due at once: the next display frame. Later: a sleep, woken early by input. Visiting
+            // the views counts frames, so it keeps the display rate.
+            due = o_.visitViews ? 0.0 : std::min(r.nextDue, kLongestSleep);
+            next = due <= kFrame ? std::max(next + kFrame, t) : t + due;
         }
         if (!o_.screenshot.empty()) {
-            DrawFrame(true);
+            // The last frame is read back before it is shown.
+            sdl_->HoldPresent(true);
+            driver.Draw(true);
+            sdl_->HoldPresent(false);
             return Capture();
         }
         return 0;
     }
 
     PlayOptions o_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<eng::sdl::SdlPlatform> platform_;
-    std::unique_ptr<eng::sdl::SdlMixer> mixer_;
-    std::unique_ptr<eng::sdl::TextRasterizer> text_;
-    std::unique_ptr<eng::sdl::SceneRenderer> scene_;
-    std::unique_ptr<Session> session_;
-    std::optional<SDL_FingerID> finger_;
+    std::unique_ptr<eng::sdl::SdlBackend> sdl_;
+    std::unique_ptr<Host> host_;
     std::vector<eng::ObjRef> views_;
     size_t visited_ = 0;
     int rounds_ = 0;
-    bool running_ = true, redraw_ = true, firstDrawn_ = false, input_ = false;
-    int idleFrames_ = 0;
-    std::string drawnScene_;
     int frame_ = 0;
 };
 

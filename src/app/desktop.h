@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/session.h"
+#include "app/host.h"
 
 namespace app {
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/backend/headless/headless.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/draw_order.h"
@@ -124,7 +125,7 @@ class Runner : public ReplayContext {
     Runner(ReplayOptions& o, const char* argv0) : opts_(o), argv0_(argv0) {}
     // Lines run one at a time against a game stepped elsewhere; pointer work, frames and the
     // lines only that game's owner can carry out are handed back in `action`.
-    Runner(ReplayOptions& o, Session& live) : opts_(o), live_(&live) {
+    Runner(ReplayOptions& o, Host& live) : opts_(o), live_(&live) {
         opts_.started = true;
         live.world().messageObserver = [this](eng::GameObject& obj, eng::MessageId id) {
             messages_.push_back({obj.name(), obj.Path(), eng::MessageName(id)});
@@ -132,7 +133,7 @@ class Runner : public ReplayContext {
         live.RecordPlays(true);
         ++gameSerial_;
     }
-    Session& Game() override {
+    Host& Game() override {
         if (live_) return *live_;
         if (!session_) throw ScriptError("the game has not started (use \"start\" first)");
         return *session_;
@@ -234,7 +235,7 @@ class Runner : public ReplayContext {
         logCursor_ = eng::Log::Get().Count();
         soundCursor_ = 0;
         ++gameSerial_;
-        session_ = std::make_unique<Session>(opts_.game);
+        session_ = MakeHeadlessGame(opts_.game);
         session_->world().messageObserver = [this](eng::GameObject& o, eng::MessageId id) {
             messages_.push_back({o.name(), o.Path(), eng::MessageName(id)});
         };
@@ -244,7 +245,7 @@ class Runner : public ReplayContext {
     }
     // A click's halves at the object's tap point: made here, or handed to a live game's owner.
     std::string Pointer(const std::string& kind, const std::string& path) {
-        Session& g = Game();
+        Host& g = Game();
         if (!HandsOverInput())
             return kind == "tap" ? g.Tap(path) : kind == "press" ? g.Press(path) : g.Release(path);
         eng::Vec2 px;
@@ -348,14 +349,14 @@ class Runner : public ReplayContext {
     void Lang(const Args& a) {
         if (a[0] != "ja" && a[0] != "en") Usage("lang ja|en");
         opts_.game.lang = a[0];
-        if (session_) session_->platform().language = a[0];
+        if (session_) session_->headless()->language = a[0];
     }
     void SetPlatform(const Args& a) {
         bool ok = false;
         eng::PlatformId id = ParsePlatform(a[0], ok);
         if (!ok) Usage("platform android|ios|editor|desktop");
         opts_.game.platform = a[0];
-        if (session_) session_->platform().id = id;
+        if (session_) session_->headless()->id = id;
     }
     void StartGame(const Args& a) { Boot(a.empty() ? "title" : a[0]); }
     void RestartProcess(const Args&) { throw RestartRequested{}; }
@@ -385,7 +386,7 @@ class Runner : public ReplayContext {
             throw ScriptError("wait: more than " + std::to_string(kMaxFrames / 60) +
                               " seconds: " + a[0]);
         if (HandsOverInput())
-            HandOver(LiveAction::Kind::Frames, Session::WaitFrames(s));
+            HandOver(LiveAction::Kind::Frames, Host::WaitFrames(s));
         else
             Game().Wait(s);
     }
@@ -407,11 +408,11 @@ class Runner : public ReplayContext {
     }
 
     void ExpectScene(const Args& a) {
-        Session& g = Game();
+        Host& g = Game();
         if (g.world().sceneName() != a[0]) Fail("scene " + a[0], "scene " + g.world().sceneName());
     }
     void ExpectActive(const Args& a, bool want) {
-        Session& g = Game();
+        Host& g = Game();
         eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
         if (!o) o = g.Resolve(a[0]);
         if (!o) {
@@ -483,7 +484,7 @@ class Runner : public ReplayContext {
                      std::string(eng::LevelName(l.level)) + " " + Quote(l.text));
     }
     void ExpectSound(const Args& a) {
-        auto& plays = Game().mixer().plays;
+        auto& plays = Game().plays();
         for (size_t i = soundCursor_; i < plays.size(); ++i)
             if (plays[i].who == a[0]) {
                 soundCursor_ = i + 1;
@@ -495,7 +496,7 @@ class Runner : public ReplayContext {
         Fail("sound " + a[0], found.empty() ? "no sound" : "sounds" + found);
     }
     void ExpectNoSound(const Args&) {
-        auto& plays = Game().mixer().plays;
+        auto& plays = Game().plays();
         if (soundCursor_ < plays.size()) Fail("no sound", "sound " + plays[soundCursor_].who);
     }
     void ExpectMessage(const Args& a) {
@@ -517,8 +518,8 @@ class Runner : public ReplayContext {
     };
     ReplayOptions& opts_;
     std::string argv0_;
-    std::unique_ptr<Session> session_;
-    Session* live_ = nullptr;
+    std::unique_ptr<Host> session_;
+    Host* live_ = nullptr;
     LiveAction* action_ = nullptr;  // set while a live line runs
     bool direct_ = false;           // that line's clicks and frames are made here
     std::string file_;
@@ -793,13 +794,19 @@ int RunReplay(ReplayOptions options, const char* argv0) {
     return r.Run();
 }
 
+eng::HeadlessPlatform& ReplayContext::Recorded(Host& game, const std::string& command) {
+    eng::HeadlessPlatform* p = game.headless();
+    if (!p) throw ReplayScriptError(command + ": only a headless game records what it opens");
+    return *p;
+}
+
 struct LiveReplay::Impl {
-    explicit Impl(Session& game) : runner(options, game) { options.game = game.options(); }
+    explicit Impl(Host& game) : runner(options, game) { options.game = game.options(); }
     ReplayOptions options;
     Runner runner;
 };
 
-LiveReplay::LiveReplay(Session& game) : impl_(std::make_unique<Impl>(game)) {}
+LiveReplay::LiveReplay(Host& game) : impl_(std::make_unique<Impl>(game)) {}
 LiveReplay::~LiveReplay() = default;
 
 LiveResult LiveReplay::Run(const std::string& file, size_t line, const std::string& text,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/host.h"
 
 namespace app {
 
@@ -47,7 +47,7 @@ struct ReplayCheckFailed : std::runtime_error {
 class ReplayContext {
   public:
     virtual ~ReplayContext() = default;
-    virtual Session& Game() = 0;
+    virtual Host& Game() = 0;
     virtual bool HasGame() const = 0;
     // Counts the games started: each `start` begins a new one.
     virtual uint64_t GameSerial() const = 0;
@@ -62,6 +62,8 @@ class ReplayContext {
         throw ReplayScriptError("usage: " + usage);
     }
     static int64_t Int(const std::string& word, const std::string& what);
+    // The game's recording platform; a script error for a game on a real device.
+    static eng::HeadlessPlatform& Recorded(Host& game, const std::string& command);
 };
 
 // What a line of a command does when it runs against a live game that someone else owns
@@ -116,7 +118,7 @@ struct LiveResult {
 // this object is made.
 class LiveReplay {
   public:
-    explicit LiveReplay(Session& game);
+    explicit LiveReplay(Host& game);
     ~LiveReplay();
     LiveReplay(const LiveReplay&) = delete;
     LiveReplay& operator=(const LiveReplay&) = delete;

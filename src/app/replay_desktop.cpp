@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/replay.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/platform/platform.h"
 
@@ -28,22 +29,22 @@ bool ParseSize(const std::string& text, int& w, int& h) {
               "it from then on, and one frame runs, in which the cameras refit the picture to "
               "the new shape"}},
      .run = [](ReplayContext& ctx, const auto& args) {
-         Session& game = ctx.Game();
+         eng::HeadlessPlatform& platform = ReplayContext::Recorded(ctx.Game(), "screen");
          int w = 0, h = 0;
          if (!ParseSize(args[0], w, h))
              ReplayContext::Usage("screen WIDTHxHEIGHT (from 90x160 to 4096x4096)");
          // As a window resized by the player: the game refits on the next frame.
-         game.platform().screenWidth = w;
-         game.platform().screenHeight = h;
-         game.Frames(1);
+         platform.screenWidth = w;
+         platform.screenHeight = h;
+         ctx.Game().Frames(1);
      }});
 
 // The entry is the core table's: a live game's driver draws its own.
 [[maybe_unused]] const bool kScreenshot = ImplementReplayCommand(
     "screenshot", [](ReplayContext& ctx, const std::vector<std::string>& args) {
-        Session& game = ctx.Game();
+        Host& game = ctx.Game();
         eng::World& world = game.world();
-        eng::HeadlessPlatform& platform = game.platform();
+        eng::HeadlessPlatform& platform = ReplayContext::Recorded(game, "screenshot");
         int w = platform.screenWidth, h = platform.screenHeight;
         if (args.size() > 1 && !ParseSize(args[1], w, h))
             ReplayContext::Usage("screenshot FILE.png [WIDTHxHEIGHT] (from 90x160 to 4096x4096)");

@@ -1,4 +1,5 @@
 #include "app/replay.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/scene/world.h"
 #include "game/hints/hint_manager.h"
 
@@ -10,7 +11,8 @@ void SetNetwork(ReplayContext& ctx, const std::vector<std::string>& a) {
     if (a[0] != "offline" && a[0] != "online") ReplayContext::Usage("net offline|online");
     bool on = a[0] == "online";
     ctx.GameOptions().network = on;
-    if (ctx.HasGame()) ctx.Game().platform().network = on;
+    if (!ctx.HasGame()) return;
+    if (eng::HeadlessPlatform* p = ctx.Game().headless()) p->network = on;
 }
 
 void ScriptAds(ReplayContext& ctx, const std::vector<std::string>& a) {

@@ -115,7 +115,7 @@ class FrameWindow {
               "screen (its tap point, as `tap` uses; an object without a collider: its "
               "position), so a tool outside can click it"}},
      .run = [](ReplayContext& ctx, const auto& args) {
-         Session& game = ctx.Game();
+         Host& game = ctx.Game();
          eng::GameObject* o = game.Resolve(args[0]);
          if (!o) ReplayContext::Fail("an object at " + args[0], "no object");
          eng::Vec2 px;

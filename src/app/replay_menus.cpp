@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/replay.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/net/web_client.h"
 #include "engine/render/sprite.h"
 
@@ -89,29 +90,28 @@ const bool registered = [] {
              [](const std::vector<std::string>& a) {
                  return a.size() == 1 && a[0] == "wait" ? LiveUse::Settle : LiveUse::Driver;
              }});
-    RegisterReplayCommand({.name = "expect url",
-                           .minArgs = 1,
-                           .maxArgs = 1,
-                           .usage = "expect url \"TEXT\"",
-                           .section = kSection,
-                           .doc = {{"expect url \"TEXT\"",
-                                    "the URL TEXT was opened since the previous `expect url` in "
-                                    "the same game "
-                                    "(`MenusReplay.ASecondStartSeesItsOwnLinksAndShares`)"}},
-                           .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
-                               Session& g = ctx.Game();
-                               auto& urls = g.platform().openedUrls;
-                               Cursors& c = CursorsFor(ctx);
-                               for (size_t i = c.url; i < urls.size(); ++i)
-                                   if (urls[i] == a[0]) {
-                                       c.url = i + 1;
-                                       return;
-                                   }
-                               ReplayContext::Fail("the URL " + Quote(a[0]) + " opened",
-                                                   c.url < urls.size()
-                                                       ? "the URL " + Quote(urls.back())
-                                                       : "no URL opened");
-                           }});
+    RegisterReplayCommand(
+        {.name = "expect url",
+         .minArgs = 1,
+         .maxArgs = 1,
+         .usage = "expect url \"TEXT\"",
+         .section = kSection,
+         .doc = {{"expect url \"TEXT\"",
+                  "the URL TEXT was opened since the previous `expect url` in "
+                  "the same game "
+                  "(`MenusReplay.ASecondStartSeesItsOwnLinksAndShares`)"}},
+         .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
+             auto& urls = ReplayContext::Recorded(ctx.Game(), "expect url").openedUrls;
+             Cursors& c = CursorsFor(ctx);
+             for (size_t i = c.url; i < urls.size(); ++i)
+                 if (urls[i] == a[0]) {
+                     c.url = i + 1;
+                     return;
+                 }
+             ReplayContext::Fail(
+                 "the URL " + Quote(a[0]) + " opened",
+                 c.url < urls.size() ? "the URL " + Quote(urls.back()) : "no URL opened");
+         }});
     RegisterReplayCommand(
         {.name = "expect share",
          .minArgs = 1,
@@ -122,8 +122,7 @@ const bool registered = [] {
                   "the share sheet got TEXT (and URL) since the previous `expect share` in the "
                   "same game"}},
          .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
-             Session& g = ctx.Game();
-             auto& shares = g.platform().shares;
+             auto& shares = ReplayContext::Recorded(ctx.Game(), "expect share").shares;
              Cursors& c = CursorsFor(ctx);
              for (size_t i = c.share; i < shares.size(); ++i)
                  if (shares[i].text == a[0] && (a.size() < 2 || shares[i].url == a[1])) {
@@ -145,7 +144,7 @@ const bool registered = [] {
          .section = kSection,
          .doc = {{"expect text PATH \"TEXT\"", "the Text on the object reads exactly TEXT"}},
          .run = [](ReplayContext& ctx, const std::vector<std::string>& a) {
-             Session& g = ctx.Game();
+             Host& g = ctx.Game();
              eng::GameObject* o = g.world().FindPath(a[0][0] == '/' ? a[0] : "/" + a[0]);
              if (!o) o = g.Resolve(a[0]);
              if (!o) ReplayContext::Fail("a text " + Quote(a[1]) + " at " + a[0], "no such object");

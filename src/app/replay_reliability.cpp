@@ -162,7 +162,7 @@ std::vector<std::string> Views(eng::World& world) {
 }
 
 void CheckSavedState(ReplayContext& ctx) {
-    Session& g = ctx.Game();
+    Host& g = ctx.Game();
     if (g.world().sceneName() != "main")
         ReplayContext::Fail("the room running", "scene " + g.world().sceneName());
     std::vector<std::string> problems;

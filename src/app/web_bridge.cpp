@@ -21,14 +21,14 @@ std::string Error(const std::string& message) {
     return json{{"code", 2}, {"message", message}}.dump();
 }
 
-json Screen(Session& game) {
+json Screen(Host& game) {
     eng::Platform& p = game.world().platform();
     return json::array({p.ScreenWidth(), p.ScreenHeight()});
 }
 
 }  // namespace
 
-WebBridge::WebBridge(Session& game) : game_(game), replay_(game) {}
+WebBridge::WebBridge(Host& game) : game_(game), replay_(game) {}
 
 std::string WebBridge::Call(std::string_view name, std::string_view text) {
     // As `server wait` on the desktop: answers that have arrived are handed over, no frame runs.
@@ -114,7 +114,7 @@ std::string WebBridge::Answer(const LiveResult& r) {
     return out.dump();
 }
 
-std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Session& game) {
+std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Host& game) {
     auto bridge = std::make_shared<WebBridge>(game);
     return
         [bridge](std::string_view name, std::string_view text) { return bridge->Call(name, text); };
@@ -139,7 +139,7 @@ namespace {
         static uint64_t serial = 0;
         if (!bridge || serial != WebSessionSerial()) {
             bridge.reset();
-            Session* game = WebSession();
+            Host* game = WebSession();
             if (!game) return Error("the game has not booted yet");
             bridge = std::make_unique<WebBridge>(*game);
             serial = WebSessionSerial();

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/host.h"
 #include "app/replay.h"
-#include "app/session.h"
 
 namespace app {
 
@@ -31,13 +31,13 @@ namespace app {
 // An unknown call or a malformed text gives {"code":2,"message":...}.
 class WebBridge {
   public:
-    explicit WebBridge(Session& game);
+    explicit WebBridge(Host& game);
     std::string Call(std::string_view name, std::string_view text);
 
   private:
     std::string Answer(const LiveResult& r);
     std::string RunScript(const std::string& file, const std::string& text, size_t from);
-    Session& game_;
+    Host& game_;
     LiveReplay replay_;
 };
 
@@ -46,6 +46,6 @@ class WebBridge {
 std::string WebAdsFromPage();
 
 // A bridge for the game, as the function the web backend registers.
-std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Session& game);
+std::function<std::string(std::string_view, std::string_view)> MakeWebBridge(Host& game);
 
 }  // namespace app

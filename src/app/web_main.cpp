@@ -1,6 +1,7 @@
 // The game in the browser: the page's script (src/engine/backend/web/page.js) owns the loop
-// and calls these entry points; everything else is the same session as on the desktop, with
-// the web backend's devices and the preference files in the browser's storage.
+// and calls these entry points; everything else is the same host and frame driver as on the
+// desktop, on the web backend (canvas, Web Audio, fetch, the preference files in the
+// browser's storage).
 #include <emscripten.h>
 
 #include <map>
@@ -11,11 +12,9 @@
 
 #include "app/web_bridge.h"
 #include "app/web_main.h"
-#include "engine/backend/web/canvas_renderer.h"
-#include "engine/backend/web/web_platform.h"
+#include "engine/backend/web/web_backend.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
-#include "engine/prefs/key_value_files.h"
 
 namespace {
 
@@ -23,13 +22,12 @@ constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/mothlight";
 
 struct WebGame {
-    std::unique_ptr<eng::web::WebPlatform> platform;
-    std::unique_ptr<eng::web::WebMixer> mixer;
-    std::unique_ptr<eng::web::CanvasRenderer> renderer;
-    std::unique_ptr<app::Session> session;
+    std::unique_ptr<eng::web::WebBackend> backend;
+    std::unique_ptr<app::Host> session;
     app::Options options;
     uint64_t serial = 0;  // counts the sessions made, so the bridge follows a restart
     std::string reply;
+    eng::FrameDriver::Result last;  // of the frame run last
 };
 
 WebGame& Game() {
@@ -41,8 +39,7 @@ WebGame& Game() {
 int Boot() {
     WebGame& g = Game();
     try {
-        g.session = std::make_unique<app::Session>(
-            g.options, app::Devices{g.platform.get(), g.mixer.get(), nullptr});
+        g.session = std::make_unique<app::Host>(g.options, *g.backend);
         ++g.serial;
         g.session->Start("title");
     } catch (const std::exception& e) {
@@ -86,18 +83,15 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
     std::map<std::string, eng::Vec2> pictures;
     std::map<std::string, double> sounds;
     ReadManifest(pictures, sounds);
-    g.platform = std::make_unique<eng::web::WebPlatform>(std::string(lang) == "ja" ? "ja" : "en");
-    g.platform->SetScreen(width, height);
-    g.mixer = std::make_unique<eng::web::WebMixer>(std::move(sounds));
-    g.renderer = std::make_unique<eng::web::CanvasRenderer>(std::move(pictures));
+    g.backend = std::make_unique<eng::web::WebBackend>(std::string(lang) == "ja" ? "ja" : "en",
+                                                       std::move(pictures), std::move(sounds));
+    g.backend->webPlatform().SetScreen(width, height);
     app::Options o;
-    o.lang = g.platform->Language();
+    o.lang = g.backend->platform().Language();
     o.contentDir = kContentDir;
     o.dataDir = kDataDir;
     o.ads = app::WebAdsFromPage();
     o.server = server ? server : "";
-    o.fileOps = eng::KeyValueFileOps(std::make_shared<eng::web::LocalStorage>(),
-                                     std::string(eng::web::kStoragePrefix));
     g.options = std::move(o);
     return Boot();
 }
@@ -108,7 +102,7 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
 // 2 when the content is broken.
 EMSCRIPTEN_KEEPALIVE int ml_restart() {
     WebGame& g = Game();
-    if (!g.platform) return 2;
+    if (!g.backend) return 2;
     bool saved = !g.session || g.session->Flush();
     g.session.reset();
     // The new game's log begins empty, as a new process's does.
@@ -118,50 +112,61 @@ EMSCRIPTEN_KEEPALIVE int ml_restart() {
 }
 
 EMSCRIPTEN_KEEPALIVE void ml_resize(int width, int height) {
-    if (Game().platform) Game().platform->SetScreen(width, height);
+    if (Game().backend) Game().backend->webPlatform().SetScreen(width, height);
 }
 
-// One frame of dt seconds. 1 when the game asked to quit, 2 when a scene cannot be loaded.
-EMSCRIPTEN_KEEPALIVE int ml_frame(double dt) {
+// One frame of dt seconds through the frame driver: the input handed over since the last
+// frame goes in, the world steps, and with `draw` the frame is drawn when it changed (or
+// always, with `force`). 0 while the game runs, 1 when it asked to quit, 2 when a scene cannot
+// be loaded.
+EMSCRIPTEN_KEEPALIVE int ml_frame(double dt, int draw, int force) {
     WebGame& g = Game();
     if (!g.session) return 2;
+    eng::FrameDriver::Options frame;
+    frame.draw = draw != 0;
+    frame.forceDraw = force != 0;
     try {
-        g.session->world().Step(dt);
+        g.last = g.session->driver().Run(dt, frame);
     } catch (const eng::SceneError& e) {
         eng::LogError(std::string("mothlight: ") + e.what());
         return 2;
     }
-    return g.platform->quitRequested() ? 1 : 0;
+    return g.last.quit ? 1 : 0;
 }
 
-// Draws when what the game shows changed (or always, with force): 0 when nothing was drawn,
-// 1 when the frame is on the canvas whole, 2 when a picture of it is still loading.
+// What the frame run last drew: 0 nothing, 1 the whole frame, 2 a frame whose pictures are
+// still loading.
+EMSCRIPTEN_KEEPALIVE int ml_drawn() {
+    return static_cast<int>(Game().last.drawn);
+}
+
+// Seconds until the next frame is due after the frame run last (Infinity: only on input).
+EMSCRIPTEN_KEEPALIVE double ml_next_due() {
+    return Game().last.nextDue;
+}
+
+// Draws without stepping, as ml_drawn counts.
 EMSCRIPTEN_KEEPALIVE int ml_draw(int force) {
     WebGame& g = Game();
     if (!g.session) return 0;
-    bool changed = g.renderer->Prepare(g.session->world(), g.platform->ScreenWidth(),
-                                       g.platform->ScreenHeight(), g.platform->Notice());
-    bool dirty = g.session->world().TakeDirty();
-    if (!(changed || dirty || force)) return 0;
-    return g.renderer->Draw() ? 1 : 2;
+    return static_cast<int>(g.session->driver().Draw(force != 0));
 }
 
-// A pointer going down or up at a canvas pixel.
-EMSCRIPTEN_KEEPALIVE void ml_pointer(int down, double x, double y) {
+// The pointer going down (0), moving (1) or up (2) at a canvas pixel; without a position
+// (`at` 0) the system took the pointer away.
+EMSCRIPTEN_KEEPALIVE void ml_pointer(int kind, int at, double x, double y) {
     WebGame& g = Game();
-    if (!g.session) return;
-    auto p = g.renderer->ScreenToWorld(static_cast<float>(x), static_cast<float>(y));
-    eng::World& world = g.session->world();
-    if (down) {
-        if (p) world.PointerDown(*p);
-    } else {
-        // Released outside every view: the press is let go without a tap.
-        world.PointerUp(p.value_or(eng::Vec2{1e9f, 1e9f}));
-    }
+    if (!g.backend || kind < 0 || kind > 2) return;
+    eng::InputEvent e;
+    e.kind = kind == 0   ? eng::InputEvent::Kind::Press
+             : kind == 1 ? eng::InputEvent::Kind::Move
+                         : eng::InputEvent::Kind::Release;
+    if (at) e.pixel = eng::Vec2{static_cast<float>(x), static_cast<float>(y)};
+    g.backend->input().Push(e);
 }
 
 EMSCRIPTEN_KEEPALIVE void ml_back() {
-    if (Game().session) Game().session->world().ReportBackKey();
+    if (Game().backend) Game().backend->input().Push({eng::InputEvent::Kind::Back, std::nullopt});
 }
 
 // Saves now; 1 when everything is saved afterwards.
@@ -185,12 +190,16 @@ EMSCRIPTEN_KEEPALIVE const char* ml_call(const char* name, const char* text) {
 }
 
 namespace app {
-// For the bridge: the session the page plays.
-Session* WebSession() {
+// For the bridge: the game the page plays.
+Host* WebSession() {
     return Game().session.get();
 }
 
 uint64_t WebSessionSerial() {
     return Game().serial;
+}
+
+std::unique_ptr<Host> MakeHeadlessGame(const Options&) {
+    throw std::runtime_error("the browser build runs no headless game");
 }
 }  // namespace app

@@ -4,6 +4,12 @@
 
 namespace eng {
 
+// A clip a mixer was asked to play: by which object, which clip, and when on the game clock.
+struct PlayedClip {
+    std::string who, clip;
+    double at = 0;
+};
+
 // Plays sound clips for audio sources; each backend supplies one.
 class Mixer {
   public:

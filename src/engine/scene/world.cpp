@@ -554,6 +554,10 @@ void World::Step(double dt) {
     g_current = outer;
 }
 
+double World::NextStepDue() const {
+    return 0.0;
+}
+
 // --- scenes --------------------------------------------------------------------------------
 
 void World::LoadScene(std::string name) {
@@ -624,18 +628,18 @@ GameObject* World::PickAt(Vec2 p) const {
     return hits.empty() ? nullptr : hits.front().object;
 }
 
-void World::PointerDown(Vec2 p) {
-    if (GameObject* o = PickAt(p))
+void World::PointerDown(std::optional<Vec2> p) {
+    if (GameObject* o = p ? PickAt(*p) : nullptr)
         TapPress(*o);
     else
         pressed_ = ObjRef();
 }
 
-void World::PointerUp(Vec2 p) {
+void World::PointerUp(std::optional<Vec2> p) {
     GameObject* o = pressed_.get();
     if (!o) return;
     auto* col = o->GetComponent<Collider>();
-    if (col && col->Contains(p))
+    if (col && p && col->Contains(*p))
         TapRelease(*o);
     else
         pressed_ = ObjRef();

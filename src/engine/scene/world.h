@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,8 @@ class World {
     double Time() const { return time_; }
     double DeltaTime() const { return dt_; }
     uint64_t FrameCount() const { return frame_; }
+    // Seconds of game time until the world next needs a step; 0 when it needs every frame.
+    double NextStepDue() const;
     // Work that runs at every physics step, after the components' own physics steps.
     void AddPhysicsHook(std::function<void(double)> hook) {
         physicsHooks_.push_back(std::move(hook));
@@ -146,9 +149,10 @@ class World {
     void TapPress(GameObject& obj);
     // Delivered only when `obj` is still the pressed object and still tappable.
     void TapRelease(GameObject& obj);
-    // Pointer in world coordinates: press picks the topmost enabled collider.
-    void PointerDown(Vec2 worldPoint);
-    void PointerUp(Vec2 worldPoint);
+    // Pointer in world coordinates: press picks the topmost enabled collider. No point: the
+    // pointer is outside every view, where a press or a release lets go of the pressed object.
+    void PointerDown(std::optional<Vec2> worldPoint);
+    void PointerUp(std::optional<Vec2> worldPoint);
     GameObject* PickAt(Vec2 worldPoint) const;
     bool IsTappable(const GameObject& obj) const;
     void ReportBackKey() { backKeyPending_ = true; }

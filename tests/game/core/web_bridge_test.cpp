@@ -19,13 +19,12 @@ class WebBridgeTest : public testsupport::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        screen_.screenWidth = 900;
-        screen_.screenHeight = 1000;
         options_.contentDir = testsupport::Fixture("core");
         options_.dataDir = dataDir_;
         options_.lang = "en";
-        session_ =
-            std::make_unique<app::Session>(options_, app::Devices{&screen_, &speaker_, nullptr});
+        session_ = std::make_unique<app::Session>(options_);
+        session_->platform().screenWidth = 900;
+        session_->platform().screenHeight = 1000;
         session_->Start("main");
         bridge_ = std::make_unique<app::WebBridge>(*session_);
     }
@@ -49,8 +48,6 @@ class WebBridgeTest : public testsupport::GameTest {
         if (kind != "press") S().world().PointerUp(*at);
         S().Frames(r["frames"].get<int>());
     }
-    eng::HeadlessPlatform screen_;
-    eng::HeadlessMixer speaker_;
     std::unique_ptr<app::WebBridge> bridge_;
 };
 
@@ -63,8 +60,8 @@ TEST_F(WebBridgeTest, ATapComesBackAsAPointThatReachesItsObjectAndTheChecksSeeIt
     EXPECT_EQ(Views(), std::vector<std::string>{"N"});
     Deliver(r);
     EXPECT_EQ(Views(), std::vector<std::string>{"E"});
-    // The device's mixer played the move sound, and the check sees it.
-    ASSERT_FALSE(speaker_.plays.empty());
+    // The mixer played the move sound, and the check sees it.
+    ASSERT_FALSE(S().mixer().plays.empty());
     for (const char* check : {"expect view E", "expect sound Move", "expect pref CurrentFrame E"})
         EXPECT_EQ(Line(check)["code"], 0) << check;
     // The two halves of a click, each delivered on its own.

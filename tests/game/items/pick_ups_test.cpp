@@ -75,8 +75,8 @@ TEST_F(PickUpTest, PickUpsMoveOnWithThePickUpOrOnLaterTaps) {
 TEST_F(PickUpTest, Memo2LetsLaterTapsThroughToWhatLiesBehind) {
     eng::World& w = S().world();
     auto tapAt = [&] {
-        w.PointerDown({5, 4});
-        w.PointerUp({5, 4});
+        w.PointerDown(eng::Vec2{5, 4});
+        w.PointerUp(eng::Vec2{5, 4});
         S().Frames(1);
     };
     tapAt();

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/net/web_transport.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_order.h"
 
 namespace eng {
 
@@ -50,6 +52,14 @@ void HeadlessMixer::Stop(int voice) {
 bool HeadlessMixer::IsPlaying(int voice) const {
     auto it = voices_.find(voice);
     return it != voices_.end() && (it->second.loop || now_ < it->second.endsAt);
+}
+
+std::optional<Vec2> HeadlessRenderer::ScreenToWorld(const World& world, Vec2 pixel) const {
+    return ScreenToWorldPoint(world, pixel);
+}
+
+std::unique_ptr<WebTransport> HeadlessBackend::MakeTransport() {
+    return transport ? transport() : MakeWebTransport();
 }
 
 }  // namespace eng

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/backend.h"
 #include "engine/platform/platform.h"
 
 namespace eng {
@@ -39,10 +42,7 @@ class HeadlessPlatform : public Platform {
 class HeadlessMixer : public Mixer {
   public:
     explicit HeadlessMixer(std::string contentDir = {}) : contentDir_(std::move(contentDir)) {}
-    struct PlayCall {
-        std::string who, clip;
-        double at;
-    };
+    using PlayCall = PlayedClip;
     std::vector<PlayCall> plays;
 
     int Play(const std::string& clip, bool loop, float volume, const std::string& who) override;
@@ -60,6 +60,48 @@ class HeadlessMixer : public Mixer {
     std::map<int, Voice> voices_;
     std::map<std::string, double> lengths_;
     int next_ = 0;
+    double now_ = 0;
+};
+
+// Draws nothing. A pixel maps to the world through the cameras as they stand now, the same
+// picking a drawn frame gives.
+class HeadlessRenderer : public Renderer {
+  public:
+    bool Prepare(const World&) override { return false; }
+    Drawn Draw() override { return Drawn::Whole; }
+    std::optional<Vec2> ScreenToWorld(const World& world, Vec2 pixel) const override;
+};
+
+// The backend of tests and replays: no window, a recording platform and mixer, input that the
+// test hands over, the clock the game's frames advance, and the network transport `transport`
+// makes (by default the build's own; a game's options can name another).
+class HeadlessBackend : public Backend {
+  public:
+    explicit HeadlessBackend(std::string contentDir = {}) : mixer_(std::move(contentDir)) {}
+
+    HeadlessPlatform& headlessPlatform() { return platform_; }
+    HeadlessMixer& headlessMixer() { return mixer_; }
+    InputQueue& input() { return input_; }
+    // Moves the clock on; the headless session does it once per frame.
+    void Advance(double seconds) { now_ += seconds; }
+
+    std::function<std::unique_ptr<WebTransport>()> transport;
+    std::optional<FileOps> storage;  // the preference store's file layer; Posix by default
+
+    Platform& platform() override { return platform_; }
+    Mixer& mixer() override { return mixer_; }
+    Renderer& renderer() override { return renderer_; }
+    EventSource& events() override { return input_; }
+    std::unique_ptr<WebTransport> MakeTransport() override;
+    FileOps Storage() override { return storage.value_or(FileOps::Posix()); }
+    double Now() const override { return now_; }
+    bool QuitRequested() const override { return platform_.quitRequested; }
+
+  private:
+    HeadlessPlatform platform_;
+    HeadlessMixer mixer_;
+    HeadlessRenderer renderer_;
+    InputQueue input_;
     double now_ = 0;
 };
 

@@ -9,8 +9,8 @@
  *                                   exactly 1/60 s; nothing is stepped on its own, and the
  *                                   canvas is drawn again only to complete a frame (a picture
  *                                   or a face arrived, the window changed size).
- *                   Without clock=manual the game runs on requestAnimationFrame in real time
- *                   (at 20 frames a second while nothing changes).
+ *                   Without clock=manual the game runs on requestAnimationFrame in real time,
+ *                   a frame whenever the game's frame driver says one is due or input came.
  *   window.mothlight
  *     ready         a Promise, resolved once the first title frame is on the canvas whole
  *     step(n)       manual clock: applies the input received since the last step, runs n frames,
@@ -18,9 +18,12 @@
  *                   (every picture of it loaded)
  *     frames()      frames run so far
  *     draws()       times the canvas was drawn to; a still view does not make it grow
+ *     framesAsked() animation frames the page asked the browser for (none while nothing is due)
+ *     readyAt()     when the first title frame was whole, in ms from the navigation's start
+ *     build         the build's version (index.html's stamp; sw.js keeps that build offline)
  *     call(name, text) -> text   the game's bridge (web::RegisterBridge in web_platform.h)
  *   Pointer input is ordinary DOM pointer events on the canvas (mouse, touch, pen), in CSS
- *   pixels of the page; one finger taps at a time. Escape and the browser's back button are the
+ *   pixels of the page; one finger taps at a time. A cancelled pointer is let go without a tap. Escape and the browser's back button are the
  *   back key.
  *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
  *   (the copy before), and set-aside copies
@@ -521,17 +524,23 @@
   }
 
   // ---- drawing and the loop ----
-  // Draws if anything changed (or `force`); settles the waiters once the frame is whole.
-  function draw(force) {
+  // Settles the waiters once a frame is on the canvas whole (`r` is what the game drew: 0
+  // nothing new, 1 whole, 2 a picture of it still loading; a frame drawn in a stand-in face
+  // until its own arrives is not whole either).
+  function settle(r) {
+    if (r === 1 && faceMissing) r = 2;
     faceMissing = false;
-    var r = Module._ml_draw(force ? 1 : 0);
-    if (r === 1 && faceMissing) r = 2;  // drawn in a stand-in face until its own arrives
     if (r !== 2 && waiters.length) {
       var done = waiters;
       waiters = [];
       done.forEach(function (f) { f(); });
     }
     return r;
+  }
+
+  // Draws without stepping if anything changed (or `force`).
+  function draw(force) {
+    return settle(Module._ml_draw(force ? 1 : 0));
   }
 
   // A picture arrived or a notice changed: the frame is drawn again, without stepping the game.
@@ -557,29 +566,32 @@
     });
   }
 
+  // Hands the input received so far to the game, which takes it in at its next frame.
+  var POINTER = {down: 0, move: 1, up: 2};
   function applyInput() {
     var events = input;
     input = [];
     events.forEach(function (e) {
       if (e.kind === 'back') Module._ml_back();
-      else Module._ml_pointer(e.kind === 'down' ? 1 : 0, e.x, e.y);
+      else Module._ml_pointer(POINTER[e.kind], e.at ? 1 : 0, e.x || 0, e.y || 0);
     });
   }
 
-  // One frame of the game: false when it stopped.
-  function frame(dt) {
-    var r = Module._ml_frame(dt);
+  // One frame of the game's frame driver: input in, the world stepped, and with `drawIt` the
+  // frame drawn when it changed (always, with `force`). False when the game stopped.
+  function frame(dt, drawIt, force) {
+    faceMissing = false;
+    var r = Module._ml_frame(dt, drawIt ? 1 : 0, force ? 1 : 0);
     if (r === 1) quit();
     else if (r === 2) fail('the game stopped: a scene could not be loaded (see the console)');
     return r === 0;
   }
 
   // The real-time loop asks for an animation frame only while something can change the
-  // picture: otherwise it sleeps until the game's next due time, or until input, a resize, a
-  // picture or a web reply arrives, or the page is seen again. A view that has not changed for
-  // half a second steps at a third of the rate, as on the desktop.
-  var IDLE_AFTER = 30, IDLE_STEP_S = 0.05, MAX_STEP_S = 0.1;
-  var last = 0, idleFrames = 0, rafId = 0, timer = 0, timerAt = 0, sleptFor = 0;
+  // picture: otherwise it sleeps until the frame driver's next due time, or until input, a
+  // resize, a picture or a web reply arrives, or the page is seen again.
+  var MAX_STEP_S = 0.1;
+  var last = 0, lastDue = 0, rafId = 0, timer = 0, timerAt = 0;
   var framesAsked = 0;  // animation frames asked for, for the tests of a still page
 
   function askFrame() {
@@ -588,14 +600,13 @@
     rafId = window.requestAnimationFrame(tick);
   }
 
-  // The next frame `seconds` from now (0: the next animation frame; Infinity: none until an
-  // event wakes the loop).
+  // The next frame `seconds` from now (at most 1/60: the next animation frame; Infinity: none
+  // until an event wakes the loop).
   function scheduleIn(seconds) {
     if (stopped || manual || !started) return;
     if (!(seconds > 1 / 60)) {
       if (timer) window.clearTimeout(timer);
       timer = 0;
-      sleptFor = 0;
       askFrame();
       return;
     }
@@ -604,7 +615,6 @@
     if (timer && timerAt <= at) return;
     if (timer) window.clearTimeout(timer);
     timerAt = at;
-    sleptFor = seconds;
     // Woken a little early, so that the frame itself lands on the display's refresh.
     timer = window.setTimeout(function () {
       timer = 0;
@@ -613,26 +623,26 @@
   }
 
   function wakeLoop() {
-    idleFrames = 0;
     scheduleIn(0);
   }
 
   function tick(now) {
     rafId = 0;
     if (stopped) return;
-    // After a sleep the game is stepped by the time slept, so timed waits end on time.
-    var cap = Math.max(MAX_STEP_S, sleptFor + MAX_STEP_S);
-    sleptFor = 0;
+    // After a sleep the game is stepped by the time slept, up to the wait the driver asked
+    // for, so that wait ends on time even when input came first; a long hold-up (a hidden
+    // tab) is not caught up on.
+    var cap = isFinite(lastDue) ? Math.max(MAX_STEP_S, lastDue + MAX_STEP_S) : MAX_STEP_S;
     var dt = last ? Math.min(Math.max((now - last) / 1000, 0), cap) : 1 / 60;
     last = now;
-    if (input.length || wantDraw || repaintPending) idleFrames = 0;
     applyInput();
-    if (!frame(dt)) return;
     var force = wantDraw || repaintPending;
     wantDraw = false;
     repaintPending = false;
-    idleFrames = draw(force) === 0 ? idleFrames + 1 : 0;
-    scheduleIn(idleFrames > IDLE_AFTER ? IDLE_STEP_S : 0);
+    if (!frame(dt, true, force)) return;
+    settle(Module._ml_drawn());
+    lastDue = Module._ml_next_due();
+    scheduleIn(lastDue);
   }
 
   function step(n) {
@@ -640,14 +650,22 @@
     if (stopped) return Promise.resolve();
     fitCanvas();
     applyInput();
-    for (var i = 0; i < (n | 0); ++i)
-      if (!frame(1 / 60)) return Promise.resolve();
+    n = n | 0;
+    for (var i = 0; i < n - 1; ++i)
+      if (!frame(1 / 60, false, false)) return Promise.resolve();
     var force = wantDraw || repaintPending;
     wantDraw = false;
     repaintPending = false;
     return new Promise(function (resolve) {
       waiters.push(resolve);
-      draw(force);
+      if (n < 1) {
+        draw(force);
+      } else if (frame(1 / 60, true, force)) {
+        settle(Module._ml_drawn());
+      } else {
+        waiters = waiters.filter(function (f) { return f !== resolve; });
+        resolve();
+      }
     });
   }
 
@@ -713,7 +731,13 @@
     activePointer = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
     var p = pixel(e);
-    input.push({kind: 'down', x: p.x, y: p.y});
+    input.push({kind: 'down', at: true, x: p.x, y: p.y});
+    wakeLoop();
+  });
+  canvas.addEventListener('pointermove', function (e) {
+    if (e.pointerId !== activePointer) return;
+    var p = pixel(e);
+    input.push({kind: 'move', at: true, x: p.x, y: p.y});
     wakeLoop();
   });
   canvas.addEventListener('pointerup', function (e) {
@@ -721,13 +745,13 @@
     if (e.pointerId !== activePointer) return;
     activePointer = null;
     var p = pixel(e);
-    input.push({kind: 'up', x: p.x, y: p.y});
+    input.push({kind: 'up', at: true, x: p.x, y: p.y});
     wakeLoop();
   });
   canvas.addEventListener('pointercancel', function (e) {
     if (e.pointerId !== activePointer) return;
     activePointer = null;
-    input.push({kind: 'up', x: -1e6, y: -1e6});
+    input.push({kind: 'up', at: false});
     wakeLoop();
   });
   ['touchstart', 'touchmove', 'touchend', 'dblclick', 'contextmenu', 'gesturestart'].forEach(
