@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
             stepping / 1000, how, at(100000, stepping));
     double linear = at(100000, 1000) > 0 ? at(100000, 10000) / at(100000, 1000) : 0;
     std::printf(
-        "FIGURE | frame cost, 10k / 1k stepping components (100k objects) | %.1fx | within 20x "
-        "(linear: 10x; 10k steppers outgrow the processor's caches) | %s\n",
-        linear, linear <= 20 ? "met" : "MISSED");
+        "FIGURE | frame cost, 10k / 1k stepping components (100k objects) | %.1fx | within 12x "
+        "(linear: 10x) | %s\n",
+        linear, linear <= 12 ? "met" : "MISSED");
     return 0;
 }

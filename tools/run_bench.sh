@@ -72,6 +72,9 @@ echo
 tables same
 
 if [ -n "$doc" ]; then
+    # The hand-kept record of figures before and after a change stays at the end.
+    kept=""
+    [ -f "$doc" ] && kept=$(sed -n '/^## Frame figures before and after changes$/,$p' "$doc")
     peer_info=$(sed -n 's/^PEER-INFO | //p' "$out" | tail -1)
     {
         echo "# Performance"
@@ -181,6 +184,10 @@ if [ -n "$doc" ]; then
         echo "- The picture cache keeps to its budget, evicts the least recently drawn, keeps what"
         echo "  the frame shows, draws the same pixels whatever it evicted, and rasterises no picture"
         echo "  with more pixels than the target: tests/engine/sdl_render_test.cpp (SdlCache.*)."
+        if [ -n "$kept" ]; then
+            echo
+            echo "$kept"
+        fi
     } >"$doc"
     echo
     echo "wrote $doc"

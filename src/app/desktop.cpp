@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/platform/log.h"
+#include "game/views/view_list.h"
 
 namespace app {
 
@@ -117,13 +118,8 @@ class Desktop {
     // Every third frame shows the next view; false once all have been shown.
     bool VisitNextView() {
         if (frame_ == 1) {
-            host_->world().ForEachActive([&](eng::GameObject& o) {
-                for (auto& c : o.components())
-                    if (c->Type().name == "FrameManager")
-                        for (auto& group : o.children())
-                            for (auto& view : group->children())
-                                views_.push_back(view.get());
-            });
+            for (eng::GameObject* view : game::AllViews(host_->world()))
+                views_.push_back(view);
             eng::LogInfo("Visiting " + std::to_string(views_.size()) + " views");
         }
         if (frame_ % 3 != 1) return true;

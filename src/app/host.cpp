@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/draw_order.h"
 #include "game/core/config.h"
+#include "game/views/view_list.h"
 
 namespace app {
 
@@ -206,15 +207,8 @@ void Host::BackKey() {
 
 std::vector<std::string> Host::ActiveViews() const {
     std::vector<std::string> out;
-    world_->ForEachActive([&](eng::GameObject& o) {
-        for (auto& c : o.components())
-            if (c->Type().name == "FrameManager") {
-                for (auto& group : o.children())
-                    if (group->activeInHierarchy())
-                        for (auto& v : group->children())
-                            if (v->activeSelf()) out.push_back(v->name());
-            }
-    });
+    for (eng::GameObject* v : game::ActiveViews(*world_))
+        out.push_back(v->name());
     return out;
 }
 

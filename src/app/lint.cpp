@@ -14,6 +14,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/sprite.h"
 #include "game/core/settings.h"
+#include "game/views/view_list.h"
 
 namespace app {
 
@@ -113,7 +114,7 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
     std::map<std::string, int> views;
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (!HasComponent(o, "FrameManager")) return;
+            if (!game::IsViewManager(o)) return;
             for (auto& g : o.children())
                 for (auto& v : g->children())
                     ++views[v->name()];
@@ -128,7 +129,7 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
     // closes them: their panels would start (the bomb's countdown) and save on closing.
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (!HasComponent(o, "FrameManager")) return;
+            if (!game::IsViewManager(o)) return;
             for (auto& g : o.children())
                 for (auto& v : g->children())
                     if (v->activeSelf() && v->name() != "N")
@@ -265,7 +266,7 @@ ViewGraph BuildViewGraph(const LintScene& sc) {
     std::map<const eng::GameObject*, std::string> viewOf;
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (!HasComponent(o, "FrameManager")) return;
+            if (!game::IsViewManager(o)) return;
             for (auto& grp : o.children())
                 for (auto& v : grp->children()) {
                     g.views.push_back(v->name());
@@ -338,7 +339,7 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
     std::set<std::string> endingViews;
     for (auto* r : b->scene.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (!HasComponent(o, "FrameManager")) return;
+            if (!game::IsViewManager(o)) return;
             if (auto* ed = o.FindChild("ed"))
                 for (auto& v : ed->children())
                     endingViews.insert(v->name());

@@ -24,6 +24,7 @@
 #include "game/panels/input_panel_item.h"
 #include "game/room/screws.h"
 #include "game/views/frame_manager.h"
+#include "game/views/view_list.h"
 
 namespace app {
 
@@ -151,13 +152,8 @@ std::vector<std::string> Split(const std::string& text) {
 
 std::vector<std::string> Views(eng::World& world) {
     std::vector<std::string> views;
-    for (auto& root : world.roots())
-        Walk(*root, [&](eng::GameObject& o) {
-            if (o.GetComponent<game::FrameManager>())
-                for (auto& group : o.children())
-                    for (auto& v : group->children())
-                        views.push_back(v->name());
-        });
+    for (eng::GameObject* v : game::AllViews(world))
+        views.push_back(v->name());
     return views;
 }
 

@@ -28,9 +28,54 @@ class Recorder : public eng::Component {
     void Log(const char* what) { g_calls.push_back(tag + "." + what); }
 };
 
+// Records its calls; in the callback named `when` it makes one change to its object.
+std::string g_newTag = "N";
+class Changer : public eng::Component {
+  public:
+    std::string tag = g_newTag;
+    std::string when;
+    std::string change;
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+    void Ping() { Log("Ping"); }
+
+  private:
+    void Log(const std::string& what) {
+        g_calls.push_back(tag + "." + what);
+        if (what != when) return;
+        when.clear();
+        eng::GameObject& o = gameObject();
+        auto& list = o.components();
+        size_t at = 0;
+        while (list[at].get() != this)
+            ++at;
+        if (change == "remove self")
+            o.RemoveComponent(*this);
+        else if (change == "remove next")
+            o.RemoveComponent(*list.at(at + 1));
+        else if (change == "remove previous")
+            o.RemoveComponent(*list.at(at - 1));
+        else if (change == "add")
+            o.AddComponent<Changer>();
+        else if (change == "deactivate")
+            o.SetActive(false);
+        else if (change == "destroy")
+            world().Destroy(o);
+        else
+            ADD_FAILURE() << "unknown change " << change;
+    }
+};
+
 }  // namespace
 
 ENG_COMPONENT(Recorder) {}
+ENG_COMPONENT(Changer) {
+    t.Handler("Ping", &Changer::Ping);
+}
 
 namespace {
 
@@ -135,6 +180,147 @@ TEST_F(World, FindSeesOnlyObjectsActiveInTheHierarchy) {
     EXPECT_EQ(world->Find("C"), nullptr);
     EXPECT_NE(world->FindPath("/A/B/C"), nullptr);
     EXPECT_EQ(a.FindPath("B/C/../.."), &a);
+}
+
+// A change made in a callback leaves every other component with its call exactly once, and an
+// object that stopped being active gets no frame step. The object has A, B and C, started;
+// the trigger runs the callback in which one of them makes the change, then a frame follows.
+TEST_F(World, ChangesMadeInCallbacksLeaveTheOthersTheirCalls) {
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* when;  // the callback that changes, and so the trigger
+        const char* actor;
+        const char* change;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"OnEnable",
+         "A",
+         "remove self",
+         {"A.OnEnable", "A.OnDisable", "A.OnDestroy", "B.OnEnable", "C.OnEnable", "B.Update",
+          "C.Update"}},
+        {"OnEnable",
+         "A",
+         "remove next",
+         {"A.OnEnable", "B.OnDestroy", "C.OnEnable", "A.Update", "C.Update"}},
+        {"OnEnable",
+         "B",
+         "remove previous",
+         {"A.OnEnable", "B.OnEnable", "A.OnDisable", "A.OnDestroy", "C.OnEnable", "B.Update",
+          "C.Update"}},
+        {"OnEnable",
+         "A",
+         "add",
+         {"A.OnEnable", "N.Awake", "N.OnEnable", "B.OnEnable", "C.OnEnable", "N.Start", "A.Update",
+          "B.Update", "C.Update", "N.Update"}},
+        {"OnDisable",
+         "A",
+         "remove self",
+         {"A.OnDisable", "A.OnDestroy", "B.OnDisable", "C.OnDisable"}},
+        {"OnDisable",
+         "A",
+         "remove next",
+         {"A.OnDisable", "B.OnDisable", "B.OnDestroy", "C.OnDisable"}},
+        {"OnDisable",
+         "B",
+         "remove previous",
+         {"A.OnDisable", "B.OnDisable", "A.OnDestroy", "C.OnDisable"}},
+        {"OnDisable", "A", "add", {"A.OnDisable", "B.OnDisable", "C.OnDisable"}},
+        {"OnDestroy",
+         "A",
+         "remove self",
+         {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy",
+          "C.OnDestroy"}},
+        {"OnDestroy",
+         "A",
+         "remove next",
+         {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy",
+          "C.OnDestroy"}},
+        {"OnDestroy",
+         "A",
+         "add",
+         {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "N.Awake", "N.OnEnable",
+          "B.OnDestroy", "C.OnDestroy", "N.OnDisable", "N.OnDestroy"}},
+        {"OnDestroy",
+         "C",
+         "destroy",
+         {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy",
+          "C.OnDestroy"}},
+        {"Ping",
+         "A",
+         "remove self",
+         {"A.Ping", "A.OnDisable", "A.OnDestroy", "B.Ping", "C.Ping", "B.Update", "C.Update"}},
+        {"Ping",
+         "A",
+         "remove next",
+         {"A.Ping", "B.OnDisable", "B.OnDestroy", "C.Ping", "A.Update", "C.Update"}},
+        {"Ping",
+         "A",
+         "add",
+         {"A.Ping", "N.Awake", "N.OnEnable", "B.Ping", "C.Ping", "N.Start", "A.Update", "B.Update",
+          "C.Update", "N.Update"}},
+        {"Ping",
+         "A",
+         "deactivate",
+         {"A.Ping", "A.OnDisable", "B.OnDisable", "C.OnDisable", "B.Ping", "C.Ping"}},
+        {"Update",
+         "A",
+         "remove self",
+         {"A.Update", "A.OnDisable", "A.OnDestroy", "B.Update", "C.Update", "B.Update",
+          "C.Update"}},
+        {"Update",
+         "A",
+         "remove next",
+         {"A.Update", "B.OnDisable", "B.OnDestroy", "C.Update", "A.Update", "C.Update"}},
+        {"Update",
+         "B",
+         "remove previous",
+         {"A.Update", "B.Update", "A.OnDisable", "A.OnDestroy", "C.Update", "B.Update",
+          "C.Update"}},
+        {"Update",
+         "A",
+         "add",
+         {"A.Update", "N.Awake", "N.OnEnable", "B.Update", "C.Update", "N.Start", "A.Update",
+          "B.Update", "C.Update", "N.Update"}},
+        {"Update", "A", "deactivate", {"A.Update", "A.OnDisable", "B.OnDisable", "C.OnDisable"}},
+        {"Update",
+         "B",
+         "destroy",
+         {"A.Update", "B.Update", "A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy",
+          "B.OnDestroy", "C.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.when) + ", " + c.actor + ": " + c.change);
+        world.reset();
+        SetUp();
+        auto& o = world->CreateObject("O");
+        for (const char* tag : {"A", "B", "C"}) {
+            g_newTag = tag;
+            o.AddComponent<Changer>();
+        }
+        g_newTag = "N";
+        world->Step(1.0 / 60);
+        std::string when = c.when;
+        if (when == "OnEnable") o.SetActive(false);
+        for (auto& comp : o.components()) {
+            auto* ch = dynamic_cast<Changer*>(comp.get());
+            if (ch->tag != c.actor) continue;
+            ch->when = c.when;
+            ch->change = c.change;
+        }
+        g_calls.clear();
+        if (when == "OnEnable")
+            o.SetActive(true);
+        else if (when == "OnDisable")
+            o.SetActive(false);
+        else if (when == "OnDestroy")
+            world->Destroy(o);
+        else if (when == "Ping")
+            world->SendMessage(&o, "Ping");
+        world->Step(1.0 / 60);
+        if (when == "Update") world->Step(1.0 / 60);
+        EXPECT_EQ(g_calls, c.calls);
+    }
 }
 
 }  // namespace

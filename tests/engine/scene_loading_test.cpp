@@ -22,6 +22,7 @@ class Probe : public eng::Component {
     int32_t number = 0;
     std::string label;
     bool survive = false;
+    eng::Axis axis = eng::Axis::Z;
     void Awake() override {
         // Creation can already find every object of the scene by name.
         g_seen.push_back(gameObject().name() +
@@ -40,7 +41,8 @@ ENG_COMPONENT(Probe) {
         .Field("many", &Probe::many)
         .Field("number", &Probe::number)
         .Field("label", &Probe::label)
-        .Field("survive", &Probe::survive);
+        .Field("survive", &Probe::survive)
+        .Field("axis", &Probe::axis);
 }
 
 namespace {
@@ -184,6 +186,12 @@ TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
          "templates/missing.json: cannot open"},
         {R"({"objects": [{"template": "../../etc/passwd"}]})", "leaves the content folder"},
         {R"({"objects": [)", "scenes/bad.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": 3}]}]})",
+         "scenes/bad.json: /objects/0/components/0/axis: value out of range: 3"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": -1}]}]})",
+         "scenes/bad.json: /objects/0/components/0/axis: value out of range: -1"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": "w"}]}]})",
+         "scenes/bad.json: /objects/0/components/0/axis: unknown value \"w\""},
     };
     for (auto& c : cases) {
         Write("scenes/bad.json", c.text);
@@ -196,6 +204,18 @@ TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
         EXPECT_NE(world->Find("Good"), nullptr);
         EXPECT_EQ(world->sceneName(), "good");
     }
+}
+
+TEST_F(Scenes, AnAxisIsReadByNameOrByNumber) {
+    Write("scenes/axes.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "axis": "x"}]},
+        {"name": "B", "components": [{"type": "Probe", "axis": 1}]},
+        {"name": "C", "components": [{"type": "Probe"}]}]})");
+    world->LoadSceneNow("axes");
+    std::vector<eng::Axis> axes;
+    for (const char* n : {"A", "B", "C"})
+        axes.push_back(world->Find(n)->GetComponent<Probe>()->axis);
+    EXPECT_EQ(axes, (std::vector<eng::Axis>{eng::Axis::X, eng::Axis::Y, eng::Axis::Z}));
 }
 
 TEST_F(Scenes, ATemplateThatIncludesItselfIsAnError) {

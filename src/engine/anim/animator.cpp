@@ -221,15 +221,29 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
     return true;
 }
 
-void Animator::TakeTransition() {
+const AnimatorTransition* Animator::ReadyTransition() const {
     const std::string& here = states[static_cast<size_t>(current_)].name;
     for (auto& t : transitions) {
         if (t.from != here) continue;
         if (!t.when.empty() && !GetBool(t.when)) continue;
         if (t.atEnd && !ended_) continue;
-        Enter(Find(t.to));
-        return;
+        return &t;
     }
+    return nullptr;
+}
+
+void Animator::TakeTransition() {
+    if (const AnimatorTransition* t = ReadyTransition()) Enter(Find(t->to));
+}
+
+double Animator::NextStepDue() const {
+    if (!ready_) return kIdle;
+    if (current_ < 0 || ReadyTransition()) return 0;
+    const Loaded& l = loaded_[static_cast<size_t>(current_)];
+    double rate = static_cast<double>(speed) * l.state.speed;
+    if (!(rate > 0)) return kIdle;
+    if (!l.clip.loop && time_ >= l.clip.length) return kIdle;
+    return (l.clip.NextChange(time_, kTimeSlack) - time_) / rate;
 }
 
 }  // namespace eng

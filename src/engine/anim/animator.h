@@ -40,6 +40,8 @@ class Animator : public Component {
 
     void Awake() override;
     void Update() override;
+    // Idle once its clip holds still, ends or stops, until a flag opens a way out.
+    double NextStepDue() const override;
 
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -66,6 +68,7 @@ class Animator : public Component {
     // changed the state or deactivated the object, so the caller stops.
     bool FireEvents(double from, double to, bool fromIncluded);
     void TakeTransition();
+    const AnimatorTransition* ReadyTransition() const;
 
     std::vector<Loaded> loaded_;
     std::map<std::string, bool> flags_;

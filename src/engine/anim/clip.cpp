@@ -137,6 +137,24 @@ Vec3 ClipCurve::Sample(double t) const {
     return prev->value + (next->value - prev->value) * k;
 }
 
+double AnimationClip::NextChange(double t, double slack) const {
+    double at = length;
+    for (auto& c : curves)
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            const ClipKey& a = c.keys[i];
+            const ClipKey& b = c.keys[i + 1];
+            if (b.time <= t + slack || a.value == b.value) continue;
+            at = std::min(at, c.property == ClipProperty::Active ? b.time : std::max(t, a.time));
+            break;
+        }
+    for (auto& e : events)
+        if (e.time > t + slack) {
+            at = std::min(at, e.time);
+            break;
+        }
+    return std::max(at, t);
+}
+
 AnimationClip AnimationClip::FromJson(const Json& j, const std::string& source) {
     LoadContext ctx;
     ctx.file = source;

@@ -50,6 +50,11 @@ struct AnimationClip {
     std::vector<ClipCurve> curves;
     std::vector<ClipEvent> events;  // sorted by time
 
+    // The earliest clip time from t on (t itself while a value is changing) at which a curve
+    // moves or steps or an event after t is due, counting times within `slack` as reached; the
+    // clip's length when nothing comes before it.
+    double NextChange(double t, double slack) const;
+
     // Throws SceneError naming `source` and the JSON location.
     static AnimationClip FromJson(const Json& j, const std::string& source);
     static AnimationClip Load(const std::filesystem::path& contentDir, const std::string& file);

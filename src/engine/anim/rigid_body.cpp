@@ -38,4 +38,10 @@ void Rigidbody::FixedUpdate() {
     world().MarkDirty();
 }
 
+double Rigidbody::NextStepDue() const {
+    bool moves =
+        !isKinematic && (useGravity || velocity != Vec3{} || pendingAcceleration_ != Vec3{});
+    return moves ? 0 : kIdle;
+}
+
 }  // namespace eng

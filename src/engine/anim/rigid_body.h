@@ -24,6 +24,8 @@ class Rigidbody : public Component {
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void FixedUpdate() override;
+    // Idle while nothing moves it: kinematic, or at rest with no gravity and no force given.
+    double NextStepDue() const override;
 
   private:
     Vec3 pendingAcceleration_;

@@ -5,6 +5,8 @@
 #include <deque>
 #include <limits>
 
+#include "engine/platform/log.h"
+
 namespace eng {
 
 void LoadContext::Fail(const std::string& what) const {
@@ -12,42 +14,28 @@ void LoadContext::Fail(const std::string& what) const {
 }
 
 namespace {
-std::string RequirementText(const Json& req) {
-    std::string out;
-    if (!req.is_array()) return out;
-    for (auto& r : req) {
-        if (!r.is_object() || !r.contains("key")) continue;
-        if (!out.empty()) out += ", ";
-        out += r["key"].is_string() ? r["key"].get<std::string>() : r["key"].dump();
-        out += "=" + (r.contains("v") ? r["v"].dump() : std::string("?"));
-    }
-    return out;
+ReferenceConditionRule& ConditionRule() {
+    static ReferenceConditionRule rule;
+    return rule;
 }
 }  // namespace
 
+void SetReferenceConditionRule(ReferenceConditionRule rule) {
+    ConditionRule() = std::move(rule);
+}
+
 void LoadContext::Defer(std::string path, std::function<void(GameObject*)> assign) {
     std::string condition;
-    if (onReference && component && location.size() > componentLocation.size()) {
-        // The nearest requirement list: beside the value in a record, or on the component.
-        Json::json_pointer ptr(location.substr(componentLocation.size()));
-        const Json* holder = component;
-        const Json* found =
-            component->contains("requirement") ? &(*component)["requirement"] : nullptr;
+    const ReferenceConditionRule& rule = ConditionRule();
+    if (rule && onReference && component && location.size() > componentLocation.size()) {
+        std::string_view pointer = std::string_view(location).substr(componentLocation.size());
+        std::string_view field = std::string_view(location).substr(location.rfind('/') + 1);
         try {
-            Json::json_pointer parent = ptr.parent_pointer();
-            holder = &component->at(parent);
-            if (holder->is_object() && holder->contains("requirement"))
-                found = &(*holder)["requirement"];
-        } catch (...) {
+            condition = rule({*component, pointer, field});
+        } catch (const std::exception& e) {
+            LogWarning(file + ": " + location +
+                       ": the reference's condition is not known: " + e.what());
         }
-        if (found) condition = RequirementText(*found);
-        std::string field = location.substr(location.rfind('/') + 1);
-        if (field.size() > 3 && field.substr(field.size() - 3) == "_NC" && !condition.empty())
-            condition = "not " + condition;
-        if (component->contains("_name") && (*component)["_name"].is_string() &&
-            field.find("Cleared") != std::string::npos)
-            condition = (field.find("NotCleared") != std::string::npos ? "not " : "") +
-                        (*component)["_name"].get<std::string>() + " solved";
     }
     deferred_.push_back(
         {std::move(path), object, location, std::move(assign), std::move(condition)});

@@ -32,6 +32,17 @@ Json ParseContentJson(const std::string& text, const std::string& shownAs);
 Json ReadContentJson(const std::filesystem::path& file, const std::string& shownAs,
                      size_t maxBytes);
 
+// Where a scene file names an object, as a tool that draws references sees it.
+struct ReferenceSite {
+    const Json& component;     // the component being read, templates expanded
+    std::string_view pointer;  // JSON pointer of the value within the component
+    std::string_view field;    // the last part of that pointer
+};
+// The game's reading of what a reference depends on (its fields' conventions), as text; empty
+// when it depends on nothing. Without a rule, references carry no condition.
+using ReferenceConditionRule = std::function<std::string(const ReferenceSite&)>;
+void SetReferenceConditionRule(ReferenceConditionRule rule);
+
 // Collects what a scene load still has to do once every object exists: object references
 // are paths, resolved in a second pass.
 class LoadContext {
@@ -47,7 +58,7 @@ class LoadContext {
     struct Reference {
         GameObject* from;
         std::string field;      // the JSON location of the value
-        std::string condition;  // the requirement list next to it, as text, if any
+        std::string condition;  // what it depends on, by the game's rule (may be empty)
         GameObject* target;
     };
     std::string file;
@@ -328,6 +339,11 @@ struct FieldCodec<Rect> {
 template <>
 struct FieldCodec<ObjRef> {
     static void Read(ObjRef& out, const Json& j, LoadContext& ctx);
+};
+
+template <>
+struct EnumNames<Axis> {
+    static inline std::vector<std::string> names{"x", "y", "z"};
 };
 
 template <class T>

@@ -154,7 +154,10 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::RemoveComponent(Component& c) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](auto& p) { return p.get() == &c; });
-    if (it == components_.end() || c.removed_) return;
+    // Asked again from its own deactivation or destroy work, the removal already under way
+    // goes on.
+    if (it == components_.end() || c.removed_ || c.leaving_) return;
+    c.leaving_ = true;
     std::shared_ptr<Component> keep = *it;
     world_->StopSequences(c);
     if (c.live_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace eng {
 
 class GameObject;
 class Component;
+
+// What NextStepDue answers when nothing is due.
+inline constexpr double kIdle = std::numeric_limits<double>::infinity();
+
 class World;
 struct TypeInfo;
 struct SceneBuilder;
@@ -57,6 +62,11 @@ class Component {
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Seconds of game time until this component's frame or physics step next has something to
+    // do when no input comes: 0 when it must run at every frame (what a stepping type is taken
+    // to need unless it says otherwise), +infinity while it is idle. The world asks it only
+    // while the component is live.
+    virtual double NextStepDue() const { return 0; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -85,6 +95,7 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;
+    bool leaving_ = false;  // its removal or destruction work is running
     // Places in the world's lists of frame and physics steppers; kUnlisted when not in one.
     static constexpr size_t kUnlisted = static_cast<size_t>(-1);
     size_t stepSlot_[2] = {kUnlisted, kUnlisted};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace eng {
 
@@ -12,6 +14,21 @@ struct Vec3 {
     Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
 };
+
+// One of the three axes; in scene files "x", "y", "z" (or 0, 1, 2).
+enum class Axis { X, Y, Z };
+
+inline float& AxisOf(Vec3& v, Axis a) {
+    switch (a) {
+        case Axis::X:
+            return v.x;
+        case Axis::Y:
+            return v.y;
+        case Axis::Z:
+            return v.z;
+    }
+    throw std::invalid_argument("axis out of range: " + std::to_string(static_cast<int>(a)));
+}
 
 struct Vec2 {
     float x = 0, y = 0;

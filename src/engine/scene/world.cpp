@@ -91,7 +91,7 @@ std::string World::Describe(const Component& c, std::string_view hook) {
     return s;
 }
 
-void World::ReportError(std::string_view what, std::string_view text) {
+void World::ReportError(std::string_view what, std::string_view text) const {
     std::string line = "Exception in ";
     line += what;
     line += ": ";
@@ -114,24 +114,23 @@ void World::LiveComponentJoined(Component& c) {
 
 void World::ActivateTree(GameObject& obj) {
     std::shared_ptr<GameObject> keep = obj.shared_from_this();
-    for (size_t i = 0; i < obj.components_.size();) {
+    // The components of this moment; one removed meanwhile is passed over, and one added
+    // meanwhile was created and activated by AddComponent.
+    auto components = obj.components_;
+    for (auto& c : components) {
         if (obj.destroyed_ || !obj.activeInHierarchy()) return;
-        std::shared_ptr<Component> c = obj.components_[i];
-        if (!c->removed_) {
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                GuardHook(*c, "Awake", [&] { c->Awake(); });
-                if (obj.destroyed_ || !obj.activeInHierarchy()) return;
-            }
-            if (c->enabled_ && !c->live_ && !c->removed_) {
-                c->live_ = true;
-                SyncStepping(*c);
-                GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
-                LiveComponentJoined(*c);
-            }
+        if (c->removed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            GuardHook(*c, "Awake", [&] { c->Awake(); });
+            if (obj.destroyed_ || !obj.activeInHierarchy()) return;
         }
-        // A component that removed itself has shifted the later ones down onto its place.
-        if (i < obj.components_.size() && obj.components_[i] == c) ++i;
+        if (c->enabled_ && !c->live_ && !c->removed_) {
+            c->live_ = true;
+            SyncStepping(*c);
+            GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
+            LiveComponentJoined(*c);
+        }
     }
     auto children = obj.children_;
     for (auto& ch : children) {
@@ -142,8 +141,9 @@ void World::ActivateTree(GameObject& obj) {
 
 void World::DeactivateTree(GameObject& obj) {
     std::shared_ptr<GameObject> keep = obj.shared_from_this();
-    for (size_t i = 0; i < obj.components_.size(); ++i) {
-        std::shared_ptr<Component> c = obj.components_[i];
+    auto components = obj.components_;
+    for (auto& c : components) {
+        if (c->removed_) continue;
         StopSequences(*c);
         if (!c->live_) continue;
         c->live_ = false;
@@ -156,18 +156,45 @@ void World::DeactivateTree(GameObject& obj) {
         if (ch->parent_ == &obj) DeactivateTree(*ch);
 }
 
-void World::DestroyTree(GameObject& obj) {
-    for (size_t i = 0; i < obj.components_.size(); ++i) {
-        std::shared_ptr<Component> c = obj.components_[i];
-        StopSequences(*c);
-        if (c->awoken_ && !c->removed_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        c->removed_ = true;
-        SyncStepping(*c);
+void World::TearDownComponents(GameObject& obj) {
+    // Until every component is gone: a callback may add one to the dying object, and that one
+    // is torn down too, with its deactivation work when it was made live.
+    for (bool more = true; more;) {
+        more = false;
+        auto components = obj.components_;
+        for (auto& c : components) {
+            if (c->removed_ || c->leaving_) continue;
+            more = true;
+            c->leaving_ = true;
+            StopSequences(*c);
+            if (c->live_) {
+                c->live_ = false;
+                SyncStepping(*c);
+                GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+            if (c->removed_) continue;
+            if (c->awoken_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            c->removed_ = true;
+            SyncStepping(*c);
+        }
     }
+}
+
+void World::DestroyTree(GameObject& obj) {
+    TearDownComponents(obj);
     auto children = obj.children_;
     for (auto& ch : children)
         DestroyTree(*ch);
     obj.destroyed_ = true;
+}
+
+void World::SweepDestroyed(GameObject& obj) {
+    // A later callback of the same destruction may have added a component to an object torn
+    // down before it. Nothing can come alive on a destroyed object, so one pass ends it all.
+    TearDownComponents(obj);
+    auto children = obj.children_;
+    for (auto& ch : children)
+        SweepDestroyed(*ch);
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
@@ -203,6 +230,7 @@ void World::Destroy(GameObject& obj) {
     std::shared_ptr<GameObject> keep = obj.shared_from_this();
     if (obj.activeInHierarchy()) DeactivateTree(obj);
     DestroyTree(obj);
+    SweepDestroyed(obj);
     auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     graveyard_.push_back(std::move(keep));
@@ -261,9 +289,22 @@ size_t World::Deliver(GameObject* target, MessageId id, const MsgArg& arg) {
     if (!target || target->destroyed_) return 0;
     if (messageObserver) messageObserver(*target, id);
     size_t ran = 0;
-    for (size_t i = 0; i < target->components_.size(); ++i) {
+    // The receivers of this moment: one removed by a handler is passed over, one added by a
+    // handler waits for the next message. Most objects have a few components, kept on the
+    // stack.
+    const size_t count = target->components_.size();
+    Component* few[8];
+    std::vector<Component*> many;
+    Component** receivers = few;
+    if (count > std::size(few)) {
+        many.resize(count);
+        receivers = many.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        receivers[i] = target->components_[i].get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = receivers[i];
         if (target->destroyed_) break;
-        Component* c = target->components_[i].get();
         if (c->removed_) continue;
         const HandlerInfo* h = c->type_->FindHandler(id);
         if (!h) {
@@ -374,8 +415,7 @@ void World::RunSequences() {
 void World::RotateTo(RotateTween tw) {
     GameObject* o = tw.target.get();
     if (!o) return;
-    float* angles = &o->transform.localEulerAngles.x;
-    tw.from = angles[tw.axis];
+    tw.from = AxisOf(o->transform.localEulerAngles, tw.axis);
     tw.delta = ShortestDelta(tw.from, tw.to);
     tw.elapsed = 0;
     // A new rotation of the same object on the same axis replaces the running one.
@@ -398,8 +438,8 @@ void World::RunTweens() {
         t.elapsed += dt_;
         float k =
             t.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed / t.duration));
-        float* angles = &o->transform.localEulerAngles.x;
-        angles[t.axis] = k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
+        AxisOf(o->transform.localEulerAngles, t.axis) =
+            k >= 1.0f ? t.to : t.from + t.delta * Ease(t.easing, k);
         MarkDirty();
         if (k >= 1.0f) done.push_back(t);
     }
@@ -420,15 +460,11 @@ void World::SyncStepping(Component& c) {
         size_t& slot = c.stepSlot_[s->kind];
         bool listed = slot != Component::kUnlisted;
         if (want && !listed) {
-            for (auto& sp : c.owner_->components_)
-                if (sp.get() == &c) {
-                    slot = s->list.size();
-                    s->list.push_back(sp);
-                    s->sorted = false;
-                    break;
-                }
+            slot = s->list.size();
+            s->list.push_back(&c);
+            s->sorted = false;
         } else if (!want && listed) {
-            s->list[slot].reset();
+            s->list[slot] = nullptr;
             slot = Component::kUnlisted;
             ++s->holes;
         }
@@ -455,7 +491,7 @@ void World::SortStepping(Stepping& s) {
     }
     std::vector<std::pair<std::vector<int64_t>, size_t>> keys(s.list.size());
     for (size_t i = 0; i < s.list.size(); ++i) {
-        const Component* c = s.list[i].get();
+        const Component* c = s.list[i];
         auto& key = keys[i].first;
         for (const GameObject* o = c->owner_; o; o = o->parent_)
             key.push_back(index[o]);
@@ -468,32 +504,40 @@ void World::SortStepping(Stepping& s) {
         keys[i].second = i;
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<std::shared_ptr<Component>> list;
+    std::vector<Component*> list;
     list.reserve(keys.size());
     for (auto& [key, i] : keys) {
         s.list[i]->stepSlot_[s.kind] = list.size();
-        list.push_back(std::move(s.list[i]));
+        list.push_back(s.list[i]);
     }
     s.list = std::move(list);
     s.sorted = true;
 }
 
-void World::CollectLive(Stepping& s, std::vector<std::shared_ptr<Component>>& out) {
+void World::CollectLive(Stepping& s) {
     if (s.holes > 0) {
         size_t n = 0;
-        for (auto& c : s.list)
+        for (Component* c : s.list)
             if (c) {
                 c->stepSlot_[s.kind] = n;
-                s.list[n++] = std::move(c);
+                s.list[n++] = c;
             }
         s.list.resize(n);
         s.holes = 0;
     }
     if (!s.sorted) SortStepping(s);
-    for (auto& c : s.list)
-        // A listed component belongs to an object that is not destroyed, and a live one to an
-        // object active in the hierarchy.
-        if (c->live_ && !c->removed_) out.push_back(c);
+    // Every listed component is live, not removed, on an object that is not destroyed.
+    s.walk.assign(s.list.begin(), s.list.end());
+}
+
+template <class F>
+void World::RunSteps(Stepping& s, std::string_view hook, F&& step) {
+    CollectLive(s);
+    // A component that leaves during the walk (removed, disabled, its object deactivated or
+    // destroyed) is no longer live when its turn comes; it stays allocated to the frame's end.
+    // One that joins during the walk takes its first step in the next frame.
+    for (Component* c : s.walk)
+        if (c->live_) GuardHook(*c, hook, [&] { step(*c); });
 }
 
 void World::RunStarts() {
@@ -520,22 +564,15 @@ void World::Step(double dt) {
     backKeyThisFrame_ = std::exchange(backKeyPending_, false);
 
     physicsAcc_ += dt;
-    std::vector<std::shared_ptr<Component>> live;
     while (physicsAcc_ + 1e-9 >= kPhysicsStep) {
         physicsAcc_ -= kPhysicsStep;
-        live.clear();
-        CollectLive(fixedUpdating_, live);
-        for (auto& c : live)
-            if (c->live_) GuardHook(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        RunSteps(fixedUpdating_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         for (auto& h : physicsHooks_)
             Guard("physics step", [&] { h(kPhysicsStep); });
     }
 
     RunStarts();
-    live.clear();
-    CollectLive(updating_, live);
-    for (auto& c : live)
-        if (c->live_) GuardHook(*c, "Update", [&] { c->Update(); });
+    RunSteps(updating_, "Update", [](Component& c) { c.Update(); });
     RunTweens();
     RunSequences();
     if (services_.mixer) services_.mixer->Advance(dt);
@@ -555,7 +592,32 @@ void World::Step(double dt) {
 }
 
 double World::NextStepDue() const {
-    return 0.0;
+    if (!pendingScene_.empty() || !startQueue_.empty() || !tweens_.empty() || backKeyPending_)
+        return 0;
+    if (services_.ads && services_.ads->PendingEvents() > 0) return 0;
+    if (services_.web && services_.web->Running() > 0) return 0;
+    double due = kIdle;
+    for (auto& s : sequences_) {
+        if (s->killed || !s->handle) continue;
+        const auto& p = s->handle.promise();
+        if (p.until) return 0;
+        due = std::min(due, std::max(0.0, p.resumeAt - time_));
+    }
+    for (const Stepping* s : {&updating_, &fixedUpdating_})
+        for (const Component* c : s->list) {
+            if (!c || !c->live_ || c->removed_) continue;
+            double d = 0;
+            try {
+                d = c->NextStepDue();
+            } catch (const std::exception& e) {
+                ReportError(Describe(*c, "NextStepDue"), e.what());
+            } catch (...) {
+                ReportError(Describe(*c, "NextStepDue"), "unknown exception");
+            }
+            if (!(d > 0)) return 0;
+            due = std::min(due, d);
+        }
+    return due;
 }
 
 // --- scenes --------------------------------------------------------------------------------

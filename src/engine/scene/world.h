@@ -64,7 +64,11 @@ class World {
     double Time() const { return time_; }
     double DeltaTime() const { return dt_; }
     uint64_t FrameCount() const { return frame_; }
-    // Seconds of game time until the world next needs a step; 0 when it needs every frame.
+    // Seconds of game time until the world must step again when no input comes: 0 when
+    // something changes at the next frame (a tween, a sequence polling a predicate, a pending
+    // start or scene load, a component that needs every frame), the earliest end of a timed
+    // wait or of a component's idle time, +infinity when nothing is due. Hooks run at the frames
+    // that happen and ask for none.
     double NextStepDue() const;
     // Work that runs at every physics step, after the components' own physics steps.
     void AddPhysicsHook(std::function<void(double)> hook) {
@@ -176,25 +180,34 @@ class World {
     void ActivateTree(GameObject& obj);
     void DeactivateTree(GameObject& obj);
     void DestroyTree(GameObject& obj);
+    void TearDownComponents(GameObject& obj);
+    void SweepDestroyed(GameObject& obj);
     void RunStarts();
     void RunSequences();
     void RunTweens();
     void ResumeSequence(SeqState& s);
-    void ReportError(std::string_view what, std::string_view text);
+    void ReportError(std::string_view what, std::string_view text) const;
     // The live components whose type has a frame step (or a physics step), kept as they join
     // and leave so that a frame costs in proportion to them, not to the objects in the scene.
     // Joining appends; leaving empties the slot; the next collection drops empty slots and,
-    // after a join or a move in the tree, puts the list back into hierarchy order.
+    // after a join or a move in the tree, puts the list back into hierarchy order. The list
+    // holds plain pointers: a listed component is held by its object, and one that leaves
+    // during a frame stays allocated until the frame ends (graveyard, removed components).
     struct Stepping {
         bool TypeInfo::*steps;
         int kind;  // index of the component's slot in this list
-        std::vector<std::shared_ptr<Component>> list;
+        std::vector<Component*> list;
         size_t holes = 0;
         bool sorted = true;
+        // The components a step walks; its storage is kept from frame to frame.
+        std::vector<Component*> walk;
     };
-    // Live components of objects active in the hierarchy that have that step, in hierarchy
-    // order (an object's components, then its children's).
-    void CollectLive(Stepping& s, std::vector<std::shared_ptr<Component>>& out);
+    // Fills s.walk with the live components of objects active in the hierarchy that have that
+    // step, in hierarchy order (an object's components, then its children's).
+    void CollectLive(Stepping& s);
+    // Runs the step on each component of s.walk that is still live when its turn comes.
+    template <class F>
+    void RunSteps(Stepping& s, std::string_view hook, F&& step);
     // Brings a component's place in the stepping lists in line with its state: listed while it
     // is live, not removed and its object is not destroyed.
     void SyncStepping(Component& c);
@@ -209,8 +222,8 @@ class World {
     std::vector<std::shared_ptr<GameObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> removedComponents_;
     std::vector<std::weak_ptr<Component>> startQueue_;
-    Stepping updating_{&TypeInfo::updates, 0, {}, 0, true};
-    Stepping fixedUpdating_{&TypeInfo::fixedUpdates, 1, {}, 0, true};
+    Stepping updating_{&TypeInfo::updates, 0, {}, 0, true, {}};
+    Stepping fixedUpdating_{&TypeInfo::fixedUpdates, 1, {}, 0, true, {}};
     std::vector<std::shared_ptr<SeqState>> sequences_;
     SeqState* runningSeq_ = nullptr;
     std::vector<RotateTween> tweens_;

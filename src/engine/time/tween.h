@@ -14,10 +14,10 @@ float Ease(Easing e, float t);
 bool ParseEasing(const std::string& name, Easing& out);
 
 // A rotation of one object about one axis to an absolute angle, the shorter way round, with a
-// completion message. Axis 0 = x, 1 = y, 2 = z.
+// completion message.
 struct RotateTween {
     ObjRef target;
-    int axis = 2;
+    Axis axis = Axis::Z;
     float from = 0;
     float to = 0;  // the absolute angle the object ends at
     float delta = 0;

@@ -7,6 +7,14 @@
 
 namespace game {
 
+double SaveNotice::NextStepDue() const {
+    eng::GameObject* n = notice.get();
+    if (!n || !world().hasPrefs()) return eng::kIdle;
+    const eng::PrefStore& prefs = world().prefs();
+    bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
+    return n->activeSelf() == show ? eng::kIdle : 0;
+}
+
 void SaveNotice::Update() {
     eng::GameObject* n = notice.get();
     if (!n || !world().hasPrefs()) return;

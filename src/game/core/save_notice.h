@@ -13,6 +13,8 @@ class SaveNotice : public eng::Component {
     eng::ObjRef notice;
     int32_t failuresToShow = 3;
     void Update() override;
+    // Idle while the notice shows the store's state.
+    double NextStepDue() const override;
 };
 
 }  // namespace game

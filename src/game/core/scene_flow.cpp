@@ -45,6 +45,10 @@ void GameManager::Update() {
     if (BackKeyReleasedFor(*this)) BackToTitle();
 }
 
+double GameManager::NextStepDue() const {
+    return eng::kIdle;
+}
+
 void GameManager::BackToTitle() {
     if (auto* n = nowloading.get()) n->SetActive(true);
     SoundManager::PlaySound("Button");

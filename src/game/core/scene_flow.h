@@ -26,6 +26,8 @@ class GameManager : public eng::Component {
 
     void Start() override;
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     void BackToTitle();
     void GoToEd();
     void OnMoreAppClick();

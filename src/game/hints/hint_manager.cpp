@@ -145,6 +145,10 @@ void HintManager::Update() {
     }
 }
 
+double HintManager::NextStepDue() const {
+    return waitingForAd_ ? 0 : eng::kIdle;
+}
+
 void HintManager::ShowHint() {
     if (!CanShowHint() || ActiveInHierarchy(objWhiteOut)) return;
     SoundManager::PlaySound("ItemSelect");

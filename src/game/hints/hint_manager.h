@@ -46,6 +46,8 @@ class HintManager : public eng::Component {
 
     void Awake() override;
     void Update() override;
+    // Idle unless an unlocked hint waits for a full-screen ad to close.
+    double NextStepDue() const override;
     virtual void ShowHint();
     virtual void PushYES();
     virtual void PushNO();

@@ -107,6 +107,10 @@ void edManager::Update() {
     if (BackKeyReleasedFor(*this)) OnBackToTitleClick();
 }
 
+double edManager::NextStepDue() const {
+    return eng::kIdle;
+}
+
 void edManager::OnDisable() {
     www.reset();
 }

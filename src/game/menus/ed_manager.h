@@ -26,6 +26,8 @@ class edManager : public eng::Component {
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual eng::Sequence GetNo();
     virtual void ShowGUI();
     virtual void OnMoreAppClick();

@@ -46,6 +46,10 @@ void GUITitle::Start() {
     SetActive(buttonArrowR, isSaved);
 }
 
+double GUITitle::NextStepDue() const {
+    return eng::kIdle;
+}
+
 void GUITitle::Update() {
     if (!BackKeyReleasedFor(*this)) return;
     // An open question is answered "no" by the back key; only the bare title quits.
@@ -137,6 +141,10 @@ void GUITitle::OnFacebookClick() {
     SoundManager::PlaySound("Button");
 }
 
+double GUIHowTo::NextStepDue() const {
+    return eng::kIdle;
+}
+
 void GUIHowTo::Update() {
     if (BackKeyReleasedFor(*this)) OnBackClick();
 }
@@ -157,6 +165,10 @@ void GUIHowTo::OnBackClick() {
     SoundManager::PlaySound("Button");
     gameObject().SetActive(false);
     SetActive(guiTitle, true);
+}
+
+double GUIinfomation::NextStepDue() const {
+    return eng::kIdle;
 }
 
 void GUIinfomation::Update() {

@@ -24,6 +24,8 @@ class GUITitle : public eng::Component {
 
     void Start() override;
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void OnInfomationClick();
     virtual void OnShareClick();
     virtual void OnLineClick();
@@ -50,6 +52,8 @@ class GUIHowTo : public eng::Component {
     eng::ObjRef nowloading;
 
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void Show(const std::string& mode);
     virtual void OnStartClick();
     virtual void OnBackClick();
@@ -64,6 +68,8 @@ class GUIinfomation : public eng::Component {
     eng::ObjRef buttonVexlo;
 
     void Update() override;
+    // Acts only on the back key, which is input.
+    double NextStepDue() const override;
     virtual void OnTellwickClick();
     virtual void OnVexloClick();
     virtual void OnBackClick();

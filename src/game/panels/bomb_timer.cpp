@@ -57,6 +57,16 @@ void BombTimer::Clear() {
     StopTimer();
 }
 
+double BombTimer::NextStepDue() const {
+    if (paused) return eng::kIdle;
+    std::string shown = FormatTime(timer);
+    for (const eng::Text* t : {tmeshWall.get(), tmesh.get()})
+        if (t && t->text != shown) return 0;
+    // The whole seconds shown change once the time falls below the one shown.
+    double t = timer;
+    return std::max(0.0, t - std::floor(t));
+}
+
 void BombTimer::Update() {
     if (paused) return;
     timer -= static_cast<float>(world().DeltaTime());

@@ -31,6 +31,8 @@ class BombTimer : public eng::Component {
     virtual void StartTimer();
     virtual void StopTimer();
     void Update() override;
+    // Due when the shown time next changes; idle while paused.
+    double NextStepDue() const override;
 
     // "{0:0}:{1:00}": whole minutes, then whole seconds in two digits.
     static std::string FormatTime(float seconds);

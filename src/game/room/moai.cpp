@@ -72,6 +72,16 @@ void MoaiController::OnEnable() {
     eng::LogInfo("M:" + eng::VecText(p));
 }
 
+double MoaiController::NextStepDue() const {
+    const eng::Animator& anim = AnimatorOf(*this);
+    eng::Vec3 p = gameObject().WorldPosition();
+    bool acts = (p.x > 0 && !anim.GetBool("isCenter1")) ||
+                (p.x > GetMoaiPositon(1, 1, kTurnBeyondRight).x && !anim.GetBool("isTurn")) ||
+                (p.x < 0 && anim.GetBool("isTurn") && !anim.GetBool("isCenter2")) ||
+                p.y > kGoneHeight;
+    return acts ? 0 : eng::kIdle;
+}
+
 void MoaiController::Update() {
     eng::Animator& anim = AnimatorOf(*this);
     eng::Vec3 p = gameObject().WorldPosition();

@@ -22,6 +22,8 @@ class MoaiController : public eng::Component {
     void Start() override;
     void OnEnable() override;
     void Update() override;
+    // Idle while its position calls for no turn and no hand-over.
+    double NextStepDue() const override;
 
     virtual void FootR() {}
     virtual void FootL() {}

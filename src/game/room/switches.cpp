@@ -150,6 +150,12 @@ void FrameMoverReq_Board::OnTapRelease() {
     MoveOrReport(*this, {}, parent.get(), target, field);
 }
 
+double moveShadow::NextStepDue() const {
+    eng::GameObject* t = target.get();
+    if (!t) return eng::kIdle;
+    return t->WorldPosition().x == gameObject().WorldPosition().x ? eng::kIdle : 0;
+}
+
 void moveShadow::Update() {
     eng::GameObject* t = target.get();
     if (!t) return;

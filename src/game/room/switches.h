@@ -94,6 +94,8 @@ class moveShadow : public eng::Component {
   public:
     eng::ObjRef target;
     void Update() override;
+    // Idle while it stands under its target.
+    double NextStepDue() const override;
 };
 
 }  // namespace game

@@ -53,7 +53,7 @@ void WheelRotate::RotateWheels() {
     for (size_t i = 0; i < 3; ++i) {
         eng::RotateTween tw;
         tw.target = wheels[i];
-        tw.axis = 2;
+        tw.axis = eng::Axis::Z;
         tw.to = kWheelAngles[i];
         tw.easing = eng::Easing::EaseInOutBack;
         world().RotateTo(std::move(tw));
@@ -83,7 +83,7 @@ void WheelRotete::OnTapRelease() {
 void WheelRotete::SetRotate() {
     eng::RotateTween tw;
     tw.target = &gameObject();
-    tw.axis = 2;
+    tw.axis = eng::Axis::Z;
     tw.to = kDialStep * static_cast<float>(idx);
     tw.duration = kDialTurnTime;
     tw.easing = eng::Easing::Linear;

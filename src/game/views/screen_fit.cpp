@@ -72,6 +72,11 @@ void AspectCamera::Update() {
     if (eng::Camera* cam = _camera.get()) cam->ResetAspect();
 }
 
+double AspectCamera::NextStepDue() const {
+    eng::Camera* cam = _camera.get();
+    return !cam || cam->aspect() == aspectRate ? eng::kIdle : 0;
+}
+
 void AspectCamera::CreateBackgroundCamera() {
     if (_backgroundCamera) return;
     eng::GameObject& obj = world().CreateObject("Background Color Camera");

@@ -29,6 +29,8 @@ class AspectCamera : public eng::Component {
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    // Idle while the camera shows the wanted shape; a resize is input.
+    double NextStepDue() const override;
     virtual void CreateBackgroundCamera();
     virtual void UpdateScreenRate();
     // True when the camera already shows the wanted shape (nothing to do).

@@ -1,0 +1,76 @@
+// The shipped title and a room view, left alone, ask for no frames: every per-frame component
+// of the game says when it is idle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/sprite.h"
+#include "engine/scene/world.h"
+#include "game/panels/bomb_timer.h"
+#include "support/harness.h"
+
+namespace {
+
+class StillScreens : public testsupport::GameTest {
+  protected:
+    // The live components that step, and those of them that want the next frame.
+    std::string Steppers(bool busyOnly) {
+        std::ostringstream out;
+        S().world().ForEachActive([&](eng::GameObject& o) {
+            for (auto& c : o.components())
+                if (c->IsActiveAndEnabled() && (c->Type().updates || c->Type().fixedUpdates) &&
+                    (!busyOnly || !(c->NextStepDue() > 0)))
+                    out << c->Type().name << " on " << o.Path() << "\n";
+        });
+        return out.str();
+    }
+    void ExpectStill(const std::string& stepper) {
+        S().SettleNetwork();
+        S().Wait(6);
+        // The screen has per-frame components to ask.
+        EXPECT_NE(Steppers(false).find(stepper), std::string::npos) << Steppers(false);
+        double due = S().world().NextStepDue();
+        EXPECT_TRUE(std::isinf(due)) << due << "\n" << Steppers(true);
+    }
+};
+
+TEST_F(StillScreens, TheTitleAsksForNoFrames) {
+    Boot("../../content", "title");
+    ExpectStill("GUITitle");
+}
+
+TEST_F(StillScreens, ARoomViewAsksForNoFrames) {
+    Boot("../../content", "main");
+    ExpectStill("AspectCamera");
+    EXPECT_FALSE(Views().empty());
+}
+
+// The countdown asks for a step only when the seconds it shows change, and shows them on time.
+TEST_F(StillScreens, ARunningCountdownIsDueAtEachShownSecond) {
+    Boot("panels", "main");
+    eng::World& w = S().world();
+    auto* timer = w.Find("BombTimer")->GetComponent<game::BombTimer>();
+    auto* display = w.FindPath("/BombTimer/Display")->GetComponent<eng::Text>();
+    EXPECT_TRUE(std::isinf(timer->NextStepDue()));
+    timer->StartTimer();
+    S().Frames(1);
+    double start = w.Time();
+    int steps = 0;
+    std::vector<std::string> shown;
+    while (w.Time() - start < 3 - 1e-6 && steps < 200) {
+        double due = timer->NextStepDue();
+        ASSERT_LE(due, 1.0);
+        w.Step(due > 0 ? due : 1.0 / 60);
+        ++steps;
+        // Stepping only when due, the display always shows the time left.
+        ASSERT_EQ(display->text, game::BombTimer::FormatTime(timer->timer));
+        if (shown.empty() || shown.back() != display->text) shown.push_back(display->text);
+    }
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_LT(steps, 12);
+}
+
+}  // namespace
