@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills the preference saver mid-save and the whole game mid-walkthrough many times over, cuts
-# the power under the saver, and reports how many states were lost.
+# the power under the saver, breaks each promise on purpose (tools/mutate.sh), and reports how
+# many states were lost and which breaks no test caught.
 set -uo pipefail
 
 build="${1:?usage: run_stress.sh BUILD_DIR}"
@@ -38,6 +39,9 @@ output="$(MOTHLIGHT_HOSTILE_SECONDS="${MOTHLIGHT_HOSTILE_SECONDS:-10}" "$tests" 
 [[ $? -ne 0 ]] && { echo "$output" | grep -E -A3 'Failure$' | head -n 40; soak_status=1; }
 grep -E '^hostile: ' <<<"$output"
 grep -E '^\[  PASSED  \]' <<<"$output" | sed 's/^/hostile: /'
+
+# Each promise's mechanism broken on purpose in a scratch copy: its named tests must fail.
+JOBS="${JOBS:-4}" bash tools/mutate.sh | tail -n 60 || soak_status=1
 
 # Power cuts on an ext4 loop device (needs root).
 cuts="${MOTHLIGHT_CUTS:-1000}"

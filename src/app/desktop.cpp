@@ -32,6 +32,13 @@ int PlayHeadless(const PlayOptions& o) {
         s.Start(o.scene.empty() ? "title" : o.scene);
         s.Frames(o.frames < 0 ? 180 : o.frames);
         s.Flush();
+        std::string error;
+        if (!o.screenshot.empty() &&
+            !eng::sdl::SaveScreenshot(s.world(), s.world().contentDir(), s.platform().screenWidth,
+                                      s.platform().screenHeight, o.screenshot, error)) {
+            std::cerr << "mothlight: the screenshot failed: " << error << "\n";
+            return 1;
+        }
     } catch (const eng::SceneError& e) {
         std::cerr << "mothlight: " << e.what() << "\n";
         return 2;

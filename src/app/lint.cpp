@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "engine/anim/animator.h"
@@ -11,6 +12,7 @@
 #include "engine/backend/headless/headless.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "engine/platform/output_file.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/sprite.h"
 #include "game/core/settings.h"
@@ -364,7 +366,7 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
                            60 + static_cast<int>(i / cols) * gy};
     int width = 40 + cols * gx,
         height = 120 + static_cast<int>((g.views.size() + cols - 1) / cols) * gy;
-    std::ofstream f(svg);
+    std::ostringstream f;
     f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" font-family=\"sans-serif\" font-size=\"13\">\n"
       << "<defs><marker id=\"a\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
@@ -393,6 +395,10 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
           << "\" text-anchor=\"middle\">" << Xml(v) << "</text>\n";
     }
     f << "</svg>\n";
+    if (std::string error; !eng::WriteOutputFile(svg, f.str(), error)) {
+        std::cerr << "map: " << error << "\n";
+        return 2;
+    }
     std::cout << "map: " << g.views.size() << " views, " << g.edges.size() << " moves, " << problems
               << " problems; written to " << svg.string() << "\n";
     return problems ? 1 : 0;

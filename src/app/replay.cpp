@@ -499,6 +499,30 @@ class Runner : public ReplayContext {
         auto& plays = Game().plays();
         if (soundCursor_ < plays.size()) Fail("no sound", "sound " + plays[soundCursor_].who);
     }
+    // A sound plays (and is recorded) whether or not its file is there; only its file makes it
+    // heard. The browser's package holds no sounds: its manifest lists those the page serves.
+    static bool SoundFileThere(const std::filesystem::path& content, const std::string& clip,
+                               std::string& why) {
+        std::string bytes;
+#ifdef MOTHLIGHT_WEB
+        if (eng::ReadContentFile(content, "web-manifest.json", eng::FileCaps::kScene, bytes, why) &&
+            bytes.find("\"" + clip + "\"") != std::string::npos)
+            return true;
+        if (why.empty()) why = "the file " + clip + " is not in the build";
+        return false;
+#else
+        if (!eng::ReadContentFile(content, clip, eng::FileCaps::kSound, bytes, why)) return false;
+        if (bytes.empty()) why = "the file " + clip + " is empty";
+        return !bytes.empty();
+#endif
+    }
+    void ExpectSoundFiles(const Args&) {
+        Host& g = Game();
+        for (auto& play : g.plays())
+            if (std::string why; !SoundFileThere(g.world().contentDir(), play.clip, why))
+                Fail("a file for every sound played",
+                     "sound " + play.who + " (" + play.clip + "): " + why);
+    }
     void ExpectMessage(const Args& a) {
         Game();
         for (size_t i = messageCursor_; i < messages_.size(); ++i) {
@@ -648,6 +672,14 @@ const char* const kChecks = "Checks";
         Core("expect no-sound", 0, 0, "expect no-sound", kChecks,
              {{"expect no-sound", "nothing played since the previous `expect sound`"}},
              &R::ExpectNoSound),
+        Core("expect sound-files", 0, 0, "expect sound-files", kChecks,
+             {{"expect sound-files",
+               "every sound played in this game so far has its file (a readable, non-empty sound "
+               "in the content folder; in the browser, one the build serves): a sound plays and is "
+               "recorded without its file, so only this check hears a silent room "
+               "(`SoundFiles.AReplayFailsWhenASoundItExpectsHasNoFile`; the walkthrough ends with "
+               "it)"}},
+             &R::ExpectSoundFiles),
         Core("expect message", 2, 2, "expect message OBJECT NAME", kChecks,
              {{"expect message OBJECT NAME",
                "the named message NAME reached OBJECT (name or path) since the previous "

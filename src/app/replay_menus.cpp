@@ -4,6 +4,7 @@
 #include "app/replay.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/net/web_client.h"
+#include "engine/net/web_transport.h"
 #include "engine/render/sprite.h"
 
 namespace app {
@@ -33,7 +34,7 @@ void ServerReply(ReplayContext& ctx, std::vector<eng::FormField> fields) {
     const std::string& base = ctx.GameOptions().server;
     if (base.empty()) throw ReplayScriptError("server: the replay needs --server URL");
     fields.insert(fields.begin(), {"route", "rank"});
-    eng::WebClient client;
+    eng::WebClient client(eng::MakeWebTransport(true), {}, {});
     auto r = client.PostForm(base + "/_test/reply", fields, 5.0);
     client.WaitAll(5.0);
     if (!r->isDone() || !r->error().empty() || r->text() != "ok")

@@ -230,5 +230,144 @@ TEST(PrefHostile, TheLastGenerationDoesNotWrapSoTheNewestStateStillWins) {
     }
 }
 
+// Warning and error lines since `mark` that contain `text`.
+size_t ProblemLines(size_t mark, const std::string& text) {
+    size_t n = 0;
+    for (auto& line : Log::Get().LinesFrom(mark))
+        if (line.level != LogLevel::Info && line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// The one entry of the folder whose name starts with `prefix`, or "" when there is none.
+std::string OnlyNameStartingWith(const fs::path& folder, const std::string& prefix) {
+    std::string found;
+    for (auto& [name, kept] : Listing(folder))
+        if (name.rfind(prefix, 0) == 0) {
+            if (!found.empty()) return "(more than one)";
+            found = name;
+        }
+    return found;
+}
+
+TEST(PrefHostile, ARestoredOlderCopyIsSetAsideBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        uint64_t dat, bak;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"an older prefs.dat copied back over a newer backup", 19, 38, true},
+        {"a newer backup copied in beside prefs.dat", 2, 3, true},
+        {"prefs.dat newer than its backup, as a save leaves them", 38, 37, false},
+        {"a backup several failed saves older", 38, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string datBytes = EncodePrefFile(c.dat, {{"from", std::string("dat")}});
+        WriteBytes(folder / "prefs.dat", datBytes);
+        WriteBytes(folder / "prefs.bak", EncodePrefFile(c.bak, {{"from", std::string("bak")}}));
+        const size_t mark = Log::Get().Count();
+        {
+            PrefStore store(folder.Path());
+            // The choice stays the newest valid state.
+            EXPECT_EQ(store.GetString("from", ""), c.dat > c.bak ? "dat" : "bak");
+            store.SetInt("played", 1);
+            ASSERT_TRUE(store.FlushNow());
+            store.SetInt("played", 2);
+            ASSERT_TRUE(store.FlushNow());
+        }
+        const std::string kept = OnlyNameStartingWith(folder.Path(), "prefs.dat.older-");
+        if (!c.setAside) {
+            EXPECT_EQ(kept, "");
+            EXPECT_EQ(ProblemLines(mark, "Preferences"), 0u);
+            continue;
+        }
+        ASSERT_NE(kept, "") << "the restored copy was not kept";
+        EXPECT_EQ(ReadBytes(folder.Path() / kept), datBytes);
+        const std::string both = "generation " + std::to_string(c.dat) +
+                                 ", while prefs.bak holds generation " + std::to_string(c.bak);
+        EXPECT_EQ(ProblemLines(mark, both), 1u);
+        EXPECT_EQ(ProblemLines(mark, kept), 1u);
+        EXPECT_EQ(PrefStore(folder.Path()).GetInt("played", 0), 2);
+    }
+}
+
+TEST(PrefHostile, ALinkPlantedAtAnyNameDuringPlayIsNeverWrittenThrough) {
+    for (const char* name : {"prefs.tmp", "prefs.dat", "prefs.bak"}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        TempFolder elsewhere;
+        const fs::path target = elsewhere / "precious.txt";
+        WriteBytes(target, "someone else's file");
+        PrefStore store(folder.Path());
+        store.SetInt("round", 0);
+        ASSERT_TRUE(store.FlushNow());
+        store.SetInt("round", 1);
+        ASSERT_TRUE(store.FlushNow());
+        const size_t mark = Log::Get().Count();
+        for (int32_t round = 2; round <= 4; ++round) {
+            // Planted again before every save, as a hostile process would.
+            std::error_code gone;
+            fs::remove(folder.Path() / name, gone);
+            fs::create_symlink(target, folder.Path() / name);
+            store.SetInt("round", round);
+            EXPECT_TRUE(store.FlushNow());
+            EXPECT_EQ(ReadBytes(target), "someone else's file");
+            EXPECT_FALSE(fs::is_symlink(folder.Path() / "prefs.dat"));
+        }
+        EXPECT_FALSE(fs::is_symlink(folder.Path() / "prefs.bak"));
+        // A link at prefs.tmp is removed and logged once; one at either copy is moved aside
+        // (the link itself) and logged each time one is found.
+        const bool temp = std::string(name) == "prefs.tmp";
+        EXPECT_EQ(ProblemLines(mark, temp ? "put at prefs.tmp" : std::string(name) + " is a link"),
+                  temp ? 1u : 3u);
+        size_t links = 0;
+        for (auto& [entry, what] : Listing(folder.Path()))
+            links += what.rfind("link to ", 0) == 0;
+        EXPECT_EQ(links, temp ? 0u : 3u);
+        EXPECT_EQ(PrefStore(folder.Path()).GetInt("round", -1), 4);
+    }
+}
+
+TEST(PrefHostile, AFolderRemovedOrReplacedDuringPlayIsNeverWrittenInto) {
+    enum class Then { Removed, RemovedAndMadeAgain, RenamedAwayAndReplaced };
+    for (Then then : {Then::Removed, Then::RemovedAndMadeAgain, Then::RenamedAwayAndReplaced}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        TempFolder parent;
+        const fs::path data = parent / "data";
+        PrefStore store(data);
+        store.SetInt("mine", 1);
+        ASSERT_TRUE(store.FlushNow());
+        if (then == Then::RenamedAwayAndReplaced)
+            fs::rename(data, parent / "moved");
+        else
+            fs::remove_all(data);
+        if (then != Then::Removed) {
+            // Another game's folder now stands at the path.
+            fs::create_directories(data);
+            WriteBytes(data / "prefs.dat", EncodePrefFile(7, {{"theirs", int32_t{1}}}));
+        }
+        const auto before =
+            then == Then::Removed ? std::map<std::string, std::string>{} : Listing(data);
+        const size_t mark = Log::Get().Count();
+        for (int32_t i = 2; i <= 4; ++i) {
+            store.SetInt("mine", i);
+            store.EndFrame();
+            EXPECT_FALSE(store.FlushNow());
+        }
+        EXPECT_TRUE(store.SavingDisabled());
+        EXPECT_EQ(ProblemLines(mark, "while the game ran; nothing more is saved there"), 1u);
+        if (then == Then::Removed) {
+            EXPECT_FALSE(fs::exists(data));
+        } else {
+            EXPECT_EQ(Listing(data), before);
+        }
+        if (then == Then::RenamedAwayAndReplaced) {
+            EXPECT_EQ(PrefStore(parent / "moved").GetInt("mine", 0), 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -434,7 +434,10 @@ TEST(PrefLoad, ChoosesTheNewerValidFile) {
         PrefStore store(folder.Path());
 
         const bool anyInvalid = c.dat == FileKind::Invalid || c.bak == FileKind::Invalid;
-        EXPECT_EQ(ProblemsSince(mark).empty(), !anyInvalid);
+        // A prefs.dat older than prefs.bak is set aside with a warning (PrefHostile.ARestored*).
+        const bool restored = c.dat == FileKind::Valid && c.bak == FileKind::Valid &&
+                              c.bakGeneration > c.datGeneration;
+        EXPECT_EQ(ProblemsSince(mark).empty(), !anyInvalid && !restored);
         EXPECT_EQ(FilesStartingWith(folder.Path(), "prefs.").size(),
                   c.expectedSetAside + (c.dat == FileKind::Valid) + (c.bak == FileKind::Valid));
         EXPECT_EQ(FilesStartingWith(folder.Path(), "prefs.dat.damaged-").size(),

@@ -21,7 +21,7 @@ class SdlWindow : public ::testing::Test {
     std::string Game(const std::string& args) {
         return "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Binary() + " --content '" +
                testsupport::Fixture("desktop").string() + "' --data-dir '" +
-               (dir_ / "data").string() + "' " + args;
+               (dir_ / "data").string() + "' --server " + testsupport::kNoServer + " " + args;
     }
     std::filesystem::path dir_;
 };

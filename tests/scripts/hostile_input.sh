@@ -7,6 +7,9 @@
 set -u
 bin="$1"
 src="$2"
+# The game's server: a loopback port nobody serves, so the window game never reaches the
+# real network; its requests are refused at once.
+no_server=http://127.0.0.1:9
 core="$src/tests/fixtures/core"
 status=0
 fail() { echo "hostile_input: $*" >&2; status=1; }
@@ -118,7 +121,8 @@ PY
     d="$(fresh_data pic)"
     # SDL's own libraries are not the game's leaks (as for the other window tests).
     run "picture $pic: play" 0 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-        ASAN_OPTIONS=detect_leaks=0 "$bin" --content "$c" --data-dir "$d" --scene main --frames 3 &&
+        ASAN_OPTIONS=detect_leaks=0 "$bin" --content "$c" --data-dir "$d" --scene main --frames 3 \
+        --server "$no_server" &&
         says "picture $pic: play" "Cannot load picture $pic: the path" &&
         says "picture $pic: play" "content folder"
     case "$pic" in
@@ -199,7 +203,7 @@ run "a second game" 2 "$bin" --headless --content "$core" --data-dir "$d" --scen
     says "a second game" "is in use by another game"
 # The window game is refused before its window opens (no DISPLAY: no dialog to wait on).
 run "a second window game" 2 env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    "$bin" --content "$core" --data-dir "$d" --scene main --frames 3 &&
+    "$bin" --content "$core" --data-dir "$d" --scene main --frames 3 --server "$no_server" &&
     says "a second window game" "is in use by another game" &&
     { ! grep -q "^.*Window [0-9]*x[0-9]*" "$out" || fail "a second window game opened its window"; }
 run "a second game through a symlink" 2 "$bin" replay --content "$core" --data-dir "$work/shared-link" "$tap" &&

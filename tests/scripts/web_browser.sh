@@ -24,4 +24,4 @@ command -v node >/dev/null 2>&1 || missing "node is not installed (bash tools/de
 
 cd "$src/tests/web" || exit 1
 MOTHLIGHT="$bin" BUILD_WEB="$build_web" exec node --test --test-reporter=spec \
-    --test-concurrency=1 browser.test.mjs
+    --test-concurrency=1 browser.test.mjs saves.test.mjs

@@ -76,8 +76,9 @@ cat >"$work/drive.sh" <<'DRIVE'
 # waits for the game's own log lines (await, click, click_until); then the window is closed.
 set -uo pipefail
 log=$1 scene=$2 steps=$3
+# A loopback port nobody serves: the window game never reaches the real network.
 "$BIN" --content "$CONTENT" --data-dir "$WORK/data" --lang en --size "${W}x$H" \
-    --scene "$scene" 2>"$log" &
+    --scene "$scene" --server http://127.0.0.1:9 2>"$log" &
 pid=$!
 # await TEXT [N]: until the log holds TEXT N times (default once); gives up after 30 s.
 await() {

@@ -25,8 +25,9 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -uo pipefail
 bin=$1 content=$2 work=$3
+# A loopback port nobody serves: the window game never reaches the real network.
 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --data-dir "$work/data" --lang en \
-    --scene main --size 360x640 2>"$work/game.log" &
+    --scene main --size 360x640 --server http://127.0.0.1:9 2>"$work/game.log" &
 pid=$!
 # until CONDITION...: waits for the game's own sign (30 s at most, and not past its end).
 until_game() {

@@ -21,6 +21,7 @@ std::filesystem::path MakeTempDir() {
 
 void GameTest::SetUp() {
     dataDir_ = MakeTempDir();
+    options_.server = kNoServer;
 }
 
 void GameTest::TearDown() {
@@ -115,9 +116,12 @@ int RunReplayText(const std::string& fixture, const std::string& script, std::st
     auto file = dir / "test.replay";
     std::ofstream(file) << script;
     auto data = dataDir.empty() ? dir / "data" : dataDir;
+    std::string server = extraArgs.find("--server") == std::string::npos
+                             ? std::string(" --server ") + kNoServer
+                             : std::string();
     int code =
         RunCommand(Binary() + " replay --content '" + Fixture(fixture).string() + "' --data-dir '" +
-                       data.string() + "' " + extraArgs + " '" + file.string() + "'",
+                       data.string() + "'" + server + " " + extraArgs + " '" + file.string() + "'",
                    output);
     std::filesystem::remove_all(dir);
     return code;

@@ -12,6 +12,10 @@
 
 namespace testsupport {
 
+// The game's server in every test that starts none of its own: a loopback port nobody serves,
+// so each request to it is refused at once and no test looks up the real server's name.
+inline constexpr const char* kNoServer = "http://127.0.0.1:9";
+
 // The folder of a fixture content set under tests/fixtures/.
 std::filesystem::path Fixture(const std::string& name);
 // A fresh empty folder, removed by the caller (GameTest removes its own).
@@ -59,7 +63,8 @@ int RunCommand(const std::string& cmd, std::string& output);
 std::string Binary();
 
 // Runs `mothlight replay` on a script text in a child process; gives the exit code and fills
-// `output` with what it printed. `extraArgs` go before the script (already quoted).
+// `output` with what it printed. `extraArgs` go before the script (already quoted); without a
+// --server among them the replay gets kNoServer.
 int RunReplayText(const std::string& fixture, const std::string& script, std::string& output,
                   const std::filesystem::path& dataDir = {}, const std::string& extraArgs = {});
 

@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { chromium } from 'playwright-core';
@@ -72,8 +73,11 @@ export async function startEscapeServer() {
   };
 }
 
+// No name is looked up: the page and the stand-in server are on the loopback, and nothing
+// else is reached.
 export const BROWSER_ARGS = ['--disable-gpu', '--disable-background-networking', '--no-first-run',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1'];
 
 function launchArgs() {
   // Chromium's sandbox cannot start as root.
@@ -96,8 +100,17 @@ export function gameUrl(base, params) {
   return `${base}?${q}`;
 }
 
+// With only the loopback up (the tests run with the network cut), Chromium calls itself
+// offline and the game would offer no video; every server the tests use is on the loopback,
+// so the page is told it is online, as the desktop replays' headless device says it is.
+const ONLY_LOOPBACK = Object.values(os.networkInterfaces()).flat().every((i) => i.internal);
+
 // Opens the game and waits for its first title frame; page errors fail the test that asks.
 export async function openGame(page, url) {
+  if (ONLY_LOOPBACK) {
+    await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'onLine',
+      { get: () => true, configurable: true }));
+  }
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });

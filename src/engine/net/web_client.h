@@ -65,22 +65,21 @@ struct FormField {
     std::string value;
 };
 
-// The engine's web requests, carried by the build's transport (libcurl's multi interface on the
-// desktop, the browser's fetch on the web): nothing blocks; Poll(), once per frame on the main
-// loop, moves the transfers on and completes them, so every completion is seen on the main
-// loop. Replies are capped in size. Time-outs count on the given clock (game time), so
-// simulated runs time out on simulated time.
+// The engine's web requests, carried by the backend's transport (libcurl on the desktop, the
+// browser's fetch on the web, the loopback alone in headless runs): nothing blocks; Poll(), once
+// per frame on the main loop, moves the transfers on and completes them, so every completion is
+// seen on the main loop. Replies are capped in size. Time-outs count on the given clock (game
+// time), so simulated runs time out on simulated time.
 class WebClient {
   public:
     static constexpr size_t kTextCap = 64 * 1024;
     static constexpr size_t kPictureCap = 2 * 1024 * 1024;
 
-    // `clock` gives the time in seconds that time-outs count on; `reachable` says whether the
-    // device has a network at all (requests made without one fail at the next poll).
-    explicit WebClient(std::function<double()> clock = {}, std::function<bool()> reachable = {});
-    // The same over another transport than the build's own.
-    WebClient(std::unique_ptr<WebTransport> transport, std::function<double()> clock,
-              std::function<bool()> reachable);
+    // Requests go over `transport` (the backend's). `clock` gives the time in seconds that
+    // time-outs count on (empty: the steady clock); `reachable` says whether the device has a
+    // network at all (requests made without one fail at the next poll).
+    WebClient(std::unique_ptr<WebTransport> transport, std::function<double()> clock = {},
+              std::function<bool()> reachable = {});
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;

@@ -45,9 +45,6 @@ struct WebClient::Transfer {
     std::string failNow;  // decided before any transfer started
 };
 
-WebClient::WebClient(std::function<double()> clock, std::function<bool()> reachable)
-    : WebClient(MakeWebTransport(), std::move(clock), std::move(reachable)) {}
-
 WebClient::WebClient(std::unique_ptr<WebTransport> transport, std::function<double()> clock,
                      std::function<bool()> reachable)
     : transport_(std::move(transport)),

@@ -10,9 +10,10 @@
 
 namespace eng {
 
-// What carries WebClient's requests: libcurl on the desktop (net/web_client.cpp), the
-// browser's fetch on the web (backend/web/web_fetch.cpp). The client keeps what every carrier
-// shares: the size caps it hands over, time-outs, cancelling a request nobody holds, the
+// What carries WebClient's requests: libcurl on the desktop (backend/sdl/curl_transport.cpp),
+// the browser's fetch on the web (backend/web/web_fetch.cpp), and in headless runs one that
+// reaches only this machine (backend/headless/served_transport.h). The client keeps what every
+// carrier shares: the size caps it hands over, time-outs, cancelling a request nobody holds, the
 // status check, and handing completions to the game only from its Poll. A transport starts,
 // moves on and drops transfers, and reports each one that ended.
 class WebTransport {
@@ -60,8 +61,9 @@ inline bool HttpOk(long status) {
     return status >= 200 && status <= 299;
 }
 
-// The transport of this build.
-std::unique_ptr<WebTransport> MakeWebTransport();
+// The transport of this build's platform. With `loopbackOnly` it looks up no name and reaches
+// only this machine: any other host fails at once, redirects included.
+std::unique_ptr<WebTransport> MakeWebTransport(bool loopbackOnly = false);
 
 // Decodes a picture reply that reached the game undecoded, on the calling thread: nothing,
 // with `error` set, when it does not decode (or this build cannot decode pictures itself).

@@ -70,6 +70,15 @@ int MakeDirs(const std::string& path) {
     return 0;
 }
 
+int StatFile(const std::string& path, bool follow, FileInfo& out) {
+    struct stat info {};
+    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return -1;
+    out.device = static_cast<uint64_t>(info.st_dev);
+    out.inode = static_cast<uint64_t>(info.st_ino);
+    out.link = S_ISLNK(info.st_mode);
+    return 0;
+}
+
 }  // namespace
 
 FileOps FileOps::Posix() {
@@ -88,6 +97,7 @@ FileOps FileOps::Posix() {
     ops.unlink = [](const std::string& path) { return ::unlink(path.c_str()); };
     ops.readFile = ReadWholeFile;
     ops.makeDirs = MakeDirs;
+    ops.stat = StatFile;
     return ops;
 }
 

@@ -3,10 +3,19 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace eng {
+
+// What lstat or stat says of a name: the file it is (device and inode) and whether the name
+// itself is a symbolic link.
+struct FileInfo {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool link = false;
+};
 
 // The system calls the preference store makes, gathered so tests can make any one of them fail.
 // Each behaves like its POSIX namesake: on failure it returns -1 and leaves the reason in errno.
@@ -26,6 +35,8 @@ struct FileOps {
     std::function<int(const std::string& path, size_t maxBytes, std::string& out)> readFile;
     // Creates the folder and its parents; succeeds if it already exists.
     std::function<int(const std::string& path)> makeDirs;
+    // stat (follow true) or lstat (follow false).
+    std::function<int(const std::string& path, bool follow, FileInfo& out)> stat;
 
     static FileOps Posix();
 };

@@ -211,6 +211,11 @@ FileOps KeyValueFileOps(std::shared_ptr<KeyValueStorage> storage, std::string pr
         return 0;
     };
     ops.makeDirs = [](const std::string&) { return 0; };
+    // A storage has no links, and its one folder is always the same.
+    ops.stat = [](const std::string&, bool, FileInfo& out) {
+        out = FileInfo{};
+        return 0;
+    };
     return ops;
 }
 

@@ -54,13 +54,17 @@ PrefStore::PrefStore(std::filesystem::path folder, FileOps ops)
 
 PrefStore::~PrefStore() {
     FlushNow();
-    if (!writer_.joinable()) return;
+    if (!writer_.joinable()) {
+        if (folderFd_ >= 0) ops_.close(folderFd_);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     workReady_.notify_all();
     writer_.join();
+    if (folderFd_ >= 0) ops_.close(folderFd_);
 }
 
 std::string PrefStore::PathOf(const char* name) const {
@@ -73,6 +77,10 @@ void PrefStore::Load() {
         LogError("Preferences: could not create the folder " + folder_.string() + " (" +
                  ErrorText(code) + "); keeping preferences in memory and retrying saves");
     }
+    // Held open for the store's life, so the folder's inode cannot be given to another folder
+    // made at the path after this one is removed.
+    folderFd_ = ops_.open(folder_.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (FileInfo id; folderFd_ >= 0 && ops_.stat(folder_.string(), true, id) == 0) folderId_ = id;
     auto read = [this](const char* name) {
         LoadedFile loaded;
         std::string bytes;
@@ -83,14 +91,14 @@ void PrefStore::Load() {
                 // A pipe, a device or a folder: nothing of a save is in it.
                 loaded.status = LoadedFile::Status::Invalid;
                 loaded.reason = "not a regular file";
-                pendingSetAside_.push_back({name, "damaged", loaded.reason});
+                pendingSetAside_.push_back({name, "damaged", loaded.reason, ""});
                 return loaded;
             }
             loaded.status = LoadedFile::Status::Unreadable;
             loaded.reason = ErrorText(code);
             LogError(std::string("Preferences: could not read ") + name + " (" + loaded.reason +
                      "); it is kept and will not be overwritten");
-            pendingSetAside_.push_back({name, "unreadable", loaded.reason});
+            pendingSetAside_.push_back({name, "unreadable", loaded.reason, ""});
             return loaded;
         }
         if (auto version = PrefFileVersion(bytes); version && *version > kPrefFormatVersion) {
@@ -104,7 +112,7 @@ void PrefStore::Load() {
         }
         if (!DecodePrefFile(bytes, loaded.file, loaded.reason)) {
             loaded.status = LoadedFile::Status::Invalid;
-            pendingSetAside_.push_back({name, "damaged", loaded.reason});
+            pendingSetAside_.push_back({name, "damaged", loaded.reason, ""});
             return loaded;
         }
         loaded.status = LoadedFile::Status::Valid;
@@ -138,6 +146,22 @@ void PrefStore::Load() {
     LoadedFile* chosen = nullptr;
     if (datValid) chosen = &dat;
     if (bakValid && (!datValid || bak.file.generation > dat.file.generation)) chosen = &bak;
+    // A save only ever moves prefs.dat to prefs.bak, so a valid prefs.dat older than prefs.bak
+    // was put there by hand (a restored copy, most likely). It loses to the newer state, but
+    // the first save would write over it: its bytes move to a name of their own first.
+    if (datValid && chosen == &bak && !savingDisabled_) {
+        const std::string older = std::to_string(dat.file.generation);
+        const std::string newer = std::to_string(bak.file.generation);
+        SetAsideFile file{kDatName, "older",
+                          "generation " + older + ", while prefs.bak holds generation " + newer,
+                          "older than prefs.bak"};
+        if (!SetAside(file)) {
+            const int code = errno;
+            LogError("Preferences: could not move prefs.dat (generation " + older + ") aside (" +
+                     ErrorText(code) + "); saving waits until it can be");
+            pendingSetAside_.push_back(std::move(file));
+        }
+    }
     if (datValid) highestGeneration_ = dat.file.generation;
     if (bakValid && bak.file.generation > highestGeneration_)
         highestGeneration_ = bak.file.generation;
@@ -164,7 +188,8 @@ bool PrefStore::SetAside(const SetAsideFile& file) {
     for (int n = 1; n <= kMaxSetAsideNames; ++n) {
         const std::string name = file.name + "." + file.tag + "-" + stamp + "-" + std::to_string(n);
         if (ops_.renameNoReplace(from, PathOf(name.c_str())) == 0) {
-            LogWarning("Preferences: " + file.name + " is " + file.tag + " (" + file.reason +
+            LogWarning("Preferences: " + file.name + " is " +
+                       (file.state.empty() ? file.tag : file.state) + " (" + file.reason +
                        "); its bytes are kept as " + name);
             return true;
         }
@@ -250,7 +275,7 @@ std::vector<std::string> PrefStore::Keys() const {
 }
 
 void PrefStore::EndFrame() {
-    if (savingDisabled_) return;
+    if (SavingDisabled()) return;
     const uint64_t edit = editCount_.load();
     const bool changed = edit != handedEdit_;
     const auto now = Clock::now();
@@ -277,7 +302,7 @@ void PrefStore::EndFrame() {
 }
 
 bool PrefStore::FlushNow() {
-    if (savingDisabled_) return AllSaved();
+    if (SavingDisabled()) return AllSaved();
     std::unique_lock lock(mutex_);
     writerIdle_.wait(lock, [this] { return !busy_; });
     // The state saved here is at least as new as anything still waiting.
@@ -309,7 +334,7 @@ bool PrefStore::AllSaved() const {
 }
 
 bool PrefStore::SavingDisabled() const {
-    return savingDisabled_;
+    return savingDisabled_ || folderLost_.load();
 }
 
 uint64_t PrefStore::Generation() const {
@@ -356,6 +381,7 @@ bool PrefStore::Save(const PrefMap& entries, uint64_t edit) {
         return true;
     }
     consecutiveFailures_.fetch_add(1);
+    if (folderLost_.load()) return false;
     if (error.code != loggedErrorCode_) {
         loggedErrorCode_ = error.code;
         LogError("Preferences: could not save (" + ErrorText(error.code) + ") while " + error.step +
@@ -381,6 +407,42 @@ bool PrefStore::WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool PrefStore::FolderStillOurs() {
+    if (folderLost_.load()) return false;
+    FileInfo now;
+    const bool there = ops_.stat(folder_.string(), true, now) == 0;
+    if (!folderId_) {
+        // Not there at load: the first folder seen is the game's.
+        if (there && folderFd_ < 0)
+            folderFd_ = ops_.open(folder_.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (there && folderFd_ >= 0) folderId_ = now;
+        return true;
+    }
+    if (there && now.device == folderId_->device && now.inode == folderId_->inode) return true;
+    if (!there && errno != ENOENT && errno != ENOTDIR) return true;  // the save itself fails
+    folderLost_.store(true);
+    LogError("Preferences: the data folder " + folder_.string() +
+             (there ? " was replaced by another folder" : " was removed") +
+             " while the game ran; nothing more is saved there, and progress stays in memory");
+    return false;
+}
+
+int PrefStore::CreateTemp(const std::string& tmp) {
+    // Never through a link, never into a file already there: a name put in place while the
+    // game runs is removed (the link itself, its target untouched) and the file made anew.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ops_.open(tmp, kFlags, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (!loggedPlantedTemp_) {
+        loggedPlantedTemp_ = true;
+        LogWarning(
+            "Preferences: something was put at prefs.tmp while the game ran (a link or "
+            "a file); it is removed without being read or written through");
+    }
+    if (ops_.unlink(tmp) != 0 && errno != ENOENT) return -1;
+    return ops_.open(tmp, kFlags, 0644);
+}
+
 bool PrefStore::WriteFiles(const PrefMap& entries, uint64_t generation, SaveError& error) {
     const std::string tmp = PathOf(kTmpName);
     auto fail = [&](int code, const char* step, bool dropTemp) {
@@ -388,6 +450,20 @@ bool PrefStore::WriteFiles(const PrefMap& entries, uint64_t generation, SaveErro
         if (dropTemp) ops_.unlink(tmp);
         return false;
     };
+
+    if (!FolderStillOurs()) return fail(ESTALE, "checking the data folder", false);
+
+    // A link at either name is moved aside as it is: a rename never writes through it, and
+    // its target is left as it was.
+    for (const char* name : {kDatName, kBakName}) {
+        FileInfo info;
+        if (ops_.stat(PathOf(name), false, info) != 0 || !info.link) continue;
+        if (!SetAside(
+                {name, "link",
+                 "put there while the game ran, never written through; its target is left as it is",
+                 "a link"}))
+            return fail(errno, "moving a link aside", false);
+    }
 
     while (!pendingSetAside_.empty()) {
         if (!SetAside(pendingSetAside_.back()))
@@ -398,7 +474,7 @@ bool PrefStore::WriteFiles(const PrefMap& entries, uint64_t generation, SaveErro
     const std::string bytes = EncodePrefFile(generation, entries);
     if (bytes.size() > kMaxPrefFileBytes) return fail(EFBIG, "encoding the preferences", false);
 
-    const int fd = ops_.open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = CreateTemp(tmp);
     if (fd < 0) return fail(errno, "creating prefs.tmp", true);
     if (!WriteAll(fd, bytes)) {
         const int code = errno;
@@ -411,6 +487,7 @@ bool PrefStore::WriteFiles(const PrefMap& entries, uint64_t generation, SaveErro
         return fail(code, "syncing prefs.tmp", true);
     }
     if (ops_.close(fd) != 0) return fail(errno, "closing prefs.tmp", true);
+    if (!FolderStillOurs()) return fail(ESTALE, "checking the data folder", false);
 
     // Only the newest state may become the backup; after a failure between the two renames,
     // prefs.bak already holds it and prefs.dat is gone or older.

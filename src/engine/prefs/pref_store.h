@@ -63,8 +63,9 @@ class PrefStore {
     // Saves that failed in a row; a good save resets it.
     int ConsecutiveFailures() const;
     bool AllSaved() const;
-    // True when a file of the folder was saved by a newer build of the game: it is never
-    // overwritten, so nothing is saved at all and every change stays in memory.
+    // True when a file of the folder was saved by a newer build of the game (it is never
+    // overwritten), or when the data folder was removed or replaced while the game ran (what is
+    // at its path now may be another game's): nothing is saved and every change stays in memory.
     bool SavingDisabled() const;
     // Generation of the newest state known to be on disk (loaded or saved); 0 if none.
     uint64_t Generation() const;
@@ -80,6 +81,8 @@ class PrefStore {
         std::string name;
         std::string tag;
         std::string reason;
+        // What the file is, for the log line; the tag when empty.
+        std::string state;
     };
     struct SaveError {
         int code = 0;
@@ -94,6 +97,8 @@ class PrefStore {
     bool Save(const PrefMap& entries, uint64_t edit);
     bool WriteFiles(const PrefMap& entries, uint64_t generation, SaveError& error);
     bool WriteAll(int fd, std::string_view bytes);
+    bool FolderStillOurs();
+    int CreateTemp(const std::string& tmp);
     std::string PathOf(const char* name) const;
 
     const std::filesystem::path folder_;
@@ -110,6 +115,10 @@ class PrefStore {
     uint64_t highestGeneration_ = 0;
     bool datIsNewest_ = false;
     bool loggedTopGeneration_ = false;
+    bool loggedPlantedTemp_ = false;
+    // The folder as it was at load, so one put at its path later is never written into.
+    std::optional<FileInfo> folderId_;
+    int folderFd_ = -1;
     int loggedErrorCode_ = 0;
     // Set once by Load, before the writer starts.
     bool savingDisabled_ = false;
@@ -117,6 +126,7 @@ class PrefStore {
     std::atomic<uint64_t> savedEdit_{0};
     std::atomic<uint64_t> savedGeneration_{0};
     std::atomic<int> consecutiveFailures_{0};
+    std::atomic<bool> folderLost_{false};
 
     std::mutex mutex_;
     std::condition_variable workReady_;

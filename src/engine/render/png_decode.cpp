@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/net/web_transport.h"
 #include "engine/render/picture.h"
 
 namespace eng {
@@ -65,6 +66,11 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& error, Pic
     }
     png_image_free(&image);
     return pic;
+}
+
+std::optional<Picture> DecodePictureReply(const std::string& body, std::string& error,
+                                          PictureLimit limit) {
+    return DecodePng(body, error, limit);
 }
 
 }  // namespace eng

@@ -88,6 +88,7 @@ class Settings : public eng::Component {
     static std::vector<std::string> RepeatedExtensionKeys(const std::vector<clsRequirement>& list);
     // What Save does last: the inventory registers its own save here when it starts.
     static void SetSaveListener(std::function<void()> listener);
+    static const std::function<void()>& SaveListener() { return saveListener; }
     // Restores the class-wide state of a fresh process.
     static void ResetStatics();
 

@@ -55,6 +55,24 @@ void FrameManager::Start() {
             if (v->name() == start) v->SetActive(true);
         }
     }
+    // A stored view may open nothing (a redirect none of whose views fits, or redirects that
+    // lead round to each other): the player would face an empty screen at every start.
+    auto anyOpen = [this] {
+        for (auto& g : _frames)
+            if (g.get())
+                for (auto& v : g->children())
+                    if (v->activeSelf()) return true;
+        return false;
+    };
+    if (!anyOpen() && start != "N") {
+        eng::LogWarning("START VIEW : \"" + start + "\" opens no view; opening \"N\"");
+        for (auto& g : _frames)
+            if (g.get())
+                if (auto* n = g->FindChild("N")) {
+                    n->SetActive(true);
+                    break;
+                }
+    }
 }
 
 void SaveCurrentFrame::OnEnable() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/net/web_client.h"
+#include "engine/net/web_transport.h"
 #include "support/harness.h"
 
 namespace menustest {
@@ -76,7 +77,7 @@ class EscapeServer {
 
   private:
     std::string Control(const std::string& path, const std::vector<eng::FormField>& fields) {
-        eng::WebClient client;
+        eng::WebClient client(eng::MakeWebTransport(true));
         auto r = client.PostForm(base_ + path, fields, 5.0);
         client.WaitAll(5.0);
         if (!r->isDone() || !r->error().empty())

@@ -49,6 +49,21 @@ TEST_F(ViewsTest, AStoredViewTheRoomNoLongerHasOpensTheDefaultView) {
     EXPECT_EQ(Current(), "N");
 }
 
+TEST_F(ViewsTest, AStoredViewThatOpensNothingFallsBackToTheStartView) {
+    // A redirect none of whose views fits: stored, it would open an empty screen at each start.
+    Boot("core");
+    Settings::Set("issLamp", 1);
+    Settings::Set("isOnLamp", 0);
+    Settings::Save();
+    Tap("/FrameManager/Main/N/ToShelf");
+    ASSERT_EQ(Views(), (std::vector<std::string>{}));
+    ASSERT_EQ(Current(), "ShelfRedirect");
+    Restart();
+    EXPECT_EQ(Views(), (std::vector<std::string>{"N"}));
+    EXPECT_TRUE(LogHas("START VIEW : \"ShelfRedirect\" opens no view; opening \"N\""));
+    EXPECT_EQ(Current(), "N");
+}
+
 TEST_F(ViewsTest, FrameMoverReqWritesAndSavesBeforeMovingOrPlaysOnlyItsRefusal) {
     Boot("core");
     Tap("/FrameManager/Main/N/ToDesk");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/backend/headless/headless_transport.h"
 #include "engine/net/web_transport.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
@@ -59,7 +60,8 @@ std::optional<Vec2> HeadlessRenderer::ScreenToWorld(const World& world, Vec2 pix
 }
 
 std::unique_ptr<WebTransport> HeadlessBackend::MakeTransport() {
-    return transport ? transport() : MakeWebTransport();
+    // Tests and replays reach only what this machine serves and look up no name.
+    return transport ? transport() : std::make_unique<HeadlessTransport>(MakeWebTransport(true));
 }
 
 }  // namespace eng

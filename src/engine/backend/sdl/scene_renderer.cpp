@@ -11,6 +11,7 @@
 
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "engine/platform/output_file.h"
 #include "engine/render/picture.h"
 
 namespace eng::sdl {
@@ -458,12 +459,54 @@ SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& conten
     return target;
 }
 
+namespace {
+
+// An SDL stream that only appends to a string: the picture is encoded whole in memory, and
+// only then written to its file, where every failure is seen.
+SDL_RWops* MemoryWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
+    std::string bytes;
+    SDL_RWops* out = MemoryWriter(bytes);
+    if (!out || IMG_SavePNG_RW(surface, out, 1) != 0 || bytes.empty()) {
+        error = "cannot encode the picture for " + file.string() + ": " + IMG_GetError();
         return false;
     }
-    return true;
+    return WriteOutputFile(file, bytes, error);
+}
+
+bool SaveScreenshot(const World& world, const std::filesystem::path& contentDir, int width,
+                    int height, const std::filesystem::path& file, std::string& error) {
+    SDL_Surface* shot = RenderWorld(world, contentDir, width, height, error);
+    if (!shot) {
+        error = "cannot draw the screenshot " + file.string() + ": " + error;
+        return false;
+    }
+    const bool ok = SavePng(shot, file, error);
+    SDL_FreeSurface(shot);
+    return ok;
 }
 
 }  // namespace eng::sdl

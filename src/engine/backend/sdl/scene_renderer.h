@@ -108,7 +108,12 @@ namespace eng::sdl {
 SDL_Surface* RenderWorld(const World& world, const std::filesystem::path& contentDir, int width,
                          int height, std::string& error);
 
-// Writes the surface as a PNG; false with `error` set when it cannot.
+// Writes the surface as a PNG; false with `error` set when it cannot (the file written whole or
+// the failure reported: a full disk, a device, a missing folder).
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+
+// Draws the world as RenderWorld does and writes it as a PNG, as SavePng does.
+bool SaveScreenshot(const World& world, const std::filesystem::path& contentDir, int width,
+                    int height, const std::filesystem::path& file, std::string& error);
 
 }  // namespace eng::sdl

@@ -36,11 +36,11 @@ mergeInto(LibraryManager.library, {
   ml_js_storage_get: function (key, out) {
     var value;
     try {
-      value = window.localStorage.getItem(UTF8ToString(key));
+      value = Module.ml.saves.get(UTF8ToString(key));
     } catch (e) {
       return 2;  /* refused */
     }
-    if (value === null) return 1;  /* absent */
+    if (value === null || value === undefined) return 1;  /* absent */
     var n = lengthBytesUTF8(value) + 1, p = _malloc(n);
     stringToUTF8(value, p, n);
     HEAP32[out >> 2] = p;
@@ -49,8 +49,7 @@ mergeInto(LibraryManager.library, {
 
   ml_js_storage_set: function (key, value) {
     try {
-      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-      return 0;
+      return Module.ml.saves.set(UTF8ToString(key), UTF8ToString(value));
     } catch (e) {
       var full = e && (e.name === 'QuotaExceededError' || e.code === 22 ||
                        e.name === 'NS_ERROR_DOM_QUOTA_REACHED');
@@ -60,8 +59,7 @@ mergeInto(LibraryManager.library, {
 
   ml_js_storage_remove: function (key) {
     try {
-      window.localStorage.removeItem(UTF8ToString(key));
-      return 0;
+      return Module.ml.saves.remove(UTF8ToString(key));
     } catch (e) {
       return 2;
     }

@@ -25,10 +25,13 @@
  *   Pointer input is ordinary DOM pointer events on the canvas (mouse, touch, pen), in CSS
  *   pixels of the page; one finger taps at a time. A cancelled pointer is let go without a tap. Escape and the browser's back button are the
  *   back key.
- *   Preferences: localStorage keys "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak"
- *   (the copy before), and set-aside copies
- *   "mothlight/prefs.dat.damaged-TIME-N" (".bak", "unreadable" likewise). Values are the save
- *   file's bytes in base64.
+ *     saved()       a Promise resolved once every save so far is durable in IndexedDB (true),
+ *                   or one failed (false)
+ *   Preferences: IndexedDB database "mothlight", object store "files", keys
+ *   "mothlight/prefs.dat" (newest copy), "mothlight/prefs.bak" (the copy before), and set-aside
+ *   copies "mothlight/prefs.dat.damaged-TIME-N" (".bak", "unreadable", "older" likewise).
+ *   Values are the save file's bytes in base64. The same keys in localStorage (older builds)
+ *   are moved over once.
  */
 (function () {
   'use strict';
@@ -901,6 +904,142 @@
     return {};
   }
 
+  // ---- saves ----
+  // The preference files live in IndexedDB, read whole into `files` before the game starts;
+  // the game reads and writes that copy at once, and every write made in one run of the page's
+  // code (a save: its file, its rename) goes to the database in one transaction with strict
+  // durability, committed to disk before it completes. saved() resolves once every write so
+  // far has completed: that is when a save is acknowledged. localStorage is read once, to move
+  // the saves of older builds over; without IndexedDB it is used as before.
+  var saves = {
+    files: new Map(),
+    db: null,
+    queue: [],        // writes not yet handed to a transaction: [key, value or null]
+    running: 0,       // transactions not yet complete
+    failed: 0,        // the code of a failed transaction, given to the game's next write
+    idle: [],         // saved() promises waiting for every write to complete
+    local: false,     // no IndexedDB: localStorage, as older builds had it
+  };
+  var SAVES_DB = 'mothlight', SAVES_STORE = 'files', MIGRATED = 'mothlight/.migrated-from-localStorage';
+  function savesSettled() {
+    if (saves.running > 0 || saves.queue.length > 0) return;
+    var ok = saves.failed === 0;
+    saves.idle.splice(0).forEach(function (resolve) { resolve(ok); });
+  }
+  function savesCommit() {
+    var writes = saves.queue.splice(0);
+    if (!writes.length) return;
+    var tx;
+    try {
+      tx = saves.db.transaction(SAVES_STORE, 'readwrite', {durability: 'strict'});
+      var store = tx.objectStore(SAVES_STORE);
+      writes.forEach(function (w) {
+        if (w[1] === null) store.delete(w[0]);
+        else store.put(w[1], w[0]);
+      });
+    } catch (e) {
+      savesFailed(e);
+      savesSettled();
+      return;
+    }
+    ++saves.running;
+    tx.oncomplete = function () {
+      --saves.running;
+      savesSettled();
+    };
+    tx.onabort = function () {
+      --saves.running;
+      savesFailed(tx.error);
+      savesSettled();
+    };
+  }
+  function savesFailed(e) {
+    var full = e && e.name === 'QuotaExceededError';
+    saves.failed = full ? 3 : 2;
+    console.error('mothlight: a save did not reach the browser\'s storage: ' + (e && (e.name + ' ' + e.message)));
+  }
+  function savesWrite(key, value) {
+    if (saves.local) {
+      if (value === null) window.localStorage.removeItem(key);
+      else window.localStorage.setItem(key, value);
+      return;
+    }
+    if (value === null) saves.files.delete(key);
+    else saves.files.set(key, value);
+    if (!saves.queue.length) Promise.resolve().then(savesCommit);
+    saves.queue.push([key, value]);
+  }
+  ml.saves = {
+    // 0 with the value, 1 absent, 2 refused (as the game's storage calls answer).
+    get: function (key) {
+      if (saves.local) return window.localStorage.getItem(key);
+      return saves.files.has(key) ? saves.files.get(key) : null;
+    },
+    // 0, or the code of the last failed transaction (3 full, 2 refused), once: the game then
+    // counts its save as failed and writes the whole state again.
+    set: function (key, value) {
+      var code = saves.failed;
+      saves.failed = 0;
+      savesWrite(key, value);
+      return code;
+    },
+    remove: function (key) {
+      savesWrite(key, null);
+      return 0;
+    },
+  };
+  function openSaves() {
+    return new Promise(function (resolve) {
+      var local = function (why) {
+        console.warn('mothlight: saves kept in localStorage: ' + why);
+        saves.local = true;
+        resolve();
+      };
+      var request;
+      try {
+        request = window.indexedDB.open(SAVES_DB, 1);
+      } catch (e) {
+        local(e);
+        return;
+      }
+      request.onupgradeneeded = function () { request.result.createObjectStore(SAVES_STORE); };
+      request.onerror = function () { local(request.error); };
+      request.onsuccess = function () {
+        saves.db = request.result;
+        var tx = saves.db.transaction(SAVES_STORE, 'readonly');
+        var store = tx.objectStore(SAVES_STORE);
+        var keys = store.getAllKeys(), values = store.getAll();
+        tx.oncomplete = function () {
+          keys.result.forEach(function (k, i) { saves.files.set(k, values.result[i]); });
+          if (saves.files.has(MIGRATED)) {
+            resolve();
+            return;
+          }
+          // Once: the saves of a build that kept them in localStorage.
+          try {
+            for (var i = 0; i < window.localStorage.length; ++i) {
+              var k = window.localStorage.key(i);
+              if (k.indexOf('mothlight/') === 0 && !saves.files.has(k))
+                savesWrite(k, window.localStorage.getItem(k));
+            }
+          } catch (e) {
+            console.warn('mothlight: the saves of localStorage could not be read: ' + e);
+          }
+          savesWrite(MIGRATED, String(Date.now()));
+          savesCommit();
+          waitSaved().then(function () { resolve(); });
+        };
+        tx.onabort = function () { local(tx.error); };
+      };
+    });
+  }
+  function waitSaved() {
+    return new Promise(function (resolve) {
+      saves.idle.push(resolve);
+      savesSettled();
+    });
+  }
+
   function start() {
     fitCanvas();
     var l = Module.lengthBytesUTF8(server) + 1, s = Module._malloc(l);
@@ -1002,7 +1141,8 @@
       resolve();
     });
   });
-  Promise.all([runtime, fontLoaded, soleTab]).then(start);
+  // The saves are read only once this tab holds the game.
+  Promise.all([runtime, fontLoaded, soleTab.then(openSaves)]).then(start);
 
   window.mothlight = {
     ready: ready,
@@ -1014,6 +1154,9 @@
     framesAsked: function () { return framesAsked; },
     readyAt: function () { return readyAt; },
     build: version,
+    // Resolves once every save so far is in the browser's storage for good (true), or one of
+    // them failed (false).
+    saved: waitSaved,
     // A new game on the saved data in this page, as the desktop replay's restart makes one:
     // resolves once its first title frame is drawn.
     restart: function () {

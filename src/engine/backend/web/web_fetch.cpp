@@ -100,7 +100,8 @@ class FetchTransport final : public WebTransport {
 
 }  // namespace
 
-std::unique_ptr<WebTransport> MakeWebTransport() {
+// Headless runs, the only ones that ask for the loopback alone, do not run in the browser.
+std::unique_ptr<WebTransport> MakeWebTransport(bool) {
     return std::make_unique<FetchTransport>();
 }
 

@@ -68,8 +68,11 @@ class WebMixer : public Mixer {
     double now_ = 0;
 };
 
-// The browser's localStorage. A storage that throws on access (refused by the browser's
-// settings) reads and writes as EACCES, a full one writes as ENOSPC.
+// The page's saves (page.js): IndexedDB, read whole before the game starts and written in
+// transactions of strict durability, or localStorage where the browser has no IndexedDB. A
+// storage that refuses access reads and writes as EACCES; a full one, or a transaction that
+// failed since the last write, makes the next write ENOSPC (or EACCES), so the store counts
+// the save as failed and writes the whole state again.
 class LocalStorage : public KeyValueStorage {
   public:
     int Get(const std::string& key, std::string& out) override;
@@ -77,9 +80,9 @@ class LocalStorage : public KeyValueStorage {
     int Remove(const std::string& key) override;
 };
 
-// Where the preference files live in localStorage: "mothlight/prefs.dat" (newest),
-// "mothlight/prefs.bak" (the copy before), and "mothlight/prefs.dat.damaged-TIME-N" (or ".bak",
-// "unreadable") for a set-aside copy.
+// The keys of the preference files: "mothlight/prefs.dat" (newest), "mothlight/prefs.bak" (the
+// copy before), and "mothlight/prefs.dat.damaged-TIME-N" (or ".bak", "unreadable", "older") for
+// a set-aside copy.
 inline constexpr std::string_view kStoragePrefix = "mothlight/";
 
 // A door from the page's script into the running game: mothlight.call(name, text) reaches the
