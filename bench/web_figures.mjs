@@ -8,7 +8,8 @@
 //   phone: bytes on the wire before the first whole title frame (ja, en) and the time to it on
 //     an emulated 9 Mbit/s, 60 ms network (390x844 at 3x, a new context each time, served by
 //     tools/web_serve.py with its compressed copies), and the CPU time of all the browser's
-//     processes over 10 s of a still room view; each beside the floor, a minimal emscripten
+//     processes over 10 s of a still room view (once the service worker has kept the build);
+//     each beside the floor, a minimal emscripten
 //     page that draws one rectangle (bench/web_floor, built by tools/web_figures.sh)
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
 //     game as the headless replay makes them, nothing drawn; the restart a new game in the
@@ -77,6 +78,13 @@ async function stillCpu(browser, pageUrl, reach, readyAt) {
       await page.goto(pageUrl);
       await page.waitForFunction(readyAt, null, { timeout: 30000 });
     }
+    // The first visit's one-time work (the service worker keeping the build) is done first.
+    await page.evaluate(async () => {
+      if (!navigator.serviceWorker || !window.mothlight) return;
+      const r = await navigator.serviceWorker.ready;
+      if (r.active.state !== 'activated')
+        await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
+    });
     await page.waitForTimeout(3000);
     const t0 = performance.now(), c0 = browserTicks();
     await page.waitForTimeout(10000);
