@@ -219,7 +219,7 @@ def build(web):
     if code != 0:
         return False, out[-2000:]
     if web:
-        code, out = run(["make", "--no-print-directory", "-f", "tools/web.mk", "-j", JOBS], cwd=TREE)
+        code, out = run(["make", "--no-print-directory", "web", f"JOBS={JOBS}"], cwd=TREE)
         if code != 0:
             return False, out[-2000:]
     return True, ""
