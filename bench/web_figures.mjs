@@ -5,6 +5,12 @@
 //     canvas), real-time clock, a new browser context (empty cache) each time, median of 5
 //   still view: canvas draws and frames over 5 s of real time on the room's first view of a
 //     new game (nothing changes there), reached by real clicks
+//   phone: bytes on the wire before the first whole title frame (ja, en) and the time to it on
+//     an emulated 9 Mbit/s, 60 ms network (390x844 at 3x, a new context each time, served by
+//     tools/web_serve.py with its compressed copies), and the CPU time of all the browser's
+//     processes over 10 s of a still room view (once the service worker has kept the build);
+//     each beside the floor, a minimal emscripten
+//     page that draws one rectangle (bench/web_floor, built by tools/web_figures.sh)
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
 //     game as the headless replay makes them, nothing drawn; the restart a new game in the
 //     page on the saved data, as the desktop's restart is a new process), beside the desktop's
@@ -21,6 +27,9 @@ import {
 } from '../tests/web/harness.mjs';
 
 const binary = process.argv[2] || path.join(SRC, 'build-bench', 'mothlight');
+const floorDir = process.argv[3] || '';
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_NETWORK = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 const walkthrough = path.join(SRC, 'content', 'walkthrough.replay');
 let status = 0;
 
@@ -36,6 +45,55 @@ function figure(name, value, unit, target, limit) {
   }
   console.log(`FIGURE | ${name} | ${value} ${unit} | ${target} | ${verdict} | peer:-`);
 }
+// CPU time (user and system) of every process this one started (the browser's), in clock
+// ticks, from /proc.
+function browserTicks() {
+  const parents = new Map(), ticks = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(pid, f[1]);
+      ticks.set(pid, Number(f[11]) + Number(f[12]));
+    } catch {}
+  }
+  const mine = (pid) => {
+    for (let p = pid, n = 0; p && p !== '0' && n < 64; p = parents.get(p), ++n) if (p === String(process.pid)) return true;
+    return false;
+  };
+  let sum = 0;
+  for (const [pid, t] of ticks) if (pid !== String(process.pid) && mine(pid)) sum += t;
+  return sum;
+}
+const TICKS_PER_S = 100;
+
+// The share of a core the browser's processes take over 10 s of a page left still.
+async function stillCpu(browser, pageUrl, reach, readyAt) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  try {
+    if (reach) {
+      await reach(page);
+    } else {
+      await page.goto(pageUrl);
+      await page.waitForFunction(readyAt, null, { timeout: 30000 });
+    }
+    // The first visit's one-time work (the service worker keeping the build) is done first.
+    await page.evaluate(async () => {
+      if (!navigator.serviceWorker || !window.mothlight) return;
+      const r = await navigator.serviceWorker.ready;
+      if (r.active.state !== 'activated')
+        await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
+    });
+    await page.waitForTimeout(3000);
+    const t0 = performance.now(), c0 = browserTicks();
+    await page.waitForTimeout(10000);
+    return (100 * (browserTicks() - c0) / TICKS_PER_S) / ((performance.now() - t0) / 1000);
+  } finally {
+    await context.close();
+  }
+}
+
 function missing(name, target, why) {
   status = 1;
   console.log(`FIGURE | ${name} | not measured: ${why} | ${target} | MISSED | peer:-`);
@@ -76,14 +134,68 @@ try {
     const r = new Replayer({ page, url, escape, realTime: true });
     await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 0.5\nexpect scene main\nexpect view N\n', 'still.replay');
     await page.waitForTimeout(3000);
-    const before = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
+    const count = () => page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames(), window.mothlight.framesAsked()]);
+    const before = await count();
     await page.waitForTimeout(5000);
-    const afterwards = await page.evaluate(() => [window.mothlight.draws(), window.mothlight.frames()]);
-    const frames = afterwards[1] - before[1];
-    const draws = afterwards[0] - before[0];
-    if (frames < 60) missing('web build: canvas draws on a still view (the room, 5 s, real time)', '0', `only ${frames} frames ran`);
-    else figure(`web build: canvas draws on a still view (the room's first view, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
+    const afterwards = await count();
+    const [draws, frames, asked] = afterwards.map((n, i) => n - before[i]);
+    figure(`web build: canvas draws on a still view (the room's first view, 5 s of real time, ${frames} frames run)`, draws, 'draws', '0 (nothing drawn without a change)', 0);
+    figure('web build: animation frames the page asks for on a still view (the room\'s first view, 5 s of real time)', asked, 'frames', 'at most 5', 5);
     await context.close();
+  }
+
+  // On a phone's network: the bytes before the first whole frame and the time to it.
+  const firstVisit = async (pageUrl, readyAt) => {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const requests = new Map();
+    cdp.on('Network.requestWillBeSent', (e) => requests.set(e.requestId, { start: e.wallTime * 1000, bytes: 0, done: false }));
+    cdp.on('Network.loadingFinished', (e) => Object.assign(requests.get(e.requestId) || {}, { bytes: e.encodedDataLength, done: true }));
+    cdp.on('Network.loadingFailed', (e) => Object.assign(requests.get(e.requestId) || {}, { done: true }));
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', PHONE_NETWORK);
+    await page.goto(pageUrl);
+    await page.waitForFunction(readyAt, null, { timeout: 30000 });
+    const [ready, origin] = await page.evaluate(readyAt).then(async (t) => [t, await page.evaluate(() => performance.timeOrigin)]);
+    const first = [...requests.values()].filter((r) => r.start < origin + ready);
+    for (let i = 0; i < 200 && !first.every((r) => r.done); ++i) await page.waitForTimeout(50);
+    await context.close();
+    return { ms: ready, bytes: first.reduce((a, r) => a + r.bytes, 0) };
+  };
+  const gameReady = () => (window.mothlight && window.mothlight.readyAt()) || 0;
+  const floorReady = () => window.floorReadyAt || 0;
+  let floor = null;
+  if (floorDir) {
+    const server = await startWebServer(floorDir);
+    try {
+      const runs = [];
+      for (let i = 0; i < 3; ++i) runs.push(await firstVisit(server.url, floorReady));
+      floor = { ms: median(runs.map((r) => r.ms)), bytes: median(runs.map((r) => r.bytes)), url: server.url };
+      floor.cpu = await stillCpu(browser, server.url, null, floorReady);
+    } finally {
+      await server.stop();
+    }
+  }
+  const beside = (what, f) => (floor ? `; the floor page: ${f(floor)}` : '; no floor page built');
+  for (const [lang, limit] of [['ja', 1000000], ['en', 600000]]) {
+    const runs = [];
+    for (let i = 0; i < 3; ++i)
+      runs.push(await firstVisit(`${web.url}?${new URLSearchParams({ lang, server: escape.url })}`, gameReady));
+    const bytes = median(runs.map((r) => r.bytes)), ms = median(runs.map((r) => r.ms));
+    figure(`web build: bytes on the wire before the first whole title frame, ${lang}, 9 Mbit/s 60 ms, 390x844 at 3x, median of 3${beside('bytes', (f) => `${f.bytes} B`)}`,
+      bytes, 'B', `within ${limit}`, limit);
+    figure(`web build: navigation to the first whole title frame, ${lang}, 9 Mbit/s 60 ms, median of 3${beside('ms', (f) => `${f.ms.toFixed(0)} ms`)}`,
+      ms.toFixed(0), 'ms', lang === 'ja' ? 'within 2000 ms' : 'reported', lang === 'ja' ? 2000 : undefined);
+  }
+  {
+    const url = `${web.url}?${new URLSearchParams({ lang: 'ja', ads: 'scripted', server: escape.url })}`;
+    const cpu = await stillCpu(browser, url, async (page) => {
+      const r = new Replayer({ page, url, escape, touch: true, realTime: true });
+      await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 1\nexpect scene main\nexpect view N\n', 'still.replay');
+    }, gameReady);
+    figure(`web build: CPU of all the browser's processes on a still room view, 10 s, 390x844 at 3x${beside('cpu', (f) => `${f.cpu.toFixed(2)} %`)}`,
+      cpu.toFixed(2), '% of a core', 'within 1.5 %', 1.5);
   }
 
   // The walkthrough: the desktop's headless replay and the same script inside the page.

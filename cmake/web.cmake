@@ -4,6 +4,17 @@
 set(MOTHLIGHT_WEB_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder the browser build is served from")
 set(MOTHLIGHT_FONT_DIR /usr/share/fonts/truetype/vlgothic CACHE PATH "Where fonts-vlgothic keeps its faces")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The font and compression tools need Debian's python3-fonttools and python3-brotli, which a
+# python3 of its own (pyenv, a venv) may not see.
+set(MOTHLIGHT_TOOL_PYTHON ${Python3_EXECUTABLE})
+foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+  execute_process(COMMAND ${candidate} -c "import fontTools, brotli" RESULT_VARIABLE missing
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(missing EQUAL 0)
+    set(MOTHLIGHT_TOOL_PYTHON ${candidate})
+    break()
+  endif()
+endforeach()
 # Without a build type emcc would compile unoptimised; `make web` chooses -O2 with assertions.
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "The browser build's optimisation" FORCE)
@@ -105,14 +116,33 @@ add_custom_command(OUTPUT ${MOTHLIGHT_GAME_FILES}
   WORKING_DIRECTORY $<TARGET_FILE_DIR:mothlight>
   VERBATIM)
 list(APPEND MOTHLIGHT_WEB_FILES ${MOTHLIGHT_GAME_FILES})
-foreach(name index.html page.js manifest.webmanifest icon.svg icon-192.png icon-512.png)
+# index.html and sw.js are written by the stamp below.
+foreach(name page.js manifest.webmanifest icon.svg icon-192.png icon-512.png)
   mothlight_web_file(${MOTHLIGHT_WEB_SRC}/${name} ${name})
 endforeach()
-foreach(font VL-Gothic-Regular.ttf VL-PGothic-Regular.ttf)
-  mothlight_web_file(${MOTHLIGHT_FONT_DIR}/${font} fonts/${font})
-endforeach()
+# Each face cut to the characters the game writes (the content's texts and the C++ sources'
+# strings), as WOFF2; it fails when a text has a character neither face holds.
+file(GLOB_RECURSE MOTHLIGHT_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/*.h)
+set(MOTHLIGHT_WEB_FONTS ${MOTHLIGHT_WEB_DIR}/fonts/VL-Gothic-Regular.woff2
+    ${MOTHLIGHT_WEB_DIR}/fonts/VL-PGothic-Regular.woff2)
+add_custom_command(OUTPUT ${MOTHLIGHT_WEB_FONTS}
+  COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py ${CMAKE_SOURCE_DIR}/content
+          ${CMAKE_SOURCE_DIR}/src ${MOTHLIGHT_FONT_DIR} ${MOTHLIGHT_WEB_DIR}/fonts
+  DEPENDS ${MOTHLIGHT_CONTENT_FILES} ${MOTHLIGHT_TEXT_SOURCES} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py
+  COMMENT "Cutting the faces to the characters the game writes"
+  VERBATIM)
+list(APPEND MOTHLIGHT_WEB_FILES ${MOTHLIGHT_WEB_FONTS})
 
 # The whole folder. Steps over the finished folder attach to this target as POST_BUILD
 # commands; they run after the game, the content and every file above are in place.
 add_custom_target(mothlight_web ALL DEPENDS ${MOTHLIGHT_WEB_FILES})
 add_dependencies(mothlight_web mothlight mothlight_web_content)
+# Once every file is in place: the page and the service worker stamped with the build's
+# version, then the compressed copies beside every compressible file (both tools rewrite only
+# what changed).
+add_custom_command(TARGET mothlight_web POST_BUILD
+  COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_stamp.py ${MOTHLIGHT_WEB_DIR}
+          ${MOTHLIGHT_WEB_SRC} ${CMAKE_SOURCE_DIR}/content
+  COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_compress.py ${MOTHLIGHT_WEB_DIR}
+  VERBATIM)

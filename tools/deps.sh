@@ -7,8 +7,10 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       fontconfig libfontconfig-dev fonts-vlgothic python3 clang clang-format libclang-rt-14-dev)
 if [ "${1:-}" = "--play" ]; then pkgs+=(xvfb); fi
-if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool emscripten chromium); fi
-if [ "${1:-}" = "--web" ]; then pkgs+=(emscripten); fi
+# The web build subsets the fonts (fonttools, with brotli for WOFF2) and compresses its files.
+web_pkgs=(emscripten python3-fonttools python3-brotli)
+if [ "${1:-}" = "--test" ]; then pkgs+=(xvfb xdotool chromium "${web_pkgs[@]}"); fi
+if [ "${1:-}" = "--web" ]; then pkgs+=("${web_pkgs[@]}"); fi
 # The browser tests' driver (tests/web, from its lock file; it uses the system's Chromium and
 # downloads no browser). The machine's own node serves when it has one.
 web_driver() {

@@ -12,4 +12,16 @@ if [ ! -f "$build_web/index.html" ]; then
     exit 1
 fi
 bash "$here/deps.sh" --test >/dev/null || exit 1
-BUILD_WEB="$build_web" node "$src/bench/web_figures.mjs" "$(cd "$build" && pwd)/mothlight"
+# The floor: a minimal emscripten page drawing one rectangle, served as the build is.
+floor="$build_web-floor"
+mkdir -p "$floor"
+python=python3
+/usr/bin/python3 -c 'import brotli' 2>/dev/null && python=/usr/bin/python3
+if NODE_PATH=/usr/share/nodejs emcc -O2 "$src/bench/web_floor/floor.c" -o "$floor/floor.js" &&
+    cp "$src/bench/web_floor/index.html" "$floor/" && "$python" "$here/web_compress.py" "$floor" >/dev/null; then
+    floor=$(cd "$floor" && pwd)
+else
+    echo "web_figures: the floor page could not be built; its figures are left out" >&2
+    floor=""
+fi
+BUILD_WEB="$build_web" node "$src/bench/web_figures.mjs" "$(cd "$build" && pwd)/mothlight" "$floor"

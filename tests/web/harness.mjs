@@ -39,7 +39,7 @@ export async function startProcess(cmd, args, pattern, { env, timeoutMs = 20000 
   return {
     match,
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return;
       child.stdin.end();
       child.kill('SIGTERM');
       await once(child, 'exit');
@@ -48,11 +48,12 @@ export async function startProcess(cmd, args, pattern, { env, timeoutMs = 20000 
   };
 }
 
-// The web build's own server (`make web-serve` runs the same), on a free port.
-export async function startWebServer() {
-  if (!fs.existsSync(path.join(BUILD_WEB, 'index.html')))
-    throw new Error(`${BUILD_WEB}/index.html is missing: run make web first`);
-  const server = await startProcess('python3', [process.env.WEB_SERVE || path.join(SRC, 'tools', 'web_serve.py'), BUILD_WEB],
+// The web build's own server (`make web-serve` runs the same), on a free port; `folder` is
+// another copy of the build to serve.
+export async function startWebServer(folder = BUILD_WEB) {
+  if (!fs.existsSync(path.join(folder, 'index.html')))
+    throw new Error(`${folder}/index.html is missing: run make web first`);
+  const server = await startProcess('python3', [process.env.WEB_SERVE || path.join(SRC, 'tools', 'web_serve.py'), folder],
     /(http:\/\/127\.0\.0\.1:\d+\/)/, { env: { WEB_PORT: '0' } });
   return { url: server.match[1], stop: server.stop };
 }

@@ -1,5 +1,6 @@
 #include "game/views/screen_fit.h"
 
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -72,9 +73,15 @@ void AspectCamera::Update() {
     if (eng::Camera* cam = _camera.get()) cam->ResetAspect();
 }
 
+// The camera's shape is worked out from the screen's size in floats: on most screens it comes
+// back a few units in the last place off the wanted one, which is the same shape.
+static bool SameAspect(float a, float b) {
+    return std::abs(a - b) <= 1e-5f * std::abs(b);
+}
+
 double AspectCamera::NextStepDue() const {
     eng::Camera* cam = _camera.get();
-    return !cam || cam->aspect() == aspectRate ? eng::kIdle : 0;
+    return !cam || SameAspect(cam->aspect(), aspectRate) ? eng::kIdle : 0;
 }
 
 void AspectCamera::CreateBackgroundCamera() {
@@ -105,7 +112,7 @@ void AspectCamera::UpdateScreenRate() {
 
 bool AspectCamera::IsChangeAspect() {
     eng::Camera* cam = _camera.get();
-    return !cam || cam->aspect() == aspectRate;
+    return !cam || SameAspect(cam->aspect(), aspectRate);
 }
 
 // --- CameraUtility -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/sprite.h"
@@ -46,6 +47,22 @@ TEST_F(StillScreens, ARoomViewAsksForNoFrames) {
     Boot("../../content", "main");
     ExpectStill("AspectCamera");
     EXPECT_FALSE(Views().empty());
+}
+
+// On a phone's screen the fitted camera's shape is a few float units off the wanted one: the
+// same shape, so the title and the room still ask for nothing.
+TEST_F(StillScreens, PhoneScreensAskForNoFramesEither) {
+    for (auto [w, h] : {std::pair{1170, 2532}, std::pair{1170, 2289}, std::pair{1080, 2340},
+                        std::pair{750, 1334}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        for (const char* scene : {"title", "main"}) {
+            Boot("../../content", scene);
+            S().platform().screenWidth = w;
+            S().platform().screenHeight = h;
+            S().Wait(1);
+            ExpectStill(scene == std::string("title") ? "GUITitle" : "AspectCamera");
+        }
+    }
 }
 
 // The countdown asks for a step only when the seconds it shows change, and shows them on time.

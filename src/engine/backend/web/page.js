@@ -18,6 +18,9 @@
  *                   (every picture of it loaded)
  *     frames()      frames run so far
  *     draws()       times the canvas was drawn to; a still view does not make it grow
+ *     framesAsked() animation frames the page asked the browser for (none while nothing is due)
+ *     readyAt()     when the first title frame was whole, in ms from the navigation's start
+ *     build         the build's version (index.html's stamp; sw.js keeps that build offline)
  *     call(name, text) -> text   the game's bridge (web::RegisterBridge in web_platform.h)
  *   Pointer input is ordinary DOM pointer events on the canvas (mouse, touch, pen), in CSS
  *   pixels of the page; one finger taps at a time. A cancelled pointer is let go without a tap. Escape and the browser's back button are the
@@ -34,9 +37,19 @@
   'use strict';
 
   var params = new URLSearchParams(window.location.search);
-  var browserLang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-  var lang = params.get('lang');
-  if (lang !== 'ja' && lang !== 'en') lang = /^ja\b/i.test(browserLang) ? 'ja' : 'en';
+  // index.html chose the language (and set the title) before anything was drawn.
+  var lang = document.documentElement.lang === 'ja' ? 'ja' : 'en';
+  var build = {};
+  try {
+    build = JSON.parse(document.getElementById('mothlight-build').textContent) || {};
+  } catch (e) {}
+  var version = build.version || '';
+  var names = build.names || {};
+  // Every file is asked for with the build's version, so the service worker answers this
+  // page from its own build and never from another one.
+  function versioned(path) {
+    return version ? path + '?v=' + version : path;
+  }
   var server = params.get('server') || '';
   if (server && !/^https?:\/\//i.test(server)) {
     console.error('mothlight: server= needs an http:// or https:// address; using the built-in one');
@@ -46,8 +59,6 @@
   var FONT_JA = '"VL Gothic", "VL PGothic", sans-serif';
   var FONT_LATIN = '"VL PGothic", "VL Gothic", sans-serif';
 
-  document.documentElement.lang = lang;
-  document.title = lang === 'ja' ? 'mothlight — 脱出ゲーム' : 'mothlight — a room escape';
 
   var canvas = document.getElementById('game');
   var ctx = canvas.getContext('2d', {alpha: false});
@@ -81,7 +92,7 @@
       if (e.wanted) wake();
       if (done) done();
     };
-    e.img.src = 'content/' + name.split('/').map(encodeURIComponent).join('/');
+    e.img.src = versioned('content/' + name.split('/').map(encodeURIComponent).join('/'));
     return e;
   }
 
@@ -222,7 +233,8 @@
         return;
       }
     }
-    if (audio.state === 'suspended') audio.resume();
+    // Resumed within the tap, as browsers allow; suspended again at once if nothing plays.
+    if (audio.state === 'suspended') audio.resume().then(settleAudio);
     voices.forEach(function (v, voice) {
       if (!v.starting && !v.stopped && v.loop) startVoice(voice, v);
     });
@@ -250,16 +262,32 @@
       var gain = audio.createGain();
       gain.gain.value = v.volume;
       s.connect(gain).connect(audio.destination);
-      s.onended = function () { if (voices.get(voice) === v) voices.delete(voice); };
+      s.onended = function () {
+        if (voices.get(voice) === v) voices.delete(voice);
+        --playing;
+        settleAudio();
+      };
       v.source = s;
       s.start();
+      ++playing;
+      settleAudio();
     }, function () {});
+  }
+
+  // The audio context runs only while a sound plays (and the page is seen): a silent page
+  // leaves the phone's audio hardware asleep.
+  var playing = 0;
+  function settleAudio() {
+    if (!audio) return;
+    var wanted = playing > 0 && document.visibilityState !== 'hidden';
+    if (wanted && audio.state === 'suspended') audio.resume();
+    else if (!wanted && audio.state === 'running') audio.suspend();
   }
 
   function clipBuffer(clip) {
     var p = buffers.get(clip);
     if (!p) {
-      p = fetch('content/' + clip.split('/').map(encodeURIComponent).join('/'))
+      p = fetch(versioned('content/' + clip.split('/').map(encodeURIComponent).join('/')))
         .then(function (r) {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
@@ -292,6 +320,8 @@
     Module._ml_fetch_done(id, status, data, n, width, height, err);
     if (data) Module._free(data);
     if (err) Module._free(err);
+    // The game takes the reply on its next frame.
+    wakeLoop();
   }
 
   async function readCapped(response, cap, controller) {
@@ -426,9 +456,11 @@
       images.delete(name);
     },
     text: function (text, px, box, align, cx, cy, angle, r, g, b, a) {
+      needFace(text);
       drawBlock(text, px, box, align, cx, cy, angle, rgba(r, g, b, Math.min(1, a)));
     },
     notice: function (text) {
+      needFace(text);
       var w = canvas.width, h = canvas.height;
       var px = Math.max(12, Math.floor(h / 40)), pad = Math.floor(px / 2);
       ctx.save();
@@ -479,6 +511,8 @@
   };
 
   // ---- the canvas's size ----
+  // The canvas is the safe area of the window (index.html); its backing store follows it in
+  // device pixels, told by a ResizeObserver rather than looked up every frame.
   function fitCanvas() {
     var dpr = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(canvas.clientWidth * dpr));
@@ -486,15 +520,19 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-            if (started) Module._ml_resize(w, h);
-      wantDraw = true;
+      if (started) Module._ml_resize(w, h);
+      // A new size clears the canvas: the frame is drawn again at once (not stepped).
+      wake(true);
     }
   }
 
   // ---- drawing and the loop ----
   // Settles the waiters once a frame is on the canvas whole (`r` is what the game drew: 0
-  // nothing new, 1 whole, 2 a picture of it still loading).
+  // nothing new, 1 whole, 2 a picture of it still loading; a frame drawn in a stand-in face
+  // until its own arrives is not whole either).
   function settle(r) {
+    if (r === 1 && faceMissing) r = 2;
+    faceMissing = false;
     if (r !== 2 && waiters.length) {
       var done = waiters;
       waiters = [];
@@ -514,7 +552,12 @@
   function wake(repaint) {
     wantDraw = true;
     if (repaint === true) repaintPending = true;
-    if (!started || !manual || wakePending) return;
+    if (!started || stopped) return;
+    if (!manual) {
+      wakeLoop();
+      return;
+    }
+    if (wakePending) return;
     wakePending = true;
     Promise.resolve().then(function () {
       wakePending = false;
@@ -538,26 +581,62 @@
   }
 
   // One frame of the game's frame driver: input in, the world stepped, and with `drawIt` the
-  // frame drawn when it changed (always, with `force`).
+  // frame drawn when it changed (always, with `force`). False when the game stopped.
   function frame(dt, drawIt, force) {
+    faceMissing = false;
     var r = Module._ml_frame(dt, drawIt ? 1 : 0, force ? 1 : 0);
     if (r === 1) quit();
     else if (r === 2) fail('the game stopped: a scene could not be loaded (see the console)');
     return r === 0;
   }
 
-  // The game runs a frame when its frame driver says the next one is due (0: at every display
-  // frame) or when input, a picture or a new size came; a still view costs nothing between.
-  // A long hold-up (a hidden tab) is not caught up on, but a wait the driver asked for is.
-  var MAX_STEP = 0.1, LONGEST_WAIT = 0.5;
-  var last = 0, due = 0;
+  // The real-time loop asks for an animation frame only while something can change the
+  // picture: otherwise it sleeps until the frame driver's next due time, or until input, a
+  // resize, a picture or a web reply arrives, or the page is seen again.
+  var MAX_STEP_S = 0.1;
+  var last = 0, lastDue = 0, rafId = 0, timer = 0, timerAt = 0;
+  var framesAsked = 0;  // animation frames asked for, for the tests of a still page
+
+  function askFrame() {
+    if (rafId) return;
+    ++framesAsked;
+    rafId = window.requestAnimationFrame(tick);
+  }
+
+  // The next frame `seconds` from now (at most 1/60: the next animation frame; Infinity: none
+  // until an event wakes the loop).
+  function scheduleIn(seconds) {
+    if (stopped || manual || !started) return;
+    if (!(seconds > 1 / 60)) {
+      if (timer) window.clearTimeout(timer);
+      timer = 0;
+      askFrame();
+      return;
+    }
+    if (rafId || !isFinite(seconds)) return;
+    var at = performance.now() + seconds * 1000;
+    if (timer && timerAt <= at) return;
+    if (timer) window.clearTimeout(timer);
+    timerAt = at;
+    // Woken a little early, so that the frame itself lands on the display's refresh.
+    timer = window.setTimeout(function () {
+      timer = 0;
+      askFrame();
+    }, Math.max(0, seconds * 1000 - 8));
+  }
+
+  function wakeLoop() {
+    scheduleIn(0);
+  }
+
   function tick(now) {
+    rafId = 0;
     if (stopped) return;
-    window.requestAnimationFrame(tick);
-    fitCanvas();
-    var woken = input.length || wantDraw || repaintPending;
-    if (last && !woken && now - last < due * 1000) return;
-    var dt = last ? Math.min(Math.max((now - last) / 1000, 0), Math.max(MAX_STEP, due)) : 1 / 60;
+    // After a sleep the game is stepped by the time slept, up to the wait the driver asked
+    // for, so that wait ends on time even when input came first; a long hold-up (a hidden
+    // tab) is not caught up on.
+    var cap = isFinite(lastDue) ? Math.max(MAX_STEP_S, lastDue + MAX_STEP_S) : MAX_STEP_S;
+    var dt = last ? Math.min(Math.max((now - last) / 1000, 0), cap) : 1 / 60;
     last = now;
     applyInput();
     var force = wantDraw || repaintPending;
@@ -565,7 +644,8 @@
     repaintPending = false;
     if (!frame(dt, true, force)) return;
     settle(Module._ml_drawn());
-    due = Math.min(Module._ml_next_due(), LONGEST_WAIT);
+    lastDue = Module._ml_next_due();
+    scheduleIn(lastDue);
   }
 
   function step(n) {
@@ -596,8 +676,13 @@
     if (started && !stopped) Module._ml_flush();
   }
 
+  function hideLoading() {
+    document.getElementById('loading').hidden = true;
+  }
+
   function fail(text) {
     stopped = true;
+    hideLoading();
     canvas.style.visibility = 'hidden';
     var p = document.getElementById('status');
     p.textContent = text;
@@ -605,16 +690,34 @@
     console.error('mothlight: ' + text);
   }
 
-  // The title screen's back key ends the game: it is saved, and the browser goes back past
-  // the game's page where it can; otherwise the page says the game has ended.
+  // The game's own closed screen, where there is no page to go back to: never a dead end,
+  // its button starts the game again.
+  function showClosed() {
+    var closed = document.getElementById('closed');
+    closed.querySelector('.name').textContent = names[lang] || document.title;
+    document.getElementById('closed-text').textContent =
+      lang === 'ja' ? 'ゲームを終了しました。' : 'The game has ended.';
+    var again = document.getElementById('closed-again');
+    again.textContent = lang === 'ja' ? 'もう一度あそぶ' : 'Play again';
+    again.onclick = function () { window.location.reload(); };
+    canvas.style.visibility = 'hidden';
+    closed.hidden = false;
+    again.focus();
+  }
+
+  // The title screen's back key ends the game: it is saved, and the browser goes back to the
+  // page before the game's where there is one; otherwise the closed screen shows.
   function quit() {
     flush();
     stopped = true;
-    if (window.history.length > 2) window.history.go(-2);
-    window.setTimeout(function () {
-      fail(lang === 'ja' ? 'ゲームを終了しました。このタブは閉じてかまいません。'
-                         : 'The game has ended. You can close this tab.');
-    }, 300);
+    if (history.state && history.state.previous) {
+      window.history.go(-2);
+      // Shown only if the page is still here (or comes back, as the browser's forward button
+      // brings it).
+      window.setTimeout(showClosed, 1000);
+    } else {
+      showClosed();
+    }
   }
 
   // ---- events ----
@@ -632,11 +735,13 @@
     try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
     var p = pixel(e);
     input.push({kind: 'down', at: true, x: p.x, y: p.y});
+    wakeLoop();
   });
   canvas.addEventListener('pointermove', function (e) {
     if (e.pointerId !== activePointer) return;
     var p = pixel(e);
     input.push({kind: 'move', at: true, x: p.x, y: p.y});
+    wakeLoop();
   });
   canvas.addEventListener('pointerup', function (e) {
     e.preventDefault();
@@ -644,11 +749,13 @@
     activePointer = null;
     var p = pixel(e);
     input.push({kind: 'up', at: true, x: p.x, y: p.y});
+    wakeLoop();
   });
   canvas.addEventListener('pointercancel', function (e) {
     if (e.pointerId !== activePointer) return;
     activePointer = null;
     input.push({kind: 'up', at: false});
+    wakeLoop();
   });
   ['touchstart', 'touchmove', 'touchend', 'dblclick', 'contextmenu', 'gesturestart'].forEach(
     function (type) {
@@ -658,55 +765,144 @@
     if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
       e.preventDefault();
       input.push({kind: 'back'});
+      wakeLoop();
     }
   });
-  // The back button: a guard entry is kept on top of the page's history, so going back
-  // reaches the game as its back key instead of leaving the page.
-  window.history.replaceState({mothlight: 'base'}, '');
-  window.history.pushState({mothlight: 'guard'}, '');
+  // The back button: a guard entry is kept on top of the page's two history entries, so going
+  // back reaches the game as its back key instead of leaving the page. Both entries remember
+  // whether a page came before the game's; a reload finds them as they were.
+  var here = window.history.state;
+  if (!here || !here.mothlight) {
+    var previous = window.history.length > 1;
+    window.history.replaceState({mothlight: 'base', previous: previous}, '');
+    window.history.pushState({mothlight: 'guard', previous: previous}, '');
+  } else if (here.mothlight === 'base') {
+    window.history.pushState({mothlight: 'guard', previous: here.previous}, '');
+  }
   window.addEventListener('popstate', function () {
     if (stopped) return;
     input.push({kind: 'back'});
-    window.history.pushState({mothlight: 'guard'}, '');
-  });
-  // A new size clears the canvas, so the frame is drawn again at once (not stepped).
-  window.addEventListener('resize', function () {
-    fitCanvas();
+    var base = window.history.state || {};
+    window.history.pushState({mothlight: 'guard', previous: !!base.previous}, '');
     wake();
+    wakeLoop();
   });
+  // A page the browser kept and brings back after the game ended shows the closed screen.
+  window.addEventListener('pageshow', function (e) {
+    if (e.persisted && stopped && !document.getElementById('status').textContent) showClosed();
+  });
+  if (window.ResizeObserver) {
+    new ResizeObserver(fitCanvas).observe(canvas);
+  } else {
+    window.addEventListener('resize', fitCanvas);
+  }
+  // A new screen density changes no CSS size: it is watched on its own.
+  (function watchDensity() {
+    if (!window.matchMedia) return;
+    var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var again = function () {
+      fitCanvas();
+      watchDensity();
+    };
+    if (q.addEventListener) q.addEventListener('change', again, {once: true});
+  })();
   document.addEventListener('visibilitychange', function () {
     var hidden = document.visibilityState === 'hidden';
     if (hidden) flush();
     // A hidden page is silent (the loop stops with requestAnimationFrame, the music would not).
-    if (audio) {
-      if (hidden) audio.suspend();
-      else audio.resume();
-    }
+    settleAudio();
+    if (!hidden) wakeLoop();
   });
   window.addEventListener('pagehide', flush);
 
-  // ---- start ----
-  // The faces the first frame needs are loaded before it: both for Japanese, only the Latin
-  // one for English, whose other face (4 MB) follows in the background and redraws the frame
-  // when it arrives.
-  function loadFace(family, file) {
-    return new FontFace(family, 'url(fonts/' + file + ')').load().then(
-      function (face) { document.fonts.add(face); },
-      function (e) { console.error('mothlight: the font ' + file + ' could not be loaded: ' + e); });
+  // ---- loading ----
+  // The loading screen's bar counts the bytes of what the first frame needs.
+  var sizes = build.sizes || {};
+  var FACES = {
+    latin: {family: 'VL PGothic', file: 'fonts/VL-PGothic-Regular.woff2'},
+    ja: {family: 'VL Gothic', file: 'fonts/VL-Gothic-Regular.woff2'},
+  };
+  var firstFiles = ['mothlight.wasm', 'mothlight.data', 'mothlight.js', FACES.latin.file];
+  if (lang === 'ja') firstFiles.push(FACES.ja.file);
+  var got = {};
+  var loadingFill = document.getElementById('loading-fill');
+  var loadingBox = document.getElementById('loading');
+  function fetched(file, bytes) {
+    if (!(file in sizes)) return;
+    got[file] = Math.min(sizes[file], bytes);
+    var have = 0, total = 0;
+    firstFiles.forEach(function (f) {
+      total += sizes[f] || 0;
+      have += got[f] || 0;
+    });
+    var share = total ? Math.round(100 * have / total) : 0;
+    loadingFill.style.width = share + '%';
+    loadingBox.setAttribute('aria-valuenow', String(share));
   }
-  var latinFace = loadFace('VL PGothic', 'VL-PGothic-Regular.ttf');
-  var fontLoaded = lang === 'ja' ? Promise.all([latinFace, loadFace('VL Gothic', 'VL-Gothic-Regular.ttf')])
-                                 : latinFace;
-  if (lang !== 'ja') {
-    ready.then(function () {
-      loadFace('VL Gothic', 'VL-Gothic-Regular.ttf').then(function () {
+
+  // The faces the first frame needs are loaded before it: both for Japanese, only the Latin
+  // one for English, whose Japanese face comes when a text needs it (its frame is drawn again
+  // then).
+  function loadFace(f) {
+    if (!f.loading) {
+      f.loading = new FontFace(f.family, 'url(' + versioned(f.file) + ')').load().then(
+        function (face) {
+          document.fonts.add(face);
+          f.ready = true;
+          fetched(f.file, sizes[f.file] || 0);
+        },
+        function (e) {
+          f.ready = true;  // texts stay in the stand-in face rather than wait for ever
+          console.error('mothlight: the font ' + f.file + ' could not be loaded: ' + e);
+        });
+    }
+    return f.loading;
+  }
+  var faceMissing = false;
+  function needFace(text) {
+    if (FACES.ja.ready || faceFor(text) !== FONT_JA) return;
+    faceMissing = true;
+    if (!FACES.ja.loading) {
+      loadFace(FACES.ja).then(function () {
         metricsCache.clear();
         wake(true);
       });
-    });
+    }
   }
+  var fontLoaded = lang === 'ja' ? Promise.all([loadFace(FACES.latin), loadFace(FACES.ja)])
+                                 : loadFace(FACES.latin);
   var runtimeReady;
   var runtime = new Promise(function (resolve) { runtimeReady = resolve; });
+
+  // The module is fetched at once, beside the faces and the script, and compiled while it
+  // downloads; its bytes move the bar.
+  var wasmResponse = window.fetch ? fetch(versioned('mothlight.wasm'), {credentials: 'same-origin'}) : null;
+  function counted(response, file) {
+    if (!response.body || !window.TransformStream) return response;
+    var n = 0;
+    var body = response.body.pipeThrough(new TransformStream({
+      transform: function (chunk, out) {
+        n += chunk.length;
+        fetched(file, n);
+        out.enqueue(chunk);
+      },
+    }));
+    return new Response(body, {headers: {'Content-Type': 'application/wasm'}});
+  }
+  function instantiateWasm(imports, receive) {
+    wasmResponse.then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      var r = counted(response, 'mothlight.wasm');
+      return WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(r, imports)
+        : r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (e) {
+      fail((lang === 'ja' ? 'ゲームを読み込めませんでした: ' : 'The game could not be loaded: ') + e);
+    });
+    return {};
+  }
 
   // ---- saves ----
   // The preference files live in IndexedDB, read whole into `files` before the game starts;
@@ -859,12 +1055,26 @@
     }
     started = true;
     waiters.push(function () {
+      // The canvas replaces the loading screen at the first whole title frame.
+      readyAt = performance.now();
+      hideLoading();
       resolveReady();
       preloadPictures();
+      keepOffline();
     });
     wantDraw = false;
     draw(true);
-    if (!manual) window.requestAnimationFrame(tick);
+    if (!manual) askFrame();
+  }
+  var readyAt = 0;
+
+  // After the first visit the build plays without a network (sw.js). The worker is asked for
+  // only once the title is up, so that it takes nothing from the first frame's bytes.
+  function keepOffline() {
+    if (!version || !navigator.serviceWorker || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('mothlight: the game will not be kept for playing offline: ' + e);
+    });
   }
 
   window.Module = {
@@ -877,7 +1087,17 @@
       else if (t.startsWith('[warning]')) console.warn(t);
       else console.log(t);
     },
-    onRuntimeInitialized: function () { runtimeReady(); },
+    locateFile: function (path, prefix) { return (prefix || '') + versioned(path); },
+    instantiateWasm: wasmResponse ? instantiateWasm : undefined,
+    // The data package's download, as the toolchain reports it.
+    setStatus: function (text) {
+      var m = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (m && +m[2] > 0) fetched('mothlight.data', (sizes['mothlight.data'] || 0) * Math.min(1, m[1] / m[2]));
+    },
+    onRuntimeInitialized: function () {
+      fetched('mothlight.data', sizes['mothlight.data'] || 0);
+      runtimeReady();
+    },
     onAbort: function (what) {
       fail((lang === 'ja' ? 'ゲームが止まりました: ' : 'The game stopped: ') + what);
     },
@@ -885,7 +1105,18 @@
   if (typeof WebAssembly !== 'object') {
     fail(lang === 'ja' ? 'このブラウザでは遊べません（WebAssembly がありません）。'
                        : 'This browser cannot run the game (it has no WebAssembly).');
+  } else {
+    var script = document.createElement('script');
+    script.src = versioned('mothlight.js');
+    script.async = true;
+    script.onload = function () { fetched('mothlight.js', sizes['mothlight.js'] || 0); };
+    script.onerror = function () {
+      fail(lang === 'ja' ? 'ゲームを読み込めませんでした（mothlight.js）。ネットワークを確かめて、読み込み直してください。'
+                         : 'mothlight.js could not be loaded. Check the network and reload the page.');
+    };
+    document.body.appendChild(script);
   }
+
   // One game per browser profile at a time, as one per data folder on the desktop: two tabs
   // would write over each other's saves. A second tab waits for the first to close, and says so.
   var soleTab = new Promise(function (resolve) {
@@ -918,6 +1149,11 @@
     step: step,
     frames: function () { return started ? Module._ml_frames() : 0; },
     draws: function () { return drawCount; },
+    // Animation frames the page asked for so far, and when its first title frame was whole
+    // (milliseconds from the navigation's start; 0 before).
+    framesAsked: function () { return framesAsked; },
+    readyAt: function () { return readyAt; },
+    build: version,
     // Resolves once every save so far is in the browser's storage for good (true), or one of
     // them failed (false).
     saved: waitSaved,
