@@ -122,8 +122,8 @@ BREAKS = [
      "constexpr int kMaxNesting = 128;", "constexpr int kMaxNesting = 1 << 30;",
      "BadContent.*"),
     # Promise 6: replies are capped.
-    ("a reply's text is capped", "src/engine/net/web_client.cpp",
-     "    if (t->body.size() + n > t->cap) {", "    if (false) {",
+    ("a reply's text is capped", "src/engine/backend/sdl/curl_transport.cpp",
+     "    if (job->body.size() + n > job->cap) {", "    if (false) {",
      "WebClientTest.*:Replies/HostileServerTest.*"),
     ("a picture reply is capped at 2 MiB", "src/engine/net/web_client.h",
      "kPictureCap = 2 * 1024 * 1024;", "kPictureCap = 1024 * 1024 * 1024;",
