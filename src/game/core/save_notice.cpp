@@ -10,6 +10,10 @@
 
 namespace game {
 
+bool SaveNotice::NoticeWanted(const eng::PrefStore& prefs) const {
+    return prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
+}
+
 void SaveNotice::Awake() {
     seenSaves_ = Settings::saveCount;
     if (auto* m = savedMark.get()) m->SetActive(false);
@@ -20,8 +24,7 @@ double SaveNotice::NextStepDue() const {
     const eng::PrefStore& prefs = world().prefs();
     double due = eng::kIdle;
     if (eng::GameObject* n = notice.get()) {
-        bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
-        if (n->activeSelf() != show) return 0;
+        if (n->activeSelf() != NoticeWanted(prefs)) return 0;
     }
     if (eng::GameObject* m = savedMark.get()) {
         if (Settings::saveCount != seenSaves_) return 0;
@@ -61,7 +64,7 @@ void SaveNotice::Update() {
     eng::GameObject* n = notice.get();
     if (!n) return;
     const eng::PrefStore& prefs = world().prefs();
-    bool show = prefs.SavingDisabled() || prefs.ConsecutiveFailures() >= failuresToShow;
+    bool show = NoticeWanted(prefs);
     if (n->activeSelf() == show) return;
     n->SetActive(show);
     if (show)

@@ -2,6 +2,10 @@
 
 #include "engine/scene/game_object.h"
 
+namespace eng {
+class PrefStore;
+}
+
 namespace game {
 
 // Shows `notice` (a small, non-blocking line) while the last `failuresToShow` saves to disk
@@ -23,6 +27,7 @@ class SaveNotice : public eng::Component {
     double NextStepDue() const override;
 
   private:
+    bool NoticeWanted(const eng::PrefStore& prefs) const;
     void UpdateSavedMark();
     uint64_t seenSaves_ = 0;
     // The generation on disk when the newest progress save was asked for; it is on disk once
