@@ -79,7 +79,7 @@ BREAKS = [
     ("the lock is not inherited (O_CLOEXEC)", "src/engine/prefs/folder_lock.cpp",
      "O_RDONLY | O_DIRECTORY | O_CLOEXEC", "O_RDONLY | O_DIRECTORY",
      "DataFolderLock.*:FolderLockEdges*"),
-    ("the lock is let go after the last save", "src/app/session.cpp",
+    ("the lock is let go after the last save", "src/app/host.cpp",
      "    prefs_.reset();\n    lock_.reset();", "    lock_.reset();\n    prefs_.reset();",
      "DataFolderLock.*:FolderLockEdges*"),
     # New in this round: restored copies, planted links, removed folders.
