@@ -177,8 +177,10 @@ TEST_P(HostileServerTest, EndingRunsOnWithoutARank) {
         EXPECT_TRUE(LogHas("get no. error."));
     }
     EXPECT_LE(ed->www->text().size(), eng::WebClient::kTextCap);
-    // The banner's and the rank's requests, each with at most three redirects.
-    EXPECT_LE(server_->Requests(), 8);
+    // The banner's and the rank's requests, each with at most three redirects; a transfer
+    // given up on its time-out is let go on the network's own thread, so the request it had
+    // on its way may still reach the server.
+    EXPECT_LE(server_->Requests(), 8 + 2);
     if (!kSanitized) {
         EXPECT_LT(growthMiB, 64) << "the reply is held in memory";
     }
