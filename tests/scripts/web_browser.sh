@@ -3,8 +3,8 @@
 # picture, the walkthrough by mouse, a phone by touch, the saved game across a closed tab,
 # the back key and button). `make test` builds build-web first.
 set -uo pipefail
-bin=${1:?usage: web_browser.sh MOTHLIGHT SOURCE_DIR}
-src=${2:?usage: web_browser.sh MOTHLIGHT SOURCE_DIR}
+bin=${1:?usage: web_browser.sh MOTHLIGHT SOURCE_DIR [TEST_FILE...]}
+src=${2:?usage: web_browser.sh MOTHLIGHT SOURCE_DIR [TEST_FILE...]}
 build_web=${BUILD_WEB:-$src/build-web}
 
 missing() {
@@ -23,5 +23,8 @@ command -v node >/dev/null 2>&1 || missing "node is not installed (bash tools/de
     missing "the browser driver is not installed (bash tools/deps.sh --test runs npm ci in tests/web)"
 
 cd "$src/tests/web" || exit 1
+# The test files to run follow the two arguments (web_phone.sh names its own).
+shift 2
+[ $# -gt 0 ] || set -- browser.test.mjs saves.test.mjs
 MOTHLIGHT="$bin" BUILD_WEB="$build_web" exec node --test --test-reporter=spec \
-    --test-concurrency=1 browser.test.mjs saves.test.mjs
+    --test-concurrency=1 "$@"
