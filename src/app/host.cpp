@@ -212,6 +212,40 @@ std::vector<std::string> Host::ActiveViews() const {
     return out;
 }
 
+std::string Host::OpenView(const std::string& name) {
+    const std::string scene = "scene " + world_->sceneName();
+    if (game::AllViews(*world_).empty()) return scene + " has no views";
+    if (game::ShowViews(*world_, {name}).empty()) return {};
+    std::string close;
+    for (const std::string& n : game::CloseViewNames(*world_, name))
+        close += (close.empty() ? "" : ", ") + n;
+    return "no view \"" + name + "\" in " + scene +
+           (close.empty() ? "; no view is named like it (mothlight map draws them all)"
+                          : "; close names: " + close);
+}
+
+std::string Host::Reload() {
+    const std::string scene = world_->sceneName();
+    const std::vector<std::string> shown = ActiveViews();
+    // Pictures and sounds go whether or not the scene loads: a picture may be fixed while the
+    // scene is not.
+    backend_.ForgetContent();
+    try {
+        world_->LoadSceneNow(scene);
+    } catch (const eng::SceneError& e) {
+        eng::LogError(std::string("Reload: the scene ") + scene +
+                      " does not load, so the running one stays: " + e.what());
+        return e.what();
+    }
+    if (!shown.empty())
+        for (const std::string& gone : game::ShowViews(*world_, shown))
+            eng::LogWarning("Reload: the scene " + scene + " has no view \"" + gone +
+                            "\" any more; it opens where it starts");
+    world_->MarkDirty();
+    eng::LogInfo("Reload: scene " + scene + " read again");
+    return {};
+}
+
 bool Host::Flush() {
     return prefs_->FlushNow();
 }
