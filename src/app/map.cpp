@@ -21,8 +21,9 @@ struct Wall {
 };
 constexpr Wall kWalls[] = {{"N", 0, -1}, {"E", 1, 0}, {"S", 0, 1}, {"W", -1, 0}};
 
-// Spacing of the boxes: along a line of close-ups, and from one line to the next going out.
-constexpr double kAcross = 175, kDown = 70;
+// Spacing of the boxes: side by side, one above the other, and from one column of close-ups
+// to the next going out sideways (room for the labels of the moves between them).
+constexpr double kAcross = 175, kDown = 70, kOut = 250;
 constexpr double kMargin = 40;
 // Lines of close-ups hold at most this many boxes before the next line starts.
 constexpr size_t kPerRow = 5, kPerColumn = 8;
@@ -59,6 +60,12 @@ std::pair<double, double> BoxEdge(double x, double y, double tx, double ty) {
     if (dy != 0) t = std::min(t, hh / std::abs(dy));
     return {x + dx * t, y + dy * t};
 }
+
+// A label's rectangle.
+struct Plate {
+    double x0, y0, x1, y1;
+    bool Overlaps(const Plate& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
 
 }  // namespace
 
@@ -135,7 +142,7 @@ MapLayout LayOutMap(const ViewGraph& g) {
         wall.y = w->dy * radius;
         bool rows = w->dx == 0;
         size_t cap = rows ? kPerRow : kPerColumn;
-        double step = rows ? kDown : kAcross, across = rows ? kAcross : kDown;
+        double step = rows ? kDown : kOut, across = rows ? kAcross : kDown;
         // The first line of close-ups clears the wall's box.
         double gap = step;
         int line = 0;
@@ -198,6 +205,7 @@ std::string DrawMapSvg(const ViewGraph& g, const MapLayout& layout,
       << "<circle cx=\"" << Num(layout.centreX) << "\" cy=\"" << Num(layout.centreY) << "\" r=\""
       << Num(layout.radius) << "\" fill=\"none\" stroke=\"#d8d2c0\" stroke-width=\"10\"/>\n";
     std::ostringstream labels;
+    std::vector<Plate> plates;
     for (const ViewEdge& e : g.edges) {
         auto from = layout.boxes.find(e.from), to = layout.boxes.find(e.to);
         if (from == layout.boxes.end() || to == layout.boxes.end()) continue;
@@ -212,9 +220,22 @@ std::string DrawMapSvg(const ViewGraph& g, const MapLayout& layout,
           << "\" y2=\"" << Num(by)
           << "\" stroke=\"#556\" stroke-width=\"1.2\" marker-end=\"url(#a)\" opacity=\"0.7\"/>\n";
         if (!e.label.empty()) {
-            // On a plate of the background, so a label stays legible over the lines it crosses.
-            double lx = (ax + bx) / 2 + nx * 2, ly = (ay + by) / 2 + ny * 2;
+            // Along the arrow where it covers no box and no other label, when there is such a
+            // place; on a plate of the background, so it stays legible over the lines it crosses.
             double half = static_cast<double>(e.label.size()) * 2.9 + 3;
+            double lx = 0, ly = 0;
+            for (double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.5}) {
+                lx = ax + (bx - ax) * t + nx * 2;
+                ly = ay + (by - ay) * t + ny * 2;
+                Plate p{lx - half, ly - 8, lx + half, ly + 4};
+                bool free = std::none_of(plates.begin(), plates.end(),
+                                         [&](const Plate& o) { return p.Overlaps(o); });
+                for (const auto& [name, b] : layout.boxes)
+                    if (p.Overlaps({b.x - bw / 2, b.y - bh / 2, b.x + bw / 2, b.y + bh / 2}))
+                        free = false;
+                if (free) break;
+            }
+            plates.push_back({lx - half, ly - 8, lx + half, ly + 4});
             labels << "<rect x=\"" << Num(lx - half) << "\" y=\"" << Num(ly - 8) << "\" width=\""
                    << Num(2 * half)
                    << "\" height=\"12\" rx=\"3\" fill=\"#fbfaf6\" stroke=\"none\" "
