@@ -1,6 +1,7 @@
 #include "app/host.h"
 
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -230,6 +231,15 @@ std::string Host::Reload() {
     // Pictures and sounds go whether or not the scene loads: a picture may be fixed while the
     // scene is not.
     backend_.ForgetContent();
+    // The outgoing scene saves as it closes (a panel keeps its dials) and the new one writes as
+    // it opens its views; all of that is taken back, so the save stays as the player left it.
+    struct Saved {
+        std::optional<int32_t> number;
+        std::optional<std::string> text;
+    };
+    std::map<std::string, Saved> before;
+    for (const std::string& key : prefs_->Keys())
+        before[key] = {prefs_->FindInt(key), prefs_->FindString(key)};
     try {
         world_->LoadSceneNow(scene);
     } catch (const eng::SceneError& e) {
@@ -241,6 +251,14 @@ std::string Host::Reload() {
         for (const std::string& gone : game::ShowViews(*world_, shown))
             eng::LogWarning("Reload: the scene " + scene + " has no view \"" + gone +
                             "\" any more; it opens where it starts");
+    for (const std::string& key : prefs_->Keys())
+        if (!before.count(key)) prefs_->Delete(key);
+    for (const auto& [key, value] : before) {
+        if (value.number && prefs_->FindInt(key) != value.number)
+            prefs_->SetInt(key, *value.number);
+        else if (value.text && prefs_->FindString(key) != value.text)
+            prefs_->SetString(key, *value.text);
+    }
     world_->MarkDirty();
     eng::LogInfo("Reload: scene " + scene + " read again");
     return {};

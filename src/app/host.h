@@ -108,7 +108,8 @@ class Host {
     std::string OpenView(const std::string& name);
     // Reads the running scene's file again and drops every picture and sound the backend
     // holds, so the next frame and the next play read their files afresh. The views shown and
-    // the progress in memory stay; nothing saved is written by it. Objects that survive scene
+    // the progress in memory stay, and the save is left as it was (what the scenes write while
+    // one closes and the other opens is taken back). Objects that survive scene
     // loads (the progress store among them) keep what they were made with. Empty on success;
     // otherwise the scene does not load, the running one stays as it is, and the reason is
     // logged and given.
