@@ -23,7 +23,7 @@ constexpr Wall kWalls[] = {{"N", 0, -1}, {"E", 1, 0}, {"S", 0, 1}, {"W", -1, 0}}
 
 // Spacing of the boxes: side by side, one above the other, and from one column of close-ups
 // to the next going out sideways (room for the labels of the moves between them).
-constexpr double kAcross = 175, kDown = 70, kOut = 250;
+constexpr double kAcross = 175, kDown = 80, kOut = 250;
 constexpr double kMargin = 40;
 // Lines of close-ups hold at most this many boxes before the next line starts.
 constexpr size_t kPerRow = 5, kPerColumn = 8;
@@ -224,7 +224,7 @@ std::string DrawMapSvg(const ViewGraph& g, const MapLayout& layout,
             // place; on a plate of the background, so it stays legible over the lines it crosses.
             double half = static_cast<double>(e.label.size()) * 2.9 + 3;
             double lx = 0, ly = 0;
-            for (double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.5}) {
+            for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.12, 0.88, 0.5}) {
                 lx = ax + (bx - ax) * t + nx * 2;
                 ly = ay + (by - ay) * t + ny * 2;
                 Plate p{lx - half, ly - 8, lx + half, ly + 4};
