@@ -94,8 +94,9 @@ MapLayout LayOutMap(const ViewGraph& g) {
         MapBox b{from.wall, from.depth + 1};
         boxes[v] = b;
         auto& byDepth = levels[b.wall];
-        if (byDepth.size() < static_cast<size_t>(b.depth)) byDepth.resize(b.depth);
-        byDepth[b.depth - 1].push_back(v);
+        const auto level = static_cast<size_t>(b.depth);
+        if (byDepth.size() < level) byDepth.resize(level);
+        byDepth[level - 1].push_back(v);
     };
     while (!todo.empty()) {
         std::string v = todo.front();
