@@ -51,6 +51,19 @@ class AdScreenControl : public Component {
     void OnTapRelease();
 };
 
+// Keeps the banner's words as wide as the strip its camera shows. The strip spans the whole
+// screen, so a wide window has room for them on one line.
+class BannerLabelFit : public Component {
+  public:
+    ObjRef camera;
+    float margin = 0.4f;
+    void Update() override;
+    // Idle while the words already fit the strip's width.
+    double NextStepDue() const override;
+    // The width the words may take now; 0 without the camera or the words.
+    float Wanted() const;
+};
+
 // The desktop provider: ads for the maker's other apps, drawn as scene objects of the running
 // world (so they show on every backend and headless). A banner in a strip of its own at the
 // bottom of the screen, a full-screen interstitial with a close button, and a rewarded
