@@ -955,7 +955,10 @@ def defused_lamps():
                    position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
     lamps["patch"] = {"LampOK": {"components": [
         {"type": "ShowItem", "spSet": f"{V('BombPanel')}/Panel/Lamps/LampOK/Opened",
-         "requirement": [{"key": "Bomb_isCleared", "v": 1}, {"key": "GoldenMoth_isFound", "v": 0}]}],
+         "requirement": [{"key": "Bomb_isCleared", "v": 1}, {"key": "GoldenMoth_isFound", "v": 0}]},
+        # and the countdown's warning, if it still shows, gives way to it
+        {"type": "ShowObject", "obj": f"{V('BombPanel')}/Says/Warning",
+         "preRequestment": [{"key": "Bomb_isCleared", "v": 0}]}],
         "children": [opened]}}
     return lamps
 
