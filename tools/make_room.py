@@ -777,7 +777,7 @@ def views_south():
                 "spSet": f"{V('CarOpen')}/Holder/Set"},
                # A tap that does not set the battery says what the holder wants.
                {"type": "SendOnTap", "target": f"{V('CarOpen')}/HolderSays/Toast",
-                "req": [{"key": "issBattery", "v": 0}], "func": "Play", "variable": "Say"}],
+                "req": [{"key": "issBattery", "v": 0}], "func": "Play", "text": "Say"}],
             "children": [{"name": "Set", "components": [sprite("props/battery_set.svg", 2.4, 1.4, 12)]}]},
            {"name": "HolderSays", "children": [toast("Toast", "A battery holder, empty. The car needs its battery put back.",
                                "空の電池ケースだ。\n車に電池を戻せば動きそう。",

@@ -98,10 +98,10 @@ void SendOnTap::OnTapRelease() {
     if (!clsRequirement::IsSatisfy(req)) return;
     if (func.empty())
         world().SendMessage(target.get(), "OnTapRelease");
-    else if (variable.empty())
+    else if (text.empty())
         world().SendMessage(target.get(), func);
     else
-        world().SendMessage(target.get(), func, variable);
+        world().SendMessage(target.get(), func, text);
 }
 
 void AnimationSub::PlaySound(int32_t idx) {
@@ -170,7 +170,7 @@ ENG_COMPONENT(SendOnTap) {
     t.Field("target", &SendOnTap::target)
         .Field("req", &SendOnTap::req)
         .Field("func", &SendOnTap::func)
-        .Field("variable", &SendOnTap::variable)
+        .Field("text", &SendOnTap::text)
         .Handler("OnTapRelease", &SendOnTap::OnTapRelease);
 }
 ENG_COMPONENT(AnimationSub) {

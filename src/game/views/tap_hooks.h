@@ -51,13 +51,13 @@ class TapHandlerGUI : public TapHandlerBase {
 };
 
 // Hands a tap release on to `target` while `req` holds: as "OnTapRelease", or as the message
-// `func` (with the text `variable` when one is given).
+// `func` (with `text` when one is given).
 class SendOnTap : public eng::Component {
   public:
     eng::ObjRef target;
     std::vector<clsRequirement> req;
     std::string func;
-    std::string variable;
+    std::string text;
     void OnTapRelease();
 };
 
