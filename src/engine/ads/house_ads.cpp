@@ -18,6 +18,10 @@ void AdScreenControl::Update() {
     if (onFrame) onFrame(world().DeltaTime());
 }
 
+double AdScreenControl::NextStepDue() const {
+    return onFrame ? 0 : kIdle;
+}
+
 void AdScreenControl::OnTapRelease() {
     if (onTap) onTap();
 }

@@ -48,6 +48,8 @@ class AdScreenControl : public Component {
     std::function<void()> onTap;
     std::function<void(double)> onFrame;
     void Update() override;
+    // Steps only for a screen with a clock (the video's countdown); a banner waits for taps.
+    double NextStepDue() const override;
     void OnTapRelease();
 };
 
