@@ -18,7 +18,6 @@ class PressMarks : public eng::Component {
 
     void OnEnable() override;
     void ButtonPress(int32_t no);
-    int32_t Lit() const { return lit_; }
 
   private:
     void Show();
