@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     AddCommon(*rep, replay.game);
     rep->add_option("--resume", resume, "Internal: where a restarted replay goes on");
     rep->add_option("--resume-scene", resumeScene, "Internal: the scene a restarted replay boots");
+    rep->add_option("--resume-checks", replay.resumeChecks,
+                    "Internal: the checks a restarted replay has passed so far");
     rep->add_option("scripts", replay.scripts, "Replay scripts")->required();
     rep->footer(app::ReplayCommandHelp());
 

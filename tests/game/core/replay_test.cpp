@@ -77,6 +77,18 @@ TEST(Replay, BadNumbersAreScriptErrors) {
         << out;
 }
 
+// The summary after a restart counts the checks before it as well as those after.
+TEST(Replay, TheSummaryAfterARestartCountsEveryCheckOfTheScript) {
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("core",
+                                         "start main\nexpect view N\nexpect view N\nrestart\n"
+                                         "start main\nexpect view N\n",
+                                         out),
+              0)
+        << out;
+    EXPECT_NE(out.find("replay: 3 checks passed"), std::string::npos) << out;
+}
+
 // A tap is a click at a point of the screen through the window's picking: it reaches what is
 // seen on top there, and a covered or unseen object fails with what would get the click.
 TEST(Replay, TapsAreClicksThatReachWhatIsSeenOnTop) {
