@@ -163,7 +163,7 @@ TEST(Replay, ABrokenSceneWritesNothing) {
                                     " --data-dir " + data.string() + " " + script.string(),
                                 out);
     EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("scenes/main.json: /objects/0/name"), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes/main.json:1: /[0]: name"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(content);
     std::filesystem::remove_all(data);
