@@ -1,5 +1,7 @@
 #include "app/lint.h"
 
+#include "app/view_graph.h"
+
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -27,7 +29,7 @@ std::vector<LintCheck>& Checks() {
     return checks;
 }
 
-constexpr const char* kAnywhere = "(anywhere)";
+constexpr const char* kAnywhere = kAnywhereView;
 
 const char* kCodeSounds[] = {"Button", "Get",   "ItemSelect", "Arrow",  "KeyOpen",
                              "Fall",   "Slash", "Screw",      "Switch", "Weeen",
@@ -63,12 +65,19 @@ std::unique_ptr<Built> Build(const std::filesystem::path& contentDir, const std:
     b->world = std::make_unique<eng::World>(s);
     b->scene.name = name;
     b->scene.contentDir = contentDir;
+    b->scene.file = "scenes/" + name + ".json";
     b->world->referenceObserver = [sc = &b->scene](const eng::LoadContext::Reference& r) {
         sc->references.push_back(r);
     };
-    b->scene.roots = b->world->Instantiate(contentDir / "scenes" / (name + ".json"), true);
-    b->json = eng::ReadContentJson(contentDir / "scenes" / (name + ".json"),
-                                   "scenes/" + name + ".json", eng::FileCaps::kScene);
+    b->world->objectObserver = [sc = &b->scene](eng::GameObject& o, const std::string& at) {
+        sc->pointers[&o] = at;
+    };
+    const std::filesystem::path file = contentDir / "scenes" / (name + ".json");
+    b->scene.roots = b->world->Instantiate(file, true);
+    std::string error;
+    if (!eng::ReadFileCapped(file, eng::FileCaps::kScene, b->scene.text, error))
+        throw eng::SceneError(b->scene.file + ": " + error);
+    b->json = eng::ParseContentJson(b->scene.text, b->scene.file);
     return b;
 }
 
@@ -113,18 +122,19 @@ void CollectRequirementKeys(const eng::Json& j, std::vector<std::string>& keys) 
 void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& report) {
     const LintScene& sc = b.scene;
     // View names are the identity of views: unique across every group.
-    std::map<std::string, int> views;
+    std::map<std::string, std::vector<eng::GameObject*>> views;
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
             if (!game::IsViewManager(o)) return;
             for (auto& g : o.children())
                 for (auto& v : g->children())
-                    ++views[v->name()];
+                    views[v->name()].push_back(v.get());
         });
-    for (auto& [v, n] : views)
-        if (n > 1)
-            report.Problem(sc.name,
-                           "view name \"" + v + "\" is used " + std::to_string(n) + " times");
+    for (auto& [v, objects] : views)
+        for (size_t i = 1; i < objects.size(); ++i)
+            report.Problem(
+                sc, *objects[i],
+                "view name \"" + v + "\" is used " + std::to_string(objects.size()) + " times");
     if (!views.empty() && !views.count("N"))
         report.Problem(sc.name, "the room has no view \"N\" for a new game");
     // Entering the room activates every view active in the file before the view manager
@@ -135,10 +145,11 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
             for (auto& g : o.children())
                 for (auto& v : g->children())
                     if (v->activeSelf() && v->name() != "N")
-                        report.Problem(sc.name, "view \"" + v->name() +
-                                                    "\" is active in the file: only the start "
-                                                    "view \"N\" may be; entering the room "
-                                                    "would activate it");
+                        report.Problem(sc, *v,
+                                       "view \"" + v->name() +
+                                           "\" is active in the file: only the start "
+                                           "view \"N\" may be; entering the room "
+                                           "would activate it");
         });
 
     // Sound names the code plays must exist under the sound object.
@@ -150,7 +161,7 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
             for (auto& n : need) {
                 auto* child = o.FindChild(n);
                 if (!child || !child->GetComponent<eng::AudioSource>())
-                    report.Problem(sc.name, "the sound object has no sound \"" + n + "\"");
+                    report.Problem(sc, o, "the sound object has no sound \"" + n + "\"");
             }
         });
 
@@ -200,6 +211,14 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
 }
 
 }  // namespace
+
+std::string LintScene::Where(const eng::GameObject& o) const {
+    auto it = pointers.find(&o);
+    std::string line = it == pointers.end()
+                           ? std::string()
+                           : ":" + std::to_string(eng::LineOfPointer(text, it->second));
+    return file + line + ": " + o.Path();
+}
 
 void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
     fn(o);
@@ -252,6 +271,7 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
     }
     const game::ProgressMap catalogue = game::Settings::Catalogue(extension);
     for (auto& b : built) {
+        b->scene.catalogue = &catalogue;
         CoreChecks(*b, catalogue, report);
         for (auto& c : Checks())
             c(b->scene, report);
@@ -319,43 +339,12 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
         return 2;
     }
     ViewGraph g = BuildViewGraph(b->scene);
-    // Reachability both ways from the start view.
-    std::map<std::string, std::vector<std::string>> out, in;
-    for (auto& e : g.edges) {
-        out[e.from].push_back(e.to);
-        in[e.to].push_back(e.from);
-    }
-    auto reach = [&](std::map<std::string, std::vector<std::string>>& adj) {
-        std::set<std::string> seen{"N", kAnywhere};
-        std::vector<std::string> todo{"N", kAnywhere};
-        while (!todo.empty()) {
-            std::string v = todo.back();
-            todo.pop_back();
-            for (auto& n : adj[v])
-                if (seen.insert(n).second) todo.push_back(n);
-        }
-        return seen;
-    };
-    auto fromN = reach(out), toN = reach(in);
+    const ViewReach reach = ReachViews(b->scene, g);
+    const auto &fromN = reach.fromStart, &toN = reach.toStart, &endingViews = reach.ending;
     int problems = 0;
-    std::set<std::string> endingViews;
-    for (auto* r : b->scene.roots)
-        Walk(*r, [&](eng::GameObject& o) {
-            if (!game::IsViewManager(o)) return;
-            if (auto* ed = o.FindChild("ed"))
-                for (auto& v : ed->children())
-                    endingViews.insert(v->name());
-        });
-    for (auto& v : g.views) {
-        if (endingViews.count(v)) continue;
-        if (!fromN.count(v)) {
-            std::cout << "map: view " << v << " cannot be reached from N\n";
-            ++problems;
-        }
-        if (!toN.count(v)) {
-            std::cout << "map: view " << v << " has no way back to N\n";
-            ++problems;
-        }
+    for (auto& [v, what] : reach.problems) {
+        std::cout << "map: view " << v << " " << what << "\n";
+        ++problems;
     }
     // Boxes on a grid, arrows between box centres.
     const int cols = 6, bw = 170, bh = 48, gx = 250, gy = 130;
