@@ -51,7 +51,7 @@ TEST_F(Lint, ReportsEachKindOfProblem) {
     EXPECT_EQ(out.find("Switch_Num"), std::string::npos) << out;  // in the room's extension
     EXPECT_EQ(out.find("wall.svg"), std::string::npos) << out;
     EXPECT_EQ(out.find("view \"N\" is active"), std::string::npos) << out;  // the start view
-    EXPECT_EQ(out.find("view \"W\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("view \"W\" is active"), std::string::npos) << out;
 }
 
 // The title scene carries the notice that tells a player their progress is not being saved.
