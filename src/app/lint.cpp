@@ -104,19 +104,48 @@ void CollectTemplates(const std::filesystem::path& contentDir, const eng::Json& 
             CollectTemplates(contentDir, e, seen, strings);
 }
 
-void CollectRequirementKeys(const eng::Json& j, std::vector<std::string>& keys) {
+// Each key with the JSON pointer of the list or field that names it.
+void CollectRequirementKeys(const eng::Json& j, const std::string& at,
+                            std::vector<std::pair<std::string, std::string>>& keys) {
     if (j.is_object()) {
         if (j.size() == 2 && j.contains("key") && j.contains("v") && j["key"].is_string())
-            keys.push_back(j["key"].get<std::string>());
+            keys.emplace_back(j["key"].get<std::string>(), at);
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "variable" && it->is_string() && !it->get<std::string>().empty())
-                keys.push_back(it->get<std::string>());
-            CollectRequirementKeys(*it, keys);
+                keys.emplace_back(it->get<std::string>(), at + "/" + it.key());
+            CollectRequirementKeys(*it, at + "/" + it.key(), keys);
         }
     } else if (j.is_array()) {
-        for (auto& e : j)
-            CollectRequirementKeys(e, keys);
+        for (size_t i = 0; i < j.size(); ++i)
+            CollectRequirementKeys(j[i], at + "/" + std::to_string(i), keys);
     }
+}
+
+// The object a pointer of the scene's own text lies in, by the names of the entries on the way.
+std::string EntryPath(const eng::Json& doc, const std::string& pointer) {
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= pointer.size();) {
+        size_t end = pointer.find('/', at);
+        if (end == std::string::npos) end = pointer.size();
+        parts.push_back(pointer.substr(at, end - at));
+        at = end + 1;
+    }
+    const eng::Json* cur = &doc;
+    std::string path;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const std::string& list = parts[i];
+        if ((list != "objects" && list != "children") || !cur->is_object() ||
+            !cur->contains(list) || !(*cur)[list].is_array())
+            break;
+        const eng::Json& items = (*cur)[list];
+        size_t index = std::strtoul(parts[i + 1].c_str(), nullptr, 10);
+        if (index >= items.size()) break;
+        cur = &items[index];
+        path += "/" + (cur->is_object() && cur->contains("name") && (*cur)["name"].is_string()
+                           ? (*cur)["name"].get<std::string>()
+                           : "[" + parts[i + 1] + "]");
+    }
+    return path.empty() ? "/" : path;
 }
 
 void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& report) {
@@ -201,13 +230,14 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
 
     // Progress keys named by requirement lists and movers exist in the catalogue, or are the
     // one the game keeps in memory only.
-    std::vector<std::string> keys;
-    CollectRequirementKeys(b.json, keys);
+    std::vector<std::pair<std::string, std::string>> keys;
+    CollectRequirementKeys(b.json, "", keys);
     std::set<std::string> bad;
-    for (auto& k : keys)
-        if (!catalogue.count(k) && k != game::Settings::kMemoryOnlyKey) bad.insert(k);
-    for (auto& k : bad)
-        report.Problem(sc.name, "progress key \"" + k + "\" is not in the catalogue");
+    for (auto& [k, at] : keys)
+        if (!catalogue.count(k) && k != game::Settings::kMemoryOnlyKey && bad.insert(k).second)
+            report.problems.push_back(
+                sc.file + ":" + std::to_string(eng::LineOfPointer(sc.text, at)) + ": " +
+                EntryPath(b.json, at) + ": progress key \"" + k + "\" is not in the catalogue");
 }
 
 }  // namespace
