@@ -195,19 +195,21 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
         });
 
     // Every asset file named anywhere exists.
-    std::vector<std::string> strings, files;
+    std::vector<std::string> strings;
+    std::vector<std::pair<std::string, eng::GameObject*>> files;
     CollectStrings(b.json, strings);
     std::set<std::string> seenTemplates;
     CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
     // The files that pictures, sounds and clips name, whatever their names look like.
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) files.push_back(sr->sprite);
-            if (auto* im = o.GetComponent<eng::Image>()) files.push_back(im->sprite);
-            if (auto* au = o.GetComponent<eng::AudioSource>()) files.push_back(au->clip);
+            if (auto* sr = o.GetComponent<eng::SpriteRenderer>())
+                files.emplace_back(sr->sprite, &o);
+            if (auto* im = o.GetComponent<eng::Image>()) files.emplace_back(im->sprite, &o);
+            if (auto* au = o.GetComponent<eng::AudioSource>()) files.emplace_back(au->clip, &o);
             if (auto* an = o.GetComponent<eng::Animator>())
                 for (auto& st : an->states)
-                    files.push_back(st.clip);
+                    files.emplace_back(st.clip, &o);
         });
     std::set<std::string> missing, outside;
     auto check = [&](const std::string& s) {
@@ -216,11 +218,18 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
         else if (!std::filesystem::is_regular_file(sc.contentDir / s))
             missing.insert(s);
     };
-    for (auto& f : files)
-        if (!f.empty()) check(f);
+    // A file a component names is reported on its object, once.
+    std::set<std::string> named;
+    for (auto& [f, o] : files) {
+        if (f.empty() || !named.insert(f).second) continue;
+        if (std::string problem = eng::ContentNameProblem(f); !problem.empty())
+            report.Problem(sc, *o, "asset file: " + problem);
+        else if (!std::filesystem::is_regular_file(sc.contentDir / f))
+            report.Problem(sc, *o, "missing asset file " + f);
+    }
     for (auto& s : strings) {
         // A template's "$param" and "${param}" values are checked where they are filled in.
-        if (!IsAssetPath(s) || s.find('$') != std::string::npos) continue;
+        if (!IsAssetPath(s) || s.find('$') != std::string::npos || named.count(s)) continue;
         check(s);
     }
     for (auto& o : outside)

@@ -21,6 +21,7 @@
 #include "game/panels/input_panel_image.h"
 #include "game/panels/input_panel_item.h"
 #include "game/panels/panel.h"
+#include "game/panels/panel_buttons.h"
 #include "game/views/frame_manager.h"
 #include "game/views/tap_hooks.h"
 #include "game/views/view_list.h"
@@ -234,6 +235,12 @@ void CheckPictures(const LintScene& sc, eng::GameObject& o, std::set<std::string
     };
     if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) check(sr->sprite);
     if (auto* im = o.GetComponent<eng::Image>()) check(im->sprite);
+    for (auto* dial : o.GetComponents<game::PictureDial>())
+        for (auto& sprite : dial->sprites)
+            check(sprite);
+    for (auto* looks : o.GetComponents<game::ButtonSprites>())
+        for (auto& sprite : looks->sprites)
+            check(sprite);
 }
 
 const bool registered = RegisterLintCheck([](const LintScene& sc, LintReport& report) {
