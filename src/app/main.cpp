@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
 
     std::filesystem::path lintContent;
     std::vector<std::string> lintScenes;
-    auto* lint =
-        cli.add_subcommand("lint", "Check the content: references, keys, sounds, views, assets");
+    auto* lint = cli.add_subcommand("lint",
+                                    "Check the content: references, progress keys, messages, "
+                                    "sounds, views, redirects, pictures, assets");
     lint->add_option("--content", lintContent, "Folder of scenes, art and sounds");
     lint->add_option("scenes", lintScenes, "Scenes to check (default: title main ed)");
 
