@@ -187,6 +187,21 @@ void eng::FieldCodec<game::Color32>::Read(game::Color32& out, const Json& j, Loa
     out = {v[0], v[1], v[2], v[3]};
 }
 
+eng::Json eng::FieldCodec<game::Color32>::Write(const game::Color32& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
+
+std::string eng::FieldCodec<game::Color32>::Name() {
+    return "colour `[r, g, b]` or `[r, g, b, a]` of 0 to 255, or `\"#rrggbb\"`";
+}
+
+eng::Json eng::FieldCodec<game::Color32>::Schema() {
+    Json channel = {{"type", "integer"}, {"minimum", 0}, {"maximum", 255}};
+    return {{"anyOf",
+             {FieldCodec<Color>::Schema()["anyOf"][0],
+              {{"type", "array"}, {"items", channel}, {"minItems", 3}, {"maxItems", 4}}}}};
+}
+
 using game::AspectCamera;
 using game::CameraScript;
 using game::CameraUtility;
