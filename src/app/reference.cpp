@@ -46,10 +46,23 @@ std::string Code(const std::string& text) {
 }
 
 std::string Anchor(const std::string& name) {
+    return eng::AnchorOf(name);
+}
+
+// Markdown's links as their text, for the schema's descriptions that editors show plain.
+std::string Plain(const std::string& md) {
     std::string out;
-    for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < md.size(); ++i) {
+        if (md[i] == '[') continue;
+        if (md[i] == ']' && i + 1 < md.size() && md[i + 1] == '(') {
+            size_t end = md.find(')', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += md[i];
+    }
     return out;
 }
 
@@ -316,7 +329,7 @@ struct SchemaWriter {
                 std::string doc = f.doc;
                 if (f.typeName)
                     doc += (doc.empty() ? "" : " ") + std::string("(") + f.typeName() + ")";
-                p["description"] = doc;
+                p["description"] = Plain(doc);
                 p["default"] = defaults[f.name];
                 props[f.name] = p;
             }

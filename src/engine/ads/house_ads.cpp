@@ -355,5 +355,8 @@ void HouseAds::LoadRewarded(const std::string&, const AdRequest&, RewardedLoaded
 using eng::AdScreenControl;
 
 ENG_COMPONENT(AdScreenControl) {
+    t.Doc(
+        "Runs a house ad screen: its taps and its clock. The house ad provider adds it to the "
+        "objects it builds.");
     t.Handler("OnTapRelease", &AdScreenControl::OnTapRelease);
 }

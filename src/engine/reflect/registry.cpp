@@ -1,5 +1,6 @@
 #include "engine/reflect/registry.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -127,6 +128,14 @@ std::vector<const TypeInfo*> Registry::Types() {
 std::string ComponentName(std::type_index type) {
     const TypeInfo* t = Registry::Get().Find(type);
     return t ? t->name : "component";
+}
+
+std::string AnchorOf(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 std::vector<RecordDoc>& RecordDocs() {

@@ -119,6 +119,7 @@ struct TypeInfo {
     std::string name;
     std::string doc;   // what the component does, for the reference
     std::string keys;  // the progress keys it reads or writes, as text; empty when none
+    std::string file;  // the source file of its registration
     std::type_index type = typeid(void);
     std::type_index base = typeid(void);
     std::function<std::shared_ptr<Component>()> make;
@@ -146,7 +147,7 @@ class Registry {
     static Registry& Get();
 
     template <class T>
-    static bool Add(const char* name, void (*reflect)(TypeBuilder<T>&));
+    static bool Add(const char* name, void (*reflect)(TypeBuilder<T>&), const char* file = "");
 
     const TypeInfo* Find(std::string_view name);
     const TypeInfo* Find(std::type_index type);
@@ -212,7 +213,9 @@ struct RecordInfo {
     };
     static inline std::vector<Field> fields;
     static inline std::vector<FieldDoc> docs;
-    static inline std::string name;
+    // Plain pointers and empty lists are set before any registration runs; a std::string
+    // here could be initialised after the registration that named it.
+    static inline const char* name = "";
     static inline bool registered = false;
 };
 
@@ -347,11 +350,12 @@ class TypeBuilder {
 };
 
 template <class T>
-bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&), const char* file) {
     static_assert(std::is_base_of_v<Component, T>);
     Registry& r = Get();
     r.pending_.push_back(
-        {name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
+        {name, std::type_index(typeid(T)), [reflect, file](TypeInfo& info) {
+             info.file = file;
              info.make = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
              // &T::Update names Component's own unless T or a base between
              // overrides it.
@@ -372,6 +376,10 @@ T& GameObject::AddComponent() {
 // --- codecs -------------------------------------------------------------------------------
 
 std::string JsonKind(const Json& j);
+// The registered name of a component type, or "component" when it has none.
+std::string ComponentName(std::type_index type);
+// The Markdown anchor of a heading that is the name.
+std::string AnchorOf(const std::string& name);
 // A float as the shortest decimal that reads back as the same float.
 Json FloatJson(float v);
 
@@ -476,13 +484,11 @@ struct EnumNames<Axis> {
     static inline std::vector<std::string> names{"x", "y", "z"};
 };
 
-// The registered name of a component type, or "component" when it has none.
-std::string ComponentName(std::type_index type);
-
 template <class T>
 struct FieldCodec<CompRef<T>> {
     static std::string Name() {
-        return "path of an object with a " + ComponentName(std::type_index(typeid(T)));
+        std::string name = ComponentName(std::type_index(typeid(T)));
+        return "object path (its [`" + name + "`](#" + AnchorOf(name) + "))";
     }
     static Json Schema() { return FieldCodec<ObjRef>::Schema(); }
     static Json Write(const CompRef<T>&) { return nullptr; }
@@ -583,7 +589,10 @@ struct FieldCodec<std::vector<V>> {
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<R>>> {
-    static std::string Name() { return "record `" + RecordInfo<R>::name + "`"; }
+    static std::string Name() {
+        std::string name = RecordInfo<R>::name;
+        return "record [`" + name + "`](#" + AnchorOf(name) + ")";
+    }
     static Json Schema() {
         Json props = Json::object();
         for (auto& d : RecordInfo<R>::docs) {
@@ -628,10 +637,10 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<
 
 // Registers a component type with its field and handler table, written right after the macro:
 //   ENG_COMPONENT(FrameMover) { t.Field("nextFrame", &FrameMover::nextFrame); }
-#define ENG_COMPONENT(T)                                         \
-    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t); \
-    [[maybe_unused]] static const bool ENG_CAT(registered_, T) = \
-        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T));      \
+#define ENG_COMPONENT(T)                                              \
+    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t);      \
+    [[maybe_unused]] static const bool ENG_CAT(registered_, T) =      \
+        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T), __FILE__); \
     static void ENG_CAT(Reflect_, T)([[maybe_unused]] ::eng::TypeBuilder<T> & t)
 
 #define ENG_RECORD(R)                                                    \

@@ -227,6 +227,9 @@ void AdManager::ClearAction() {
 using game::AdManager;
 
 ENG_COMPONENT(AdManager) {
+    t.Doc(
+        "The advertising object of the whole run, on the title scene's \"AdManager\": the bottom "
+        "banner, an interstitial and a rewarded video, shown on request.");
     t.Handler("ShowInterstitial", &AdManager::ShowInterstitial)
         .Handler("ShowBannerAd", &AdManager::ShowBannerAd)
         .Handler("HideBannerAd", &AdManager::HideBannerAd);

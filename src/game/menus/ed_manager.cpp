@@ -154,11 +154,15 @@ void edManager::OnBackToTitleClick() {
 using game::edManager;
 
 ENG_COMPONENT(edManager) {
-    t.Field("guiEd", &edManager::guiEd)
-        .Field("guiWhite", &edManager::guiWhite)
-        .Field("txtNo", &edManager::txtNo)
-        .Field("txtStats", &edManager::txtStats)
-        .Field("nowloading", &edManager::nowloading)
+    t.Doc(
+        "The ending: a white cover while the escape rank is asked of the maker's server, then the "
+        "controls with the rank line, sharing and the way back to the title.");
+    t.Field("guiEd", &edManager::guiEd, "the ending's controls")
+        .Field("guiWhite", &edManager::guiWhite, "the white cover")
+        .Field("txtNo", &edManager::txtNo, "the text of the rank line")
+        .Field("txtStats", &edManager::txtStats,
+               "the line of the time taken and hints used (optional)")
+        .Field("nowloading", &edManager::nowloading, "the loading cover")
         .Handler("ShowGUI", &edManager::ShowGUI)
         .Handler("OnMoreAppClick", &edManager::OnMoreAppClick)
         .Handler("OnReviewClick", &edManager::OnReviewClick)

@@ -133,47 +133,65 @@ struct eng::EnumNames<eTapKind> {
 namespace {
 template <class T>
 void TapFields(eng::TypeBuilder<T>& t) {
-    t.Field("isPressed", &T::isPressed)
-        .Field("kind", &T::kind)
-        .Field("callObject", &T::callObject)
-        .Field("callFunction", &T::callFunction)
-        .Field("useVariable", &T::useVariable)
-        .Field("callVariable", &T::callVariable);
+    t.Field("isPressed", &T::isPressed, "whether it is down now")
+        .Field("kind", &T::kind,
+               "where the message goes: `ParentParent` (the parent's parent), `Parent`, or "
+               "`Option` (`callObject`)")
+        .Field("callObject", &T::callObject, "the receiver when `kind` is `Option`")
+        .Field("callFunction", &T::callFunction,
+               "the named message sent (empty: \"On\" + the object's name + \"Click\")")
+        .Field("useVariable", &T::useVariable,
+               "whether the message carries `callVariable` as its text argument")
+        .Field("callVariable", &T::callVariable, "the text argument");
 }
 }  // namespace
 
 ENG_RECORD(SendMessageData) {
-    r.Field("obj", &SendMessageData::obj)
-        .Field("func", &SendMessageData::func)
-        .Field("variable", &SendMessageData::variable);
+    r.Field("obj", &SendMessageData::obj, "the receiver")
+        .Field("func", &SendMessageData::func, "the named message")
+        .Field("variable", &SendMessageData::variable, "its text argument (empty: none)");
 }
 
 ENG_COMPONENT(TapHandler) {
+    t.Doc("A generic button: sends its named message when the player presses on it.");
     TapFields(t);
     t.Handler("OnTapPress", &TapHandler::OnTapPress);
 }
 ENG_COMPONENT(TapHandlerGUI) {
+    t.Doc(
+        "An on-screen button: a pressed look (scale 1.05) and a label per language; it sends its "
+        "named message on release.");
     TapFields(t);
-    t.Field("txEn", &TapHandlerGUI::txEn)
-        .Field("txJa", &TapHandlerGUI::txJa)
-        .Field("tx", &TapHandlerGUI::tx)
+    t.Field("txEn", &TapHandlerGUI::txEn, "the English label, shown in English")
+        .Field("txJa", &TapHandlerGUI::txJa, "the Japanese label, shown in Japanese")
+        .Field("tx", &TapHandlerGUI::tx, "a label shown in both")
         .Handler("OnTapPress", &TapHandlerGUI::OnTapPress)
         .Handler("OnTapRelease", &TapHandlerGUI::OnTapRelease);
 }
 ENG_COMPONENT(SendOnTap) {
-    t.Field("target", &SendOnTap::target)
-        .Field("req", &SendOnTap::req)
+    t.Doc("Hands a tap release on to `target` while `req` holds.").Keys("reads the keys of `req`.");
+    t.Field("target", &SendOnTap::target, "the object that gets `OnTapRelease`")
+        .Field("req", &SendOnTap::req, "the condition")
         .Handler("OnTapRelease", &SendOnTap::OnTapRelease);
 }
 ENG_COMPONENT(AnimationSub) {
-    t.Field("sound", &AnimationSub::sound)
-        .Field("sms", &AnimationSub::sms)
+    t.Doc(
+        "Called by clip events: `PlaySound` plays the listed sound by index, `_SendMessage` sends "
+        "the listed message by index.");
+    t.Field("sound", &AnimationSub::sound, "the sounds, by index")
+        .Field("sms", &AnimationSub::sms, "the messages, by index")
         .Handler("PlaySound", &AnimationSub::PlaySound)
         .Handler("_SendMessage", &AnimationSub::_SendMessage);
 }
 ENG_COMPONENT(ShowObject) {
-    t.Field("obj", &ShowObject::obj).Field("preRequestment", &ShowObject::preRequestment);
+    t.Doc("Shows `obj` at each activation while `preRequestment` holds, hides it otherwise.")
+        .Keys("reads the keys of `preRequestment`.");
+    t.Field("obj", &ShowObject::obj, "the object shown or hidden")
+        .Field("preRequestment", &ShowObject::preRequestment, "the condition");
 }
 ENG_COMPONENT(SetVariable) {
-    t.Field("_variable", &SetVariable::_variable).Field("_value", &SetVariable::_value);
+    t.Doc("Records `_value` under `_variable` and saves, each time its object becomes active.")
+        .Keys("writes `_variable`.");
+    t.Field("_variable", &SetVariable::_variable, "the progress key")
+        .Field("_value", &SetVariable::_value, "the value recorded");
 }
