@@ -103,7 +103,8 @@ const char* kMessages = R"(## Named messages
 A named message goes to an object: every component of it that lists a handler of that name
 runs it, in component order, whether or not the object is active. A handler that takes no
 argument also takes a message sent with one; a handler that takes an integer, a text or an
-object refuses a message with an argument of another kind (an error line, nothing else).
+object refuses a message without one or with one of another kind (an error line, nothing
+else).
 A message no component of the object handles is an error line.
 
 Messages are sent by the engine (a tap sends `OnTapPress` when the pointer goes down and
@@ -136,7 +137,7 @@ component's `_name`:
 | `<Name>_Num` | `WheelRotete` | the wheel's position |
 | `isv<Name>0` .. `isv<Name>N` | `ScrewManager` | 1 while screw 0 .. N is in place |
 | `<Name>_isAllDetached` | `ScrewManager` | 1 once every screw is out |
-| `<hint>_isWatched` | `HintManager` | 1 once the hint (`hint1`, `hint2`, ...) has been shown |
+| `<hint>_isWatched` | `HintManager` | 1 once the hint (`hint1`, `hint2`, ...) is unlocked; kept in the save beside the table, not in the catalogue |
 | any key | `SetVariable` (`_variable`), `Detach` and `FrameMoverReq` (`variable`), records `clsRequirement` (`key`) | written or compared as the fields say |
 
 A `clsRequirement` (`{"key": "D1_isUnlocked", "v": 1}`) holds when the key has the value
@@ -156,7 +157,8 @@ it to look the same everywhere:
   `stroke-opacity`, `opacity`, `fill-rule`, `stroke-width`, `stroke-linecap`,
   `stroke-linejoin`, `stroke-miterlimit`, `stroke-dasharray`, `stroke-dashoffset`,
   `display="none"`, and the same inside a `style="..."` attribute. Colours: `#rgb`,
-  `#rrggbb`, `rgb(...)` and the common colour names.
+  `#rrggbb` and `rgb(...)`; of the colour names only the basic ones (`black`, `white`, `red`,
+  `green`, `blue`, `yellow`, `cyan`, `magenta`, `gray`), so write the others as `#rrggbb`.
 - Geometry: `transform` (`matrix`, `translate`, `scale`, `rotate`, `skewX`, `skewY`), every
   path command, lengths in `px`, `pt`, `pc`, `mm`, `cm`, `in`, `%`, `em` and `ex`.
 - The size is the root's `width`/`height`, or its `viewBox` when they are missing.
