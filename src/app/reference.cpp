@@ -132,8 +132,8 @@ component's `_name`:
 | `iss<Item>` | an item-use target (`SetItem`, `SetItem_FrameMove`, ...) | 1 once the item is set in place |
 | `<Lock>_isUnlocked` | `KeyHole`, `KeyHoleQDoor` | 1 once the key has opened it |
 | `<Lock>_isDetached` | `KeyHoleQDoor` | set to 1 when the player goes through after `<Lock>_isCleared` |
-| `<Panel>_isCleared` | every code panel (`InputPanelNum`, `InputPanelSeq`, ...), `Door` | 1 once solved (a `Door` reads it) |
-| `<Panel>_Num0` .. `<Panel>_NumN` | every code panel | the current value of dial 0 .. N (one key per button of `buttons`, or per dial); the panel draws no dials when they are missing |
+| `<Panel>_isCleared` | every puzzle panel (`InputPanelNum`, `InputPanelSeq`, ...) | 1 once solved; a `Door` and a `KeyHoleQDoor` of that `_name` read it |
+| `<Panel>_Num0` .. `<Panel>_NumN` | the dial and socket panels (`InputPanelImage`, `InputPanelBomb`, `InputPanelItem`) | the setting of dial (or socket) 0 .. N, one per entry of `buttons`; a panel whose keys the catalogue lacks draws no dials |
 | `<Name>_Num` | `WheelRotete` | the wheel's position |
 | `isv<Name>0` .. `isv<Name>N` | `ScrewManager` | 1 while screw 0 .. N is in place |
 | `<Name>_isAllDetached` | `ScrewManager` | 1 once every screw is out |

@@ -405,9 +405,10 @@ ENG_COMPONENT(ItemData) {
     t.Doc(
         "One item of the catalogue, on a child of the item manager's \"Items\" object; the child's "
         "name is the item's name, which its `isv`/`iss` keys are made from.");
-    t.Field("itemName", &ItemData::itemName, "the item's name as the code knows it")
+    t.Field("itemName", &ItemData::itemName,
+            "the item's name: made from the object's name at start (a scene's value is replaced)")
         .Field("sprite", &ItemData::sprite, "the picture in the bar and the detail view")
-        .Field("idx", &ItemData::idx, "its place in the catalogue")
+        .Field("idx", &ItemData::idx, "the slot of the bar it goes to when received, 0 to 5")
         .Field("sprite_en", &ItemData::sprite_en,
                "the picture in English (with `sprite_ja`: chosen by language)")
         .Field("sprite_ja", &ItemData::sprite_ja, "the picture in Japanese")

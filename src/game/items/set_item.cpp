@@ -313,9 +313,10 @@ ENG_COMPONENT(SetItem_MoaiEye) {
     t.Field("i", &SetItem_MoaiEye::i, "which eye; its key is `issEye<i>`")
         .Field("_item1", &SetItem_MoaiEye::_item1, "the first item that fits")
         .Field("_item2", &SetItem_MoaiEye::_item2, "the second item that fits")
-        .Field("_name1", &SetItem_MoaiEye::_name1, "the first item's name (default: its object's)")
+        .Field("_name1", &SetItem_MoaiEye::_name1,
+               "made from `_item1` at start (a scene's value is replaced)")
         .Field("_name2", &SetItem_MoaiEye::_name2,
-               "the second item's name (default: its object's)");
+               "made from `_item2` at start (a scene's value is replaced)");
 }
 ENG_COMPONENT(SetProjector) {
     t.Doc(

@@ -171,8 +171,10 @@ namespace {
 template <class T>
 void TargetFields(eng::TypeBuilder<T>& t) {
     t.Field("_item", &T::_item, "the item (an `ItemData` object) that fits")
-        .Field("_name", &T::_name, "the item's name (default: its object's)")
-        .Field("_key", &T::_key, "the progress key of the set item (default: `iss<Item>`)")
+        .Field("_name", &T::_name, "made from `_item` at start (a scene's value is replaced)")
+        .Field("_key", &T::_key,
+               "the progress key of the set item: `iss<Item>`, made at start (a scene's value is "
+               "replaced)")
         .Field("parent", &T::parent, "the view closed on a move (default: the holder's parent)")
         .Handler("OnTapRelease", &T::OnTapRelease)
         .Handler("SetEnable", &T::SetEnable);
@@ -183,7 +185,7 @@ ENG_COMPONENT(ProjectorSwitch) {
     t.Doc(
          "The projector switch: takes its item first, then one tap turns it to its second position "
          "and 0.8 s later opens `animFrame`.")
-        .Keys("reads and writes `_key`; reads and writes `Switch_Num`.");
+        .Keys("reads and writes `iss<Item>` and `Switch_Num`.");
     TargetFields(t);
     t.Field("soundSet", &ProjectorSwitch::soundSet, "the sound of setting the item")
         .Field("spSetSwitch1", &ProjectorSwitch::spSetSwitch1, "the switch in its first position")
@@ -195,7 +197,7 @@ ENG_COMPONENT(SetTurtle) {
     t.Doc(
          "The turtle: its item shows in two steps 0.5 s apart once set; afterwards it leads on to "
          "`nextFrame`.")
-        .Keys("reads and writes `_key`.");
+        .Keys("reads and writes `iss<Item>`.");
     TargetFields(t);
     t.Field("soundNC", &SetTurtle::soundNC, "the sound of a tap without the item")
         .Field("nextFrameNC", &SetTurtle::nextFrameNC, "the view opened by a tap without the item")

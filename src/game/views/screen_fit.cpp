@@ -222,7 +222,8 @@ ENG_COMPONENT(CameraUtility) {
         "itself.");
     t.Field("fixWidth", &CameraUtility::fixWidth, "the design width in pixels")
         .Field("fixHeight", &CameraUtility::fixHeight, "the design height in pixels")
-        .Field("portrait", &CameraUtility::portrait, "whether the design is upright")
+        .Field("portrait", &CameraUtility::portrait,
+               "whether `fixWidth` and `fixHeight` trade places, for an upright screen")
         .Field("fixedCamera", &CameraUtility::fixedCamera, "the cameras fitted");
 }
 ENG_COMPONENT(CameraScript) {

@@ -164,7 +164,8 @@ ENG_COMPONENT(TapHandlerGUI) {
     TapFields(t);
     t.Field("txEn", &TapHandlerGUI::txEn, "the English label, shown in English")
         .Field("txJa", &TapHandlerGUI::txJa, "the Japanese label, shown in Japanese")
-        .Field("tx", &TapHandlerGUI::tx, "a label shown in both")
+        .Field("tx", &TapHandlerGUI::tx,
+               "the label in use: chosen at start by the language (a scene's value is replaced)")
         .Handler("OnTapPress", &TapHandlerGUI::OnTapPress)
         .Handler("OnTapRelease", &TapHandlerGUI::OnTapRelease);
 }
