@@ -186,15 +186,15 @@ void WriteType(std::ostringstream& md, const eng::TypeInfo& t) {
         md << "\n";
     }
     if (!t.handlers.empty() || t.handleAny) {
-        md << "Named messages: ";
-        bool first = true;
+        md << "Named messages:\n\n";
         for (auto& h : t.handlers) {
-            md << (first ? "" : ", ") << Code(h.name);
+            md << "- " << Code(h.name);
             if (h.argument != "none") md << " (" << h.argument << ")";
-            first = false;
+            if (!h.doc.empty()) md << ": " << h.doc;
+            md << "\n";
         }
-        if (t.handleAny) md << (first ? "" : "; ") << "any other name (it takes them all)";
-        md << ".\n\n";
+        if (t.handleAny) md << "- others by name, as its fields say\n";
+        md << "\n";
     }
     if (!t.keys.empty()) md << "Progress keys: " << t.keys << "\n\n";
 }

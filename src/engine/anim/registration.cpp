@@ -27,9 +27,9 @@ ENG_COMPONENT(Animator) {
         .Field("states", &Animator::states, "the states; the first is entered first")
         .Field("transitions", &Animator::transitions, "the ways between states, looked at in order")
         .Field("speed", &Animator::speed, "how fast time runs for it (0 stops it, events included)")
-        .Handler("SetTrigger", &Animator::SetTrigger)
-        .Handler("ResetTrigger", &Animator::ResetTrigger)
-        .Handler("Play", &Animator::Play);
+        .Handler("SetTrigger", &Animator::SetTrigger, "sets the flag")
+        .Handler("ResetTrigger", &Animator::ResetTrigger, "clears the flag")
+        .Handler("Play", &Animator::Play, "enters that state at its start");
 }
 ENG_COMPONENT(Rigidbody) {
     t.Doc("Moves its object by simple physics: gravity, drag and forces, at each physics step.");

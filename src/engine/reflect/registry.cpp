@@ -1,8 +1,8 @@
 #include "engine/reflect/registry.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -316,10 +316,14 @@ void FieldCodec<ObjRef>::Read(ObjRef& out, const Json& j, LoadContext& ctx) {
 }
 
 Json FloatJson(float v) {
+    // The browser's standard library has no float to_chars: the fewest digits that read back.
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return static_cast<double>(v);
-    return std::strtod(std::string(buf, end).c_str(), nullptr);
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        double back = std::strtod(buf, nullptr);
+        if (static_cast<float>(back) == v) return back;
+    }
+    return static_cast<double>(v);
 }
 
 namespace {

@@ -98,9 +98,9 @@ ENG_COMPONENT(GameManager) {
         "The room scene's controller: the back key, the way to the ending and the more-apps link.");
     t.Field("guiCommon", &GameManager::guiCommon, "the room's shared controls")
         .Field("nowloading", &GameManager::nowloading, "the loading cover")
-        .Handler("BackToTitle", &GameManager::BackToTitle)
-        .Handler("GoToEd", &GameManager::GoToEd)
-        .Handler("OnMoreAppClick", &GameManager::OnMoreAppClick);
+        .Handler("BackToTitle", &GameManager::BackToTitle, "loads the title scene")
+        .Handler("GoToEd", &GameManager::GoToEd, "loads the ending scene")
+        .Handler("OnMoreAppClick", &GameManager::OnMoreAppClick, "opens the maker's other games");
 }
 ENG_COMPONENT(RotationLoading) {
     t.Doc("A loading indicator: turns one degree per frame and returns to the title after 5 s.");

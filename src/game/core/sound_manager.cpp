@@ -98,7 +98,8 @@ ENG_COMPONENT(SoundManager) {
     t.Doc(
         "The scene's sound object: its direct children carry one `AudioSource` each, played by "
         "name; `PlayBGM`/`StopBGM` start and stop the music.");
-    t.Handler("PlayBGM", &SoundManager::PlayBGM).Handler("StopBGM", &SoundManager::StopBGM);
+    t.Handler("PlayBGM", &SoundManager::PlayBGM, "starts the background music unless it plays")
+        .Handler("StopBGM", &SoundManager::StopBGM, "stops the background music");
 }
 ENG_COMPONENT(StopBGM) {
     t.Doc("On a tappable object: stops the background music on tap release.");

@@ -330,12 +330,16 @@ ENG_COMPONENT(HintManager) {
         .Field("taptoclose", &HintManager::taptoclose, "the \"tap to close\" line")
         .Field("objWhiteOut", &HintManager::objWhiteOut,
                "the explosion's cover; no hint while it shows")
-        .Handler("ShowHint", &HintManager::ShowHint)
-        .Handler("PushYES", &HintManager::PushYES)
-        .Handler("PushNO", &HintManager::PushNO)
-        .Handler("PushClose", &HintManager::PushClose)
-        .Handler("CloseHint", &HintManager::CloseHint)
-        .Handler("ShowHintDetail", &HintManager::ShowHintDetail)
-        .Handler("ShowNextFrame", &HintManager::ShowNextFrame)
-        .Handler("TapCard", &HintManager::TapCard);
+        .Handler("ShowHint", &HintManager::ShowHint,
+                 "opens the hint screen on the current hint (the hint button sends it)")
+        .Handler("PushYES", &HintManager::PushYES,
+                 "the player agrees to watch the video for the hint")
+        .Handler("PushNO", &HintManager::PushNO, "the player declines")
+        .Handler("PushClose", &HintManager::PushClose, "closes the hint screen")
+        .Handler("CloseHint", &HintManager::CloseHint, "closes the hint screen")
+        .Handler("ShowHintDetail", &HintManager::ShowHintDetail,
+                 "shows the pages of the unlocked hint")
+        .Handler("ShowNextFrame", &HintManager::ShowNextFrame, "the next page")
+        .Handler("TapCard", &HintManager::TapCard,
+                 "a tap on the page: the next page, or closing on the last");
 }

@@ -434,9 +434,10 @@ ENG_COMPONENT(ItemManager) {
         "The six-slot inventory bar; it saves the slots under \"Items\". A slot is selected while "
         "its \"frame\" child is active; an optional \"DoesNotFit\" child says so when the selected "
         "item is used where it does not fit.");
-    t.Handler("ItemTapped", &ItemManager::ItemTapped)
-        .Handler("HideItemManager", &ItemManager::HideItemManager)
-        .Handler("ShowItemManager", &ItemManager::ShowItemManager);
+    t.Handler("ItemTapped", &ItemManager::ItemTapped,
+              "selects that slot (its `ItemOnClick` sends it)")
+        .Handler("HideItemManager", &ItemManager::HideItemManager, "hides the bar")
+        .Handler("ShowItemManager", &ItemManager::ShowItemManager, "shows the bar");
 }
 ENG_COMPONENT(ItemOnClick) {
     t.Doc("A slot of the bar: a tap sends `ItemTapped` with `idx` to the manager two levels up.");

@@ -157,7 +157,7 @@ ENG_COMPONENT(ShowItem) {
         .Keys("reads the keys of `requirement`.");
     t.Field("spSet", &ShowItem::spSet, "the object shown")
         .Field("requirement", &ShowItem::requirement, "the condition")
-        .Handler("Show", &ShowItem::Show);
+        .Handler("Show", &ShowItem::Show, "looks at the requirement again");
 }
 ENG_COMPONENT(HideItem) {
     t.Doc("Hides `spSet` while its requirement holds (an empty list always hides).")
@@ -170,5 +170,5 @@ ENG_COMPONENT(ShowItem_Board) {
         .Keys("reads `Board_Num<no>`.");
     t.Field("spSet", &ShowItem_Board::spSet, "the object shown")
         .Field("no", &ShowItem_Board::no, "the board position")
-        .Handler("Show", &ShowItem_Board::Show);
+        .Handler("Show", &ShowItem_Board::Show, "looks at the board position again");
 }

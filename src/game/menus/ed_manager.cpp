@@ -163,12 +163,12 @@ ENG_COMPONENT(edManager) {
         .Field("txtStats", &edManager::txtStats,
                "the line of the time taken and hints used (optional)")
         .Field("nowloading", &edManager::nowloading, "the loading cover")
-        .Handler("ShowGUI", &edManager::ShowGUI)
+        .Handler("ShowGUI", &edManager::ShowGUI, "shows the ending's controls")
         .Handler("OnMoreAppClick", &edManager::OnMoreAppClick)
         .Handler("OnReviewClick", &edManager::OnReviewClick)
         .Handler("OnShareClick", &edManager::OnShareClick)
         .Handler("OnLineClick", &edManager::OnLineClick)
         .Handler("OnTwitterClick", &edManager::OnTwitterClick)
         .Handler("OnFacebookClick", &edManager::OnFacebookClick)
-        .Handler("OnBackToTitleClick", &edManager::OnBackToTitleClick);
+        .Handler("OnBackToTitleClick", &edManager::OnBackToTitleClick, "goes back to the title");
 }

@@ -223,8 +223,8 @@ ENG_COMPONENT(GUITitle) {
         .Handler("OnArrowLRClick", &GUITitle::OnArrowLRClick)
         .Handler("OnHowToClick", &GUITitle::OnHowToClick)
         .Handler("OnMoreAppClick", &GUITitle::OnMoreAppClick)
-        .Handler("ShowNewGame", &GUITitle::ShowNewGame)
-        .Handler("ShowContinue", &GUITitle::ShowContinue);
+        .Handler("ShowNewGame", &GUITitle::ShowNewGame, "shows the New Game button")
+        .Handler("ShowContinue", &GUITitle::ShowContinue, "shows the Continue button");
 }
 ENG_COMPONENT(GUIHowTo) {
     t.Doc(
@@ -234,7 +234,7 @@ ENG_COMPONENT(GUIHowTo) {
         .Field("buttonStart", &GUIHowTo::buttonStart, "the start button")
         .Field("buttonBack", &GUIHowTo::buttonBack, "the back button")
         .Field("nowloading", &GUIHowTo::nowloading, "the loading cover")
-        .Handler("Show", &GUIHowTo::Show)
+        .Handler("Show", &GUIHowTo::Show, "\"START\" or \"BACK\": opens the screen in that mode")
         .Handler("OnStartClick", &GUIHowTo::OnStartClick)
         .Handler("OnBackClick", &GUIHowTo::OnBackClick);
 }

@@ -159,10 +159,11 @@ ENG_COMPONENT(BombTimer) {
                "the hint screen, closed at the explosion")
         .Field("objFrameManager", &BombTimer::objFrameManager, "the view manager whose views close")
         .Field("frameBombDoor", &BombTimer::frameBombDoor, "the view opened after the explosion")
-        .Handler("StartTimer", &BombTimer::StartTimer)
-        .Handler("Clear", &BombTimer::Clear)
-        .Handler("Bomb", &BombTimer::Bomb)
-        .Handler("BombEnd", &BombTimer::BombEnd);
+        .Handler("StartTimer", &BombTimer::StartTimer, "starts the countdown")
+        .Handler("Clear", &BombTimer::Clear, "defuses the bomb")
+        .Handler("Bomb", &BombTimer::Bomb, "sets it off now")
+        .Handler("BombEnd", &BombTimer::BombEnd,
+                 "closes the views for `frameBombDoor` (the white-out sends it)");
 }
 ENG_COMPONENT(WhiteOut) {
     t.Doc(
@@ -170,7 +171,7 @@ ENG_COMPONENT(WhiteOut) {
         "steps, and after 300 sends `BombEnd` to its parent.");
     t.Field("_alpha", &WhiteOut::_alpha, "the cover's opacity now")
         .Field("cnt", &WhiteOut::cnt, "the physics steps since it began")
-        .Handler("Go", &WhiteOut::Go)
+        .Handler("Go", &WhiteOut::Go, "starts the fade")
         .Handler("OnTapRelease", &WhiteOut::OnTapRelease);
 }
 ENG_COMPONENT(BombHint2) {

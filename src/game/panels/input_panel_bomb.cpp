@@ -103,6 +103,8 @@ ENG_COMPONENT(InputPanelBomb) {
     t.Field("buttons", &InputPanelBomb::buttons, "the dials")
         .Field("buttonOk", &InputPanelBomb::buttonOk, "the stop button")
         .Field("objBomb", &InputPanelBomb::objBomb, "the object with the `BombTimer`")
-        .Handler("ButtonTapped", &InputPanelBomb::ButtonTapped)
-        .Handler("ButtonStopTapped", &InputPanelBomb::ButtonStopTapped);
+        .Handler("ButtonTapped", &InputPanelBomb::ButtonTapped,
+                 "a step of one of its buttons (they send it): \"dial,up\" or \"dial,down\"")
+        .Handler("ButtonStopTapped", &InputPanelBomb::ButtonStopTapped,
+                 "judges the dials (the stop button sends it)");
 }

@@ -117,7 +117,9 @@ ENG_COMPONENT(InputPanelImage) {
         .Field("soundNG", &InputPanelImage::soundNG, "the sound of a wrong judgement")
         .Field("preRequestment", &InputPanelImage::preRequestment,
                "what must hold for the panel to be solved")
-        .Handler("ButtonTapped", &InputPanelImage::ButtonTapped)
-        .Handler("Ok", &InputPanelImage::Ok)
-        .Handler("Open", &InputPanelImage::Open);
+        .Handler("ButtonTapped", &InputPanelImage::ButtonTapped,
+                 "a step of one of its buttons (they send it): \"dial,up\" or \"dial,down\"")
+        .Handler("Ok", &InputPanelImage::Ok, "judges the dials (the OK button sends it)")
+        .Handler("Open", &InputPanelImage::Open,
+                 "the open step: leaves for `nextFrame` once solved");
 }

@@ -123,6 +123,8 @@ ENG_COMPONENT(InputPanelItem) {
     t.Field("buttons", &InputPanelItem::buttons, "the sockets")
         .Field("_items", &InputPanelItem::_items,
                "the items the sockets accept (`ItemData` objects)")
-        .Handler("ButtonTapped", &InputPanelItem::ButtonTapped)
-        .Handler("Open", &InputPanelItem::Open);
+        .Handler("ButtonTapped", &InputPanelItem::ButtonTapped,
+                 "a tap on that socket (the sockets send it)")
+        .Handler("Open", &InputPanelItem::Open,
+                 "the open step: leaves for `nextFrame` once solved");
 }

@@ -127,9 +127,10 @@ ENG_COMPONENT(InputPanelNum) {
         .Field("_text", &InputPanelNum::_text, "the digit windows")
         .Field("idx", &InputPanelNum::idx, "the next window to fill")
         .Field("soundNG", &InputPanelNum::soundNG, "the sound of a wrong code")
-        .Handler("SetClearedText", &InputPanelNum::SetClearedText)
-        .Handler("ButtonTapped", &InputPanelNum::ButtonTapped)
-        .Handler("Open", &InputPanelNum::Open);
+        .Handler("SetClearedText", &InputPanelNum::SetClearedText,
+                 "shows \"O\" and \"K\" in the last two windows")
+        .Handler("ButtonTapped", &InputPanelNum::ButtonTapped, "a key's value (the keys send it)")
+        .Handler("Open", &InputPanelNum::Open, "the open step: leaves for `nextFrame` once solved");
 }
 ENG_COMPONENT(InputPanelNumButton) {
     t.Doc("A keypad key: a tap sends its value `v` to the keypad.");

@@ -115,6 +115,7 @@ ENG_COMPONENT(InputPanelSeq) {
                "whether each press is sent on as `ButtonPress` with its index")
         .Field("objSendMessageOnButtonTapped", &InputPanelSeq::objSendMessageOnButtonTapped,
                "the object the presses are sent to")
-        .Handler("ButtonTapped", &InputPanelSeq::ButtonTapped)
-        .Handler("Open", &InputPanelSeq::Open);
+        .Handler("ButtonTapped", &InputPanelSeq::ButtonTapped,
+                 "a press of that button (the buttons send it)")
+        .Handler("Open", &InputPanelSeq::Open, "the open step: leaves for `nextFrame` once solved");
 }

@@ -188,9 +188,11 @@ ENG_COMPONENT(InputPanelTsumami) {
         .Field("tsumami", &InputPanelTsumami::tsumami, "the knob turned")
         .Field("preRequestment", &InputPanelTsumami::preRequestment,
                "what must hold for the panel to be solved")
-        .Handler("ButtonTapped", &InputPanelTsumami::ButtonTapped)
-        .Handler("Open", &InputPanelTsumami::Open)
-        .Handler("TsumamiRotationEnd", &InputPanelTsumami::OnTsumamiRotationEnd)
-        .Handler("EnableButtons", &InputPanelTsumami::EnableButtons)
-        .Handler("DisableButtons", &InputPanelTsumami::DisableButtons);
+        .Handler("ButtonTapped", &InputPanelTsumami::ButtonTapped, "a press of that turn button")
+        .Handler("Open", &InputPanelTsumami::Open,
+                 "the open step: leaves for `nextFrame` once solved")
+        .Handler("TsumamiRotationEnd", &InputPanelTsumami::OnTsumamiRotationEnd,
+                 "the knob's turn is over (its tween sends it)")
+        .Handler("EnableButtons", &InputPanelTsumami::EnableButtons, "shows the turn buttons")
+        .Handler("DisableButtons", &InputPanelTsumami::DisableButtons, "hides them");
 }

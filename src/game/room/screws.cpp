@@ -95,6 +95,8 @@ ENG_COMPONENT(ScrewManager) {
         .Field("soundDetach", &ScrewManager::soundDetach, "the sound of a screw coming out")
         .Field("OpenAfterAllDetached", &ScrewManager::OpenAfterAllDetached,
                "kept for older scenes; nothing reads it")
-        .Handler("OnScrewTapped", &ScrewManager::OnScrewTapped)
-        .Handler("SetActiveScrews", &ScrewManager::SetActiveScrews);
+        .Handler("OnScrewTapped", &ScrewManager::OnScrewTapped,
+                 "a screw was tapped (the screws send it)")
+        .Handler("SetActiveScrews", &ScrewManager::SetActiveScrews,
+                 "shows the screws still in place");
 }

@@ -151,8 +151,8 @@ ENG_COMPONENT(clockPanel) {
         "A display that shows at most one of its objects: `ButtonPress` with an index shows that "
         "one, `hideAll` none.");
     t.Field("objs", &clockPanel::objs, "the objects shown one at a time")
-        .Handler("hideAll", &clockPanel::hideAll)
-        .Handler("ButtonPress", &clockPanel::ButtonPress);
+        .Handler("hideAll", &clockPanel::hideAll, "hides them all")
+        .Handler("ButtonPress", &clockPanel::ButtonPress, "shows that object and hides the others");
 }
 ENG_COMPONENT(PushClockRedButton) {
     t.Doc(

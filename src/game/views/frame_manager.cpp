@@ -254,5 +254,5 @@ ENG_COMPONENT(ManagerComm) {
     t.Field("frames", &ManagerComm::frames, "the pages")
         .Field("idx", &ManagerComm::idx,
                "the page shown (set by `ChangeFrame`; page 0 at creation)")
-        .Handler("ChangeFrame", &ManagerComm::ChangeFrame);
+        .Handler("ChangeFrame", &ManagerComm::ChangeFrame, "shows that page");
 }

@@ -181,8 +181,8 @@ ENG_COMPONENT(AnimationSub) {
         "the listed message by index.");
     t.Field("sound", &AnimationSub::sound, "the sounds, by index")
         .Field("sms", &AnimationSub::sms, "the messages, by index")
-        .Handler("PlaySound", &AnimationSub::PlaySound)
-        .Handler("_SendMessage", &AnimationSub::_SendMessage);
+        .Handler("PlaySound", &AnimationSub::PlaySound, "plays that entry of `sound`")
+        .Handler("_SendMessage", &AnimationSub::_SendMessage, "sends that entry of `sms`");
 }
 ENG_COMPONENT(ShowObject) {
     t.Doc("Shows `obj` at each activation while `preRequestment` holds, hides it otherwise.")
