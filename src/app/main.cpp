@@ -8,6 +8,7 @@
 #include "app/desktop.h"
 #include "app/lint.h"
 #include "app/map.h"
+#include "app/reference.h"
 #include "app/replay.h"
 #include "app/session.h"
 #include "engine/platform/log.h"
@@ -101,6 +102,16 @@ int main(int argc, char** argv) {
     map->add_option("scene", mapScene, "Scene (default: main)");
     map->add_option("--svg", mapSvg, "SVG file to write")->required();
 
+    std::filesystem::path referenceOut = "docs/components.md";
+    auto* reference = cli.add_subcommand(
+        "reference", "Write the reference of component types, fields and named messages");
+    reference->add_option("--out", referenceOut, "File to write (default: docs/components.md)");
+
+    std::filesystem::path schemaOut = "docs/schema/scene.schema.json";
+    auto* schema = cli.add_subcommand("schema", "Write the JSON Schema of scene files");
+    schema->add_option("--out", schemaOut,
+                       "File to write (default: docs/schema/scene.schema.json)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,6 +127,8 @@ int main(int argc, char** argv) {
         if (lintContent.empty()) lintContent = app::DefaultContentDir(argv[0]);
         return app::RunLint(lintContent, lintScenes);
     }
+    if (*reference) return app::RunReference(referenceOut);
+    if (*schema) return app::RunSchema(schemaOut);
     if (*map) {
         if (mapContent.empty()) mapContent = app::DefaultContentDir(argv[0]);
         return app::RunMap(mapContent, mapScene, mapSvg);
