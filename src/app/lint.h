@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct LintScene {
     std::filesystem::path contentDir;
     std::vector<eng::GameObject*> roots;
     std::vector<eng::LoadContext::Reference> references;
+    // The progress catalogue with the title's extension; set before the checks run.
+    const std::map<std::string, int32_t>* catalogue = nullptr;
 };
 
 class LintReport {
