@@ -213,7 +213,7 @@ class RenamedGame : public testsupport::GameTest {
     }
 };
 
-TEST_F(RenamedGame, SharesTitleAndHintsCarryTheNewNameAndNothingOfTheShippedOne) {
+TEST_F(RenamedGame, SharesAndTitleCarryTheNewNameAndNothingOfTheShippedOne) {
     json g = ReadJson(content_ / "game.json");
     // A room of its own names itself once; the shipped file's shares name other titles, and its
     // web shares' hashtag is its name too.
@@ -221,8 +221,6 @@ TEST_F(RenamedGame, SharesTitleAndHintsCarryTheNewNameAndNothingOfTheShippedOne)
     g["share"].erase("name");
     g["share"]["web"].erase("name");
     g["share"]["web"]["hashTag"] = "#Lantern";
-    g["hints"][0]["pages"] = {{"en", {"Lantern page one.", "Lantern page two."}},
-                              {"ja", {"ランタンの一枚目。"}}};
     WriteJson(content_ / "game.json", g);
 
     const char* shipped[] = {"MOTHLIGHT", "モスライト", "Amber Mill", "琥珀"};
@@ -251,24 +249,46 @@ TEST_F(RenamedGame, SharesTitleAndHintsCarryTheNewNameAndNothingOfTheShippedOne)
             for (const char* old : shipped)
                 EXPECT_EQ(text.find(old), std::string::npos) << lang << ": " << text;
     }
+}
 
-    // The first hint's pages are its new texts, in the player's language.
-    for (const char* lang : {"en", "ja"}) {
+// The hint screen's pages are the game file's texts in the player's language; a hint without
+// pages in it shows those of the other language and says so.
+TEST_F(RenamedGame, HintPagesAreTheGameFilesTextsInThePlayersLanguage) {
+    struct Case {
+        const char* lang;
+        json pages;
+        std::vector<std::string> shown;
+        bool error;
+    };
+    const json both = {{"en", {"Lantern page one.", "Lantern page two."}},
+                       {"ja", {"ランタンの一枚目。"}}};
+    const json enOnly = {{"en", {"Only in English."}}};
+    const Case cases[] = {
+        {"en", both, {"Lantern page one.", "Lantern page two."}, false},
+        {"ja", both, {"ランタンの一枚目。"}, false},
+        {"ja", enOnly, {"Only in English."}, true},
+    };
+    for (const Case& c : cases) {
+        json g = ReadJson(Shipped() / "game.json");
+        g["hints"][0]["pages"] = c.pages;
+        WriteJson(content_ / "game.json", g);
         ClearData();
-        app::Session& s = Start("main", lang);
+        app::Session& s = Start("main", c.lang);
+        size_t errorsBefore = Errors();
         s.world().prefs().SetInt("hint1_isWatched", 1);
         s.world().SendMessage(s.Resolve("/HintManager"), "ShowHint");
         s.Frames(1);
         eng::GameObject* hint = s.world().FindPath("/HintManager/HintDetail/Hints/hint1");
-        ASSERT_NE(hint, nullptr) << lang;
+        ASSERT_NE(hint, nullptr) << c.lang;
         std::vector<std::string> pages;
         for (auto& frame : hint->children())
             pages.push_back(frame->GetChild(0)->GetComponent<eng::Text>()->text);
-        if (std::string(lang) == "ja")
-            EXPECT_EQ(pages, std::vector<std::string>{"ランタンの一枚目。"});
-        else
-            EXPECT_EQ(pages, (std::vector<std::string>{"Lantern page one.", "Lantern page two."}));
-        EXPECT_TRUE(Active("/HintManager/HintDetail/Hints/hint1/frame1"));
+        EXPECT_EQ(pages, c.shown) << c.lang;
+        EXPECT_TRUE(Active("/HintManager/HintDetail/Hints/hint1/frame1")) << c.lang;
+        EXPECT_EQ(Errors() > errorsBefore, c.error) << c.lang;
+        if (c.error) {
+            EXPECT_TRUE(LogHas("the hint \"hint1\" has no page in ja"));
+        }
     }
 }
 
