@@ -236,7 +236,7 @@ not passed. Each entry is an object:
 | `key` | text | required | the progress key that makes the hint current |
 | `value` | number | required | the value `key` holds while the hint is current |
 | `passedWhen` | object | none | `{"key": …, "value": …}`: while this holds, the hint's step is needless and the hint is skipped |
-| `pages` | object | required | `{"en": [texts…], "ja": [texts…]}`: the hint's pages in each language, shown one per tap |
+| `pages` | object | required | `{"en": [text, …], "ja": [text, …]}`: the hint's pages in each language, shown one per tap |
 
 The hint screen builds its pages from these texts; the scene gives only the look of one page
 (the `HintManager`'s `pageTemplate` object). `mothlight lint` reports a hint whose keys are not

@@ -98,6 +98,15 @@ TEST(GameFile, ThePageOfTheFormatIsTheOneTheCodeWrites) {
     EXPECT_EQ(page.str(), game::GameFileReference())
         << "docs/game-file.md differs from game::GameFileReference() in "
            "src/game/core/game_file_doc.cpp: change both together";
+    // Its example is a file the game takes.
+    std::string text = game::GameFileReference();
+    size_t from = text.find("```json\n");
+    ASSERT_NE(from, std::string::npos);
+    from += 8;
+    std::string example = text.substr(from, text.find("```", from) - from);
+    game::GameFile g = game::ParseGameFile(json::parse(example), "game.json");
+    EXPECT_EQ(g.hints.size(), 1u);
+    EXPECT_EQ(g.progress.size(), 6u);
 }
 
 // The smallest file the game takes.
