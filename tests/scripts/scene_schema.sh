@@ -5,7 +5,7 @@ set -u
 bin="$1"
 src="$2"
 # Folders of scene and template files, inside the source tree, that must validate.
-scene_folders=(content/scenes content/templates)
+scene_folders=(content/scenes content/templates content/game.json)
 status=0
 fail() { echo "scene_schema: $*" >&2; status=1; }
 
@@ -55,5 +55,6 @@ unknown_component.json /objects/0/components/1/type: unknown component type 'Fra
 unknown_field.json 'sortingOrdr' was unexpected
 param_outside_template.json /objects/0/components/0/sortingOrder:
 template_wrong_type.json /components/0/sortingOrder: 'twenty'
+game.json /hints/0/key: 7 is not of type
 CASES
 exit $status
