@@ -59,6 +59,25 @@ void GUITitle::Update() {
         world().platform().Quit();
 }
 
+void GUITitle::OnBackKey() {
+    if (askQuit.get() && !world().platform().QuitOffersWayBack()) {
+        SoundManager::PlaySound("Button");
+        SetActive(askQuit, true);
+        return;
+    }
+    world().platform().Quit();
+}
+
+void GUITitle::OnQuitYesClick() {
+    SoundManager::PlaySound("Button");
+    world().platform().Quit();
+}
+
+void GUITitle::OnQuitNoClick() {
+    SoundManager::PlaySound("Button");
+    SetActive(askQuit, false);
+}
+
 void GUITitle::ShowNewGame() {
     SetActive(buttonNEWGAME, true);
     SetActive(buttonCONTINUE, false);
@@ -206,6 +225,7 @@ ENG_COMPONENT(GUITitle) {
         .Field("buttonArrowR", &GUITitle::buttonArrowR)
         .Field("nowloading", &GUITitle::nowloading)
         .Field("askNewGame", &GUITitle::askNewGame)
+        .Field("askQuit", &GUITitle::askQuit)
         .Handler("OnInfomationClick", &GUITitle::OnInfomationClick)
         .Handler("OnShareClick", &GUITitle::OnShareClick)
         .Handler("OnLineClick", &GUITitle::OnLineClick)
@@ -214,6 +234,9 @@ ENG_COMPONENT(GUITitle) {
         .Handler("OnNewGameClick", &GUITitle::OnNewGameClick)
         .Handler("OnNewGameYesClick", &GUITitle::OnNewGameYesClick)
         .Handler("OnNewGameNoClick", &GUITitle::OnNewGameNoClick)
+        .Handler("OnBackKey", &GUITitle::OnBackKey)
+        .Handler("OnQuitYesClick", &GUITitle::OnQuitYesClick)
+        .Handler("OnQuitNoClick", &GUITitle::OnQuitNoClick)
         .Handler("OnContinueClick", &GUITitle::OnContinueClick)
         .Handler("OnArrowLRClick", &GUITitle::OnArrowLRClick)
         .Handler("OnHowToClick", &GUITitle::OnHowToClick)
