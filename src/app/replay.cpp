@@ -631,7 +631,8 @@ const char* const kChecks = "Checks";
                "centre when it can), through the same picking the window uses; fails, naming "
                "the object, when it is not active in the hierarchy, has no enabled collider, is "
                "off the screen, or is covered (the message names what would get the click "
-               "instead)"}},
+               "instead); like every click of a script, it first waits out the moment after a "
+               "change of view in which taps are held back"}},
              &R::TapObject),
         Core("press", 1, 1, "press PATH", kCore,
              {{"press PATH",

@@ -694,7 +694,9 @@ GameObject* World::PickAt(Vec2 p) const {
 
 void World::PointerDown(std::optional<Vec2> p) {
     pressedAt_ = p;
-    if (GameObject* o = p ? PickAt(*p) : nullptr)
+    GameObject* o = p ? PickAt(*p) : nullptr;
+    pressedSomething_ = o != nullptr;
+    if (o)
         TapPress(*o);
     else
         pressed_ = ObjRef();
@@ -705,7 +707,7 @@ void World::PointerUp(std::optional<Vec2> p) {
     if (from && p) {
         float dx = p->x - from->x, dy = p->y - from->y;
         if (std::abs(dx) >= kSwipeDistance && std::abs(dx) > 2 * std::abs(dy)) {
-            swipePending_ = Swipe{dx < 0 ? -1 : 1, pressed_};
+            swipePending_ = Swipe{dx < 0 ? -1 : 1, pressed_, pressedSomething_};
             pressed_ = ObjRef();
             MarkDirty();
             return;

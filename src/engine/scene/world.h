@@ -170,8 +170,9 @@ class World {
     struct Swipe {
         // -1: the finger went left; 1: it went right.
         int direction = 0;
-        // What the press picked (nothing when it landed where no collider is).
+        // What the press picked, and whether it picked anything (the object may be gone since).
         ObjRef pressed;
+        bool onCollider = false;
     };
     // The swipe ended by the input of this frame, reported for one frame as the back key is.
     std::optional<Swipe> SwipedThisFrame() const { return swipeThisFrame_; }
@@ -259,6 +260,7 @@ class World {
     uint64_t frame_ = 0;
     bool backKeyPending_ = false, backKeyThisFrame_ = false;
     std::optional<Vec2> pressedAt_;
+    bool pressedSomething_ = false;
     std::optional<Swipe> swipePending_, swipeThisFrame_;
     double tapHold_ = 0;
     bool dirty_ = true;

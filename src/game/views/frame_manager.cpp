@@ -75,6 +75,9 @@ void FrameManager::Start() {
                     break;
                 }
     }
+    // The view the room opens in is no change of view the player saw coming: the title or the
+    // loading cover was in front of it, so its first tap counts.
+    world().TakeTapHold();
 }
 
 void SaveCurrentFrame::OnEnable() {

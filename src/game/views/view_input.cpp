@@ -12,9 +12,9 @@ void HoldTapsOnOpen::OnEnable() {
 void SwipeTurns::Update() {
     auto swipe = world().SwipedThisFrame();
     if (!swipe) return;
-    if (eng::GameObject* on = swipe->pressed.get()) {
+    if (swipe->onCollider) {
         bool onWall = false;
-        for (eng::GameObject* o = on; o && !onWall; o = o->parent())
+        for (eng::GameObject* o = swipe->pressed.get(); o && !onWall; o = o->parent())
             onWall = o == &gameObject();
         if (!onWall) return;
     }
