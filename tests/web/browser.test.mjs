@@ -195,15 +195,18 @@ describe('the back key', () => {
   const toRoom = ['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.3', 'expect scene main'];
   const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/NewGame'];
 
-  test('Escape and the browser back button leave the room for the title', async () => {
+  test('Escape and the browser back button step back: a close-up to its wall, then the wall asks before the title', async () => {
     const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
     try {
       const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
-      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'key back', ...toTitle].join('\n'), 'escape.replay');
-      await r.runText(toRoom.slice(1).join('\n'), 'again.replay');
+      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'expect view Chart', 'key back',
+        'expect view N', 'expect inactive /GUI/LeaveBox', 'key back', 'expect active /GUI/LeaveBox',
+        // The question's own back key stays in the room.
+        'key back', 'expect inactive /GUI/LeaveBox', 'wait 0.3', 'expect scene main', 'expect view N'].join('\n'),
+      'escape.replay');
       await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
       await step(page, 1);
-      await r.runText(toTitle.join('\n'), 'back-button.replay');
+      await r.runText(['expect active /GUI/LeaveBox', 'tap /GUI/LeaveBox/Yes', ...toTitle].join('\n'), 'back-button.replay');
       // The page is still the game: the back button went to the game, not away from it.
       assert.ok(page.url().startsWith(web.url), page.url());
       assert.deepEqual(r.problems, []);
