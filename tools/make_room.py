@@ -25,6 +25,9 @@ VIEW_CY = 2.4  # world y of the view pictures' centre
 # and takes every tap on it.
 DIM_HEIGHT = 19.2 + 2 * VIEW_CY
 LEFT_OUT = []
+# Which shown thing the back key reaches first (the highest): an overlay before a view's own
+# back arrow, which comes before the wall's way out of the room.
+BACK_ORDER = {"room": 0, "view": 10, "item": 300, "hint": 400, "box": 430}
 
 
 def registered_types():
@@ -126,7 +129,9 @@ TEMPLATES = {
         "position": [-4.45, -3.95],
         "components": [{"type": "BoxCollider2D", "size": [1.5, 1.4]},
                        sprite("ui/arrow_down.svg", 1.2, 1.4, 20),
-                       {"type": "FrameMover", "nextFrame": "$to", "soundMove": snd("Back")}],
+                       {"type": "FrameMover", "nextFrame": "$to", "soundMove": snd("Back")},
+                       # The back key goes one step back, as this arrow does.
+                       {"type": "BackStep", "order": BACK_ORDER["view"]}],
     },
     "arrow.json": {
         "name": "Arrow",
@@ -527,28 +532,6 @@ def compass(name):
         label("Letter", name, WALL_LETTERS[name], [-1.05, 0], 42, (0.98, 0.8, 0.4, 1), order=26)]}
 
 
-# The views a solved panel (or an unlocked lock) opens on its own. Their prize lies where the
-# player's finger may still be tapping the dial or key that solved it.
-OPENED_BY_SOLVE = ["CarOpen", "KibanOff", "PicPicPanel", "MahoOpen", "CanOpen", "SmallSafeOpen", "BinOpen", "BoardOpen", "D1Open", "D2Open",
-                   "D3Open", "ReizoUDark", "ReizoUOpen", "ReizoU2Open", "ReizoDIn", "ReizoDOpen",
-                   "Woodbox2Open", "KibanDone", "Closet", "Woodbox1Open", "FlagOpen", "SafeOpen",
-                   "TrapOpen", "Exit"]
-
-
-def guard_first_opening(views):
-    """The first time such a view opens, a clear cover takes taps for 0.8 s, so that a run of
-    taps on the solving dial does not also take the prize unseen. Its clip hides the cover
-    for the rest of the run (an animator keeps its ended clip)."""
-    for v in views:
-        if v.get("params", {}).get("name") in OPENED_BY_SOLVE:
-            v["children"].append({"name": "TapGuard", "components": [
-                {"type": "Animator", "states": [{"name": "Hold", "clip": "anims/tap_guard.json"}]}],
-                "children": [{"name": "Cover", "position": [0, VIEW_CY], "components": [
-                    {"type": "BoxCollider2D", "size": [10.8, 14.4]},
-                    # Drawn all but invisibly: a tap goes to what is drawn on top.
-                    sprite("ui/white.svg", 10.8, 14.4, 200, color=[1, 1, 1, 0.004])]}]})
-
-
 def close_ups_show_their_wall(views):
     """Gives every close-up the compass of the wall it belongs to: the wall its back arrows
     lead to in the end (a redirect's versions belong to the wall of the view that opens it)."""
@@ -579,10 +562,12 @@ def close_ups_show_their_wall(views):
 
 
 def wall(name, left, right, *children):
-    return view(name,
+    w = view(name,
                 tpl("arrow", "ToLeft", pos=at(name, "ToLeft"), picture="art/ui/arrow_left.svg", to=V(left)),
                 tpl("arrow", "ToRight", pos=at(name, "ToRight"), picture="art/ui/arrow_right.svg", to=V(right)),
                 compass(name), *children)
+    w["components"] = [{"type": "SwipeTurns", "toLeft": f"{V(name)}/ToLeft", "toRight": f"{V(name)}/ToRight"}]
+    return w
 
 
 def views_north():
@@ -1211,7 +1196,8 @@ def inventory():
             {"type": "ItemDetail", "sr": f"{detail}/Picture", "nameText": f"{detail}/Name",
              "descriptionText": f"{detail}/Description"},
             {"type": "TapHandler", "kind": "Option", "callObject": detail,
-             "callFunction": "OnCloseTapped"}],
+             "callFunction": "OnCloseTapped"},
+            {"type": "BackStep", "order": BACK_ORDER["item"], "callFunction": "OnCloseTapped"}],
          "children": [
              {"name": "Frame", "position": [0, -0.6], "components": [sprite("ui/detail_bg.svg", 9, 11.6, 301)]},
              {"name": "Picture", "position": [0, 0.6], "components": [
@@ -1251,7 +1237,9 @@ def gui_common():
             {"name": "Back", "position": [-4.1, -7.5], "components": [
                 {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_back.svg", 1.7, 1.4, 60),
                 {"type": "FrameMover", "nextFrame": "/GUI/LeaveBox", "parent": "/GUI/LeaveBox",
-                 "soundMove": snd("Button")}]},
+                 "soundMove": snd("Button")},
+                # On a wall, where no view steps back, the back key asks as this button does.
+                {"type": "BackStep", "order": BACK_ORDER["room"]}]},
             sound_switch("/GUI/Sound", [-2.05, -7.5]),
             leave_box()]
     if have("HintManager"):
@@ -1267,7 +1255,8 @@ def new_game_box():
     nothing else takes a tap while it is open."""
     ink = (0.11, 0.1, 0.16, 1)
     return {"name": "NewGameAsk", "active": False, "components": [
-        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430),
+        {"type": "BackStep", "order": BACK_ORDER["box"], "callObject": "/Title", "callFunction": "OnNewGameNoClick"}],
         "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
                      label("Text", "Start a new game?\nThe saved game will be erased.",
                            "はじめから遊びますか？\nいまの進みぐあいは消えます。", [0, 1.2], 54, ink, 445,
@@ -1275,6 +1264,21 @@ def new_game_box():
                      button("Yes", "New Game", "はじめから", [-2.2, -1.6], 4, "OnNewGameYesClick", "/Title",
                             order=446),
                      button("No", "Cancel", "やめる", [2.2, -1.6], 4, "OnNewGameNoClick", "/Title", order=446)]}
+
+
+def quit_box():
+    """What the back key asks on the bare title before the game ends; its own back key stays."""
+    ink = (0.11, 0.1, 0.16, 1)
+    return {"name": "QuitAsk", "active": False, "components": [
+        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430),
+        {"type": "BackStep", "order": BACK_ORDER["box"], "callObject": "/Title", "callFunction": "OnQuitNoClick"}],
+        "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
+                     label("Text", "Quit the game?\nYour progress is kept.",
+                           "ゲームを終了しますか？\n進みぐあいは残ります。", [0, 1.2], 54, ink, 445,
+                           box=[8, 3]),
+                     button("Yes", "Quit", "終了する", [-2.2, -1.6], 4, "OnQuitYesClick", "/Title",
+                            order=446),
+                     button("No", "Stay", "つづける", [2.2, -1.6], 4, "OnQuitNoClick", "/Title", order=446)]}
 
 
 def leave_box():
@@ -1286,7 +1290,8 @@ def leave_box():
     stay = {"name": "Stay", "position": [2.2, VIEW_CY - 1.6], "components": [
         {"type": "BoxCollider2D", "size": [4, 1.4]},
         sprite("ui/button.svg", 4, 1.4, 446),
-        {"type": "FrameMover", "nextFrame": "/GUI", "parent": "/GUI/LeaveBox", "soundMove": snd("Button")}],
+        {"type": "FrameMover", "nextFrame": "/GUI", "parent": "/GUI/LeaveBox", "soundMove": snd("Button")},
+        {"type": "BackStep", "order": BACK_ORDER["box"]}],
         "children": [label("Label", "Stay", "つづける", [0, 0], 56, order=456)]}
     return {"name": "LeaveBox", "active": False, "components": [
         {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430)],
@@ -1306,9 +1311,10 @@ def hint_manager():
     ink = (0.11, 0.1, 0.16, 1)
     hm = "/HintManager"
 
-    def box(name, en, ja, buttons):
+    def box(name, en, ja, buttons, back):
         return {"name": name, "position": [0, VIEW_CY], "components": [
-            {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]}, sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 380)],
+            {"type": "BoxCollider2D", "size": [10.8, DIM_HEIGHT]}, sprite("ui/dim.svg", 10.8, DIM_HEIGHT, 380),
+            {"type": "BackStep", "order": BACK_ORDER["hint"], "callObject": hm, "callFunction": back}],
             "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 390)]},
                          label("Text", en, ja, [0, 1.2], 54, ink, 395, box=[8, 3])]
             + list(buttons)}
@@ -1323,14 +1329,15 @@ def hint_manager():
             box("AdMessageBox", "Watch a short video to unlock this hint?",
                 "動画を見てヒントを表示しますか？", [
                     button("Yes", "Watch", "見る", [-2.2, -1.6], 4, "PushYES", hm, order=396),
-                    button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm, order=396)]),
+                    button("No", "Not now", "やめる", [2.2, -1.6], 4, "PushNO", hm, order=396)], "PushNO"),
             box("NoNetwork", "No network. Connect to the internet to unlock this hint.",
                 "ネットワークにつながっていません。ヒントを見るにはインターネットに接続してください。", [
-                    button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm, order=396)]),
+                    button("Close", "Close", "とじる", [0, -1.6], 4, "PushClose", hm, order=396)], "PushClose"),
             # The whole card turns its pages, as the line at its foot does.
             {"name": "HintDetail", "position": [0, VIEW_CY], "components": [
                 {"type": "BoxCollider2D", "size": [10.8, 14.4]}, sprite("ui/hint_bg.svg", 9.6, 13, 400),
-                {"type": "TapHandler", "kind": "Option", "callObject": hm, "callFunction": "TapCard"}],
+                {"type": "TapHandler", "kind": "Option", "callObject": hm, "callFunction": "TapCard"},
+                {"type": "BackStep", "order": BACK_ORDER["hint"], "callObject": hm, "callFunction": "PushClose"}],
              "children": [
                  label("Heading", "Hint", "ヒント", [0, 5.6], 72, ink, 410),
                  # The look of every page; the pages are made from the game file's texts.
@@ -1358,7 +1365,6 @@ def main_scene():
         {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}, {"type": "PlayClock"}]})
     views = views_north() + views_east() + views_south() + views_west()
     close_ups_show_their_wall(views)
-    guard_first_opening(views)
     # Only the start view is active in the file: loading activates whatever is active before
     # the view manager opens the saved view, and a view's panels would start and save.
     for v in views:
@@ -1513,7 +1519,8 @@ def title_scene():
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading",
-         "askNewGame": "/NewGameAsk"}],
+         "askNewGame": "/NewGameAsk", "askQuit": "/QuitAsk"},
+        {"type": "BackStep", "order": BACK_ORDER["room"], "callFunction": "OnBackKey"}],
         "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
             button("Continue", "Continue", "つづきから", [0, -3.1]),
             arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
@@ -1528,9 +1535,11 @@ def title_scene():
                   (0.96, 0.76, 0.35, 1), order=160),
             sound_switch("/Title/Sound", [4.55, 8.85], 160)]})
     objs.append(new_game_box())
+    objs.append(quit_box())
     objs.append({"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
-         "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"}],
+         "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"},
+        {"type": "BackStep", "order": BACK_ORDER["view"], "callFunction": "OnBackClick"}],
         "children": [backdrop("howto"),
                      label("Heading", "How to play", "遊び方", [0, 7.2], 72, (0.11, 0.1, 0.16, 1)),
                      label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 46,
@@ -1538,7 +1547,8 @@ def title_scene():
             button("Back", "Back", "もどる", [0, -7.9])]})
     objs.append({"name": "Infomation", "active": False, "components": [
         {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
-         "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"}],
+         "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"},
+        {"type": "BackStep", "order": BACK_ORDER["view"], "callFunction": "OnBackClick"}],
         "children": [backdrop("info"),
                      label("Text", TITLE_TEXT["info_en"], TITLE_TEXT["info_ja"], [0, 1.5], 52,
                            (0.11, 0.1, 0.16, 1), box=[8.6, 5])] + [button("Tellwick", "Our games", "ほかのゲーム", [0, -2.6]),
@@ -1568,6 +1578,8 @@ def ed_scene():
                  button("Facebook", "f", "f", [2.4, -6.5], 1.6, "OnFacebookClick", ed),
                  button("BackToTitle", "Title", "タイトルへ", [0, -8.1], call="OnBackToTitleClick",
                         target=ed)]
+    # The back key leaves the ending as its Title button does.
+    gui[-1]["components"].append({"type": "BackStep", "order": BACK_ORDER["room"]})
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
     manager = [{"type": "edManager", "guiEd": "/GUI", "guiWhite": f"{ed}/White", "txtNo": "/GUI/Rank",
                 "txtStats": "/GUI/Stats",
@@ -1619,10 +1631,6 @@ CLIPS = {
                        "curves": [{"path": p, "property": "active",
                                    "keys": [{"time": 0, "value": True}, {"time": 2.5, "value": False}]}
                                   for p in ("Strip", "Words")]},
-    "tap_guard.json": {"comment": "A newly opened view's prize waits a moment before it takes a tap.",
-                       "length": 0.8,
-                       "curves": [{"path": "Cover", "property": "active",
-                                   "keys": [{"time": 0, "value": True}, {"time": 0.8, "value": False}]}]},
     "solve_flash_rest.json": {"comment": "No solve to show.", "length": 0.1,
                               "curves": [{"path": "Glow", "property": "active",
                                           "keys": [{"time": 0, "value": False}]}]},

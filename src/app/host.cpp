@@ -1,9 +1,11 @@
 #include "app/host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "engine/net/web_transport.h"
 #include "engine/platform/log.h"
@@ -171,7 +173,14 @@ void Host::PointerAt(bool down, eng::Vec2 pixel) {
                             eng::ScreenToWorldPoint(*world_, pixel));
 }
 
+void Host::WaitForTaps() {
+    // The hold is short; the bound only keeps a broken rule from hanging a script.
+    for (int i = 0; i < 600 && driver_->TapsHeld(); ++i)
+        Frames(1);
+}
+
 std::string Host::Press(const std::string& path) {
+    WaitForTaps();
     eng::Vec2 px;
     if (auto err = TapPixel(path, px); !err.empty()) return err;
     PointerAt(true, px);
@@ -188,6 +197,11 @@ std::string Host::Release(const std::string& path) {
 }
 
 std::string Host::Tap(const std::string& path) {
+    WaitForTaps();
+    return TapAtOnce(path);
+}
+
+std::string Host::TapAtOnce(const std::string& path) {
     eng::Vec2 px;
     if (auto err = TapPixel(path, px); !err.empty()) return err;
     PointerAt(true, px);
@@ -200,9 +214,33 @@ std::string Host::Click(float x, float y) {
     if (x < 0 || y < 0 || x > 1080 || y > 1920)
         return "the point (" + std::to_string(x) + ", " + std::to_string(y) +
                ") is outside the 1080 x 1920 picture";
+    WaitForTaps();
     eng::Vec2 px = eng::DesignToScreen(*world_, {x, y});
     PointerAt(true, px);
     PointerAt(false, px);
+    Frames(1);
+    return {};
+}
+
+std::string Host::DoubleClick(float x, float y, double gap) {
+    if (std::string err = Click(x, y); !err.empty()) return err;
+    // Click ran one frame already.
+    Frames(std::max(0, WaitFrames(gap) - 1));
+    eng::Vec2 px = eng::DesignToScreen(*world_, {x, y});
+    PointerAt(true, px);
+    PointerAt(false, px);
+    Frames(1);
+    return {};
+}
+
+std::string Host::Drag(float x1, float y1, float x2, float y2) {
+    for (auto [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}})
+        if (x < 0 || y < 0 || x > 1080 || y > 1920)
+            return "the point (" + std::to_string(x) + ", " + std::to_string(y) +
+                   ") is outside the 1080 x 1920 picture";
+    WaitForTaps();
+    PointerAt(true, eng::DesignToScreen(*world_, {x1, y1}));
+    PointerAt(false, eng::DesignToScreen(*world_, {x2, y2}));
     Frames(1);
     return {};
 }

@@ -89,15 +89,25 @@ class Host {
     // A click as the window gets one: the pointer goes down and up at the object's tap point
     // (inside its collider, where the click reaches it, as near its centre as can be) through
     // the frame driver's pointer rule and the picking of the cameras as they stand, then one
-    // frame runs. Empty on
+    // frame runs; first, while presses are held back after a change of view, frames run until
+    // they are not, as a player who looks at the new view taps later. Empty on
     // success, otherwise why the click cannot reach the object: what gets it instead, or that
     // it is off the screen.
     std::string Tap(const std::string& path);
+    // As Tap, without waiting out the hold: the tap of a player who taps the moment a view
+    // appears.
+    std::string TapAtOnce(const std::string& path);
     // The two halves of a click at the object's tap point, each followed by one frame.
     std::string Press(const std::string& path);
     std::string Release(const std::string& path);
     // A click at a design pixel (the 1080 x 1920 picture, y downwards), then one frame.
     std::string Click(float x, float y);
+    // Two clicks at a design pixel `gap` seconds apart (frames run between them), as a double
+    // tap comes, then one frame.
+    std::string DoubleClick(float x, float y, double gap);
+    // The pointer goes down at one design pixel and up at another (a swipe, a drag), then one
+    // frame.
+    std::string Drag(float x1, float y1, float x2, float y2);
     // The screen pixel a click on the object goes to, or why there is none.
     std::string TapPixel(const std::string& path, eng::Vec2& pixel) const;
     void BackKey();
@@ -146,6 +156,8 @@ class Host {
     class RecordingMixer;
     std::string CheckTappable(const std::string& path, eng::GameObject*& out) const;
     void PointerAt(bool down, eng::Vec2 pixel);
+    // A scripted player looks before tapping: frames run until a press would get through.
+    void WaitForTaps();
 
     Options options_;
     eng::Backend& backend_;

@@ -254,7 +254,14 @@ class Runner : public ReplayContext {
         HandOver(LiveAction::Kind::Pointer, 1);
         action_->pointer = kind;
         action_->pixel = px;
+        action_->before = HeldFrames(g);
         return {};
+    }
+    // The frames a live game runs before a scripted click, so that the click waits out the
+    // hold after a change of view as the headless one does.
+    static int HeldFrames(Host& g) {
+        double held = g.driver().HeldFor();
+        return held > 0 ? static_cast<int>(std::ceil(held / Host::kFrame)) + 1 : 0;
     }
     bool HandsOverInput() const { return action_ && !direct_; }
     void HandOver(LiveAction::Kind kind, int frames) {
@@ -384,7 +391,28 @@ class Runner : public ReplayContext {
             action_->pointer = "tap";
             action_->pixel =
                 eng::DesignToScreen(Game().world(), {static_cast<float>(x), static_cast<float>(y)});
+            action_->before = HeldFrames(Game());
         }
+    }
+    static eng::Vec2 DesignPoint(const std::string& command, const std::string& x,
+                                 const std::string& y) {
+        double px = 0, py = 0;
+        if (!ParseDecimal(x, px) || !ParseDecimal(y, py) || px < 0 || py < 0 || px > 1080 ||
+            py > 1920)
+            throw ScriptError(command + ": not a point of the 1080 x 1920 picture: " + x + " " + y);
+        return {static_cast<float>(px), static_cast<float>(py)};
+    }
+    void DoubleClickPoint(const Args& a) {
+        eng::Vec2 p = DesignPoint("double-click", a[0], a[1]);
+        double gap = 0.15;
+        if (a.size() > 2 && (!ParseDecimal(a[2], gap) || gap < 0 || gap > 5))
+            throw ScriptError("double-click: not a gap of 0 to 5 seconds: " + a[2]);
+        Tapped(Game().DoubleClick(p.x, p.y, gap));
+    }
+    void DragPoints(const Args& a) {
+        eng::Vec2 from = DesignPoint("drag", a[0], a[1]);
+        eng::Vec2 to = DesignPoint("drag", a[2], a[3]);
+        Tapped(Game().Drag(from.x, from.y, to.x, to.y));
     }
     void WaitSeconds(const Args& a) {
         double s = 0;
@@ -610,7 +638,8 @@ const char* const kChecks = "Checks";
                "centre when it can), through the same picking the window uses; fails, naming "
                "the object, when it is not active in the hierarchy, has no enabled collider, is "
                "off the screen, or is covered (the message names what would get the click "
-               "instead)"}},
+               "instead); like every click of a script, it first waits out the moment after a "
+               "change of view in which taps are held back"}},
              &R::TapObject),
         Core("press", 1, 1, "press PATH", kCore,
              {{"press PATH",
@@ -622,6 +651,16 @@ const char* const kChecks = "Checks";
                "the second half of a click at the object's tap point (the pointer goes up), "
                "then one frame"}},
              &R::ReleaseObject),
+        Core("double-click", 2, 3, "double-click X Y [SECONDS]", kCore,
+             {{"double-click X Y [SECONDS]",
+               "two clicks at a design pixel SECONDS apart (default 0.15, a phone's double tap), "
+               "then one frame; the second is not held for the view the first one opened"}},
+             &R::DoubleClickPoint, LiveUse::Refused),
+        Core("drag", 4, 4, "drag X1 Y1 X2 Y2", kCore,
+             {{"drag X1 Y1 X2 Y2",
+               "the pointer goes down at one design pixel and up at another (a swipe when it "
+               "goes far enough sideways), then one frame"}},
+             &R::DragPoints, LiveUse::Refused),
         Core("click", 2, 2, "click X Y", kCore,
              {{"click X Y",
                "a click at a design pixel (the 1080 x 1920 picture, y downwards), then one "

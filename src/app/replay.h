@@ -107,6 +107,7 @@ struct LiveAction {
     std::string pointer;  // "tap" (down and up), "press" or "release"
     eng::Vec2 pixel;      // a pixel of the game's screen (Platform::ScreenWidth x ScreenHeight)
     int frames = 0;       // frames to run once the pointer or key is delivered
+    int before = 0;       // Pointer: frames to run first, until presses get through again
     std::vector<std::string> words;  // Driver: the whole line, quotes removed
 };
 struct LiveResult {

@@ -96,6 +96,7 @@ std::string WebBridge::Answer(const LiveResult& r) {
             out["y"] = a.pixel.y;
             out["screen"] = Screen(game_);
             out["frames"] = a.frames;
+            out["before"] = a.before;
             break;
         case LiveAction::Kind::Frames:
             out["frames"] = a.frames;

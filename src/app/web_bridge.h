@@ -15,8 +15,9 @@ namespace app {
 // - "line", text {"file":F,"line":N,"text":T}: runs one replay line against the live game.
 //   Checks run here; what only the page and its driver can do comes back for them to do:
 //   {"code":0} done; {"code":0,"pointer":"tap"|"press"|"release","x":X,"y":Y,"screen":[W,H],
-//   "frames":1} a click (or half of one) to make at pixel (X, Y) of the game's W x H screen,
-//   then frames to run; {"code":0,"frames":N}; {"code":0,"key":"back","frames":1};
+//   "frames":1,"before":B} a click (or half of one) to make at pixel (X, Y) of the game's W x H
+//   screen after B frames (the hold on taps after a change of view, waited out), then frames
+//   to run; {"code":0,"frames":N}; {"code":0,"key":"back","frames":1};
 //   {"code":0,"driver":[words]} a line for the driver (start, restart, server replies,
 //   screenshot); {"code":0,"settle":true} wait until "running" is 0 (server wait);
 //   {"code":1|2,"message":"file:line: ..."} a failed check or a script error, as the

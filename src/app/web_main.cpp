@@ -86,6 +86,9 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
     g.backend = std::make_unique<eng::web::WebBackend>(std::string(lang) == "ja" ? "ja" : "en",
                                                        std::move(pictures), std::move(sounds));
     g.backend->webPlatform().SetScreen(width, height);
+    char* clock =
+        emscripten_run_script_string("(new URLSearchParams(location.search)).get('clock') || ''");
+    g.backend->SetManualClock(clock && std::string(clock) == "manual");
     app::Options o;
     o.lang = g.backend->platform().Language();
     o.contentDir = kContentDir;

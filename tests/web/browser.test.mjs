@@ -8,8 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  SRC, Replayer, ReplayFailed, comparePngs, gameUrl, launchBrowser, launchPersistent, openGame,
-  startEscapeServer, startWebServer, state, step,
+  SRC, Replayer, ReplayFailed, bridge, comparePngs, gameUrl, launchBrowser, launchPersistent, openGame,
+  startEscapeServer, startWebServer, state, step, toPage,
 } from './harness.mjs';
 
 const WALKTHROUGH = path.join(SRC, 'content', 'walkthrough.replay');
@@ -195,20 +195,64 @@ describe('the back key', () => {
   const toRoom = ['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.3', 'expect scene main'];
   const toTitle = ['wait 0.3', 'expect scene title', 'expect active /Title/NewGame'];
 
-  test('Escape and the browser back button leave the room for the title', async () => {
+  test('Escape and the browser back button step back: a close-up to its wall, then the wall asks before the title', async () => {
     const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
     try {
       const r = new Replayer({ page, url: url({ lang: 'en' }), escape });
-      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'key back', ...toTitle].join('\n'), 'escape.replay');
-      await r.runText(toRoom.slice(1).join('\n'), 'again.replay');
+      await r.runText([...toRoom, 'tap /FrameManager/Main/N/ToChart', 'expect view Chart', 'key back',
+        'expect view N', 'expect inactive /GUI/LeaveBox', 'key back', 'expect active /GUI/LeaveBox',
+        // The question's own back key stays in the room.
+        'key back', 'expect inactive /GUI/LeaveBox', 'wait 0.3', 'expect scene main', 'expect view N'].join('\n'),
+      'escape.replay');
       await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
       await step(page, 1);
-      await r.runText(toTitle.join('\n'), 'back-button.replay');
+      await r.runText(['expect active /GUI/LeaveBox', 'tap /GUI/LeaveBox/Yes', ...toTitle].join('\n'), 'back-button.replay');
       // The page is still the game: the back button went to the game, not away from it.
       assert.ok(page.url().startsWith(web.url), page.url());
       assert.deepEqual(r.problems, []);
     } finally {
       await page.close();
+    }
+  });
+});
+
+describe('taps by touch', () => {
+  test('a double tap on an arrow turns one wall, and a sideways swipe turns as the arrows do', async () => {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    try {
+      const r = new Replayer({ page, url: url({ lang: 'ja' }), escape, touch: true });
+      await r.runText(['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 0.5', 'expect scene main',
+        'expect view N', 'wait 0.5'].join('\n'), 'to-room.replay');
+      // Where a tap on the object would go, asked of the bridge without making it.
+      const where = async (path) => {
+        const a = JSON.parse(await bridge(page, 'line', JSON.stringify({ file: 'where', line: 1, text: `tap ${path}` })));
+        return toPage(page, a.x, a.y, a.screen);
+      };
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
+        { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] : [] });
+      const arrow = await where('/FrameManager/Main/N/ToRight');
+      for (let i = 0; i < 2; ++i) {
+        await touch('touchStart', arrow);
+        await touch('touchEnd');
+        await step(page, 6);
+      }
+      await r.runText(['wait 0.5', 'expect view E'].join('\n'), 'double-tap.replay');
+      // The finger from the right-hand side of the wall to the left brings the wall on the right.
+      const box = await page.evaluate(() => { const b = document.querySelector('canvas').getBoundingClientRect(); return { x: b.left, y: b.top, w: b.width, h: b.height }; });
+      const y = box.y + box.h * 0.4;
+      await touch('touchStart', { x: box.x + box.w * 0.8, y });
+      await touch('touchMove', { x: box.x + box.w * 0.5, y });
+      await touch('touchMove', { x: box.x + box.w * 0.2, y });
+      await touch('touchEnd');
+      await step(page, 1);
+      await r.runText(['wait 0.5', 'expect view S', 'expect no-problems'].join('\n'), 'swipe.replay');
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await context.close();
     }
   });
 });

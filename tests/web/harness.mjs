@@ -210,6 +210,12 @@ export class Replayer {
     const r = JSON.parse(await bridge(this.page, 'line', JSON.stringify({ file, line: number, text })));
     if (r.code !== 0) throw new ReplayFailed(r.message);
     if (r.pointer) {
+      // A click waits out the game's hold after a change of view, as the headless replay does.
+      if (r.before) {
+        if (this.realTime) await new Promise((res) => setTimeout(res, (r.before * 1000) / 60));
+        else await step(this.page, r.before);
+        this.counts.frames += r.before;
+      }
       const at = await toPage(this.page, r.x, r.y, r.screen);
       await this.pointer.send(r.pointer, at);
       ++this.counts.clicks;

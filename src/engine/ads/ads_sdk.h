@@ -114,6 +114,10 @@ class AdsSdk {
     virtual void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
                               RewardedLoaded done) = 0;
 
+    // The back key while a full-screen ad is on the screen: the ad closes as its close button
+    // closes it. False when none is shown.
+    virtual bool CloseFullScreen() { return false; }
+
     // Delivers the events queued before this call; events they queue wait for the next one.
     void Pump(World& world);
     size_t PendingEvents() const { return queue_.size(); }

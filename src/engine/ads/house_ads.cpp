@@ -348,6 +348,21 @@ const HouseAdTexts& HouseAds::Texts() const {
     return ja ? content_.ja : content_.en;
 }
 
+bool HouseAds::CloseFullScreen() {
+    World* w = World::Current();
+    if (!w) return false;
+    for (const char* name : {"HouseAdRewarded", "HouseAdInterstitial"}) {
+        GameObject* screen = w->Find(name);
+        GameObject* close = screen ? screen->FindChild("Close") : nullptr;
+        if (!close || !close->activeInHierarchy()) continue;
+        if (auto* c = close->GetComponent<AdScreenControl>()) {
+            c->OnTapRelease();
+            return true;
+        }
+    }
+    return false;
+}
+
 void HouseAds::Initialize(std::function<void()> onComplete) {
     Post(std::move(onComplete));
 }

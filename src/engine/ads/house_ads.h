@@ -95,6 +95,10 @@ class HouseAds : public AdsSdk {
     void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
                       RewardedLoaded done) override;
 
+    // Closes the interstitial or the rewarded video on the screen as its close button does
+    // (a video closed early grants nothing).
+    bool CloseFullScreen() override;
+
     // Queues an event; the house screens report their taps and clock through it.
     void Queue(std::function<void()> event) { Post(std::move(event)); }
 

@@ -79,6 +79,9 @@ class Backend {
     virtual FileOps Storage() = 0;
     // Seconds on the platform's monotonic clock.
     virtual double Now() const = 0;
+    // Whether Now() is the player's own time (false: a simulated clock that moves only with
+    // the frames run).
+    virtual bool RealTimeClock() const { return true; }
     // The game asked to end (the title screen's back key).
     virtual bool QuitRequested() const = 0;
     // A notice the platform shows over the game (a share copied to the clipboard); empty for

@@ -15,12 +15,36 @@ bool FrameDriver::Pointer(InputEvent::Kind kind, std::optional<Vec2> pixel) {
     return PointerInWorld(kind, at);
 }
 
+double FrameDriver::InputClock() const {
+    if (inRun_) return stepped_ + runDt_;
+    if (!ran_ || !backend_.RealTimeClock()) return stepped_;
+    return stepped_ + std::max(0.0, backend_.Now() - lastRun_);
+}
+
+void FrameDriver::TakeHold(double now) {
+    double hold = world_.TakeTapHold();
+    if (hold > 0) holdUntil_ = std::max(holdUntil_, now + hold);
+}
+
+double FrameDriver::HeldFor() {
+    double now = InputClock();
+    TakeHold(now);
+    return std::max(0.0, holdUntil_ - now);
+}
+
 bool FrameDriver::PointerInWorld(InputEvent::Kind kind, std::optional<Vec2> at) {
     if (kind == InputEvent::Kind::Move || kind == InputEvent::Kind::Back) return false;
-    if (kind == InputEvent::Kind::Press)
+    double now = InputClock();
+    TakeHold(now);
+    if (kind == InputEvent::Kind::Press) {
+        // A held press is one made outside every view: it lets go and reaches nothing, and
+        // neither does its release.
+        if (now < holdUntil_) at.reset();
         world_.PointerDown(at);
-    else
+    } else {
         world_.PointerUp(at);
+    }
+    TakeHold(now);
     return true;
 }
 
@@ -48,8 +72,18 @@ Renderer::Drawn FrameDriver::Draw(bool force) {
 }
 
 FrameDriver::Result FrameDriver::Run(double dt, const Options& options) {
+    // The frame's input belongs to its end; on a clock of the player's, the time the loop slept
+    // counts even when the step is shorter, so the input clock never runs backwards.
+    double elapsed = ran_ && backend_.RealTimeClock() ? backend_.Now() - lastRun_ : 0.0;
+    runDt_ = std::max(dt, elapsed);
+    inRun_ = true;
     TakeInput();
     world_.Step(dt);
+    inRun_ = false;
+    stepped_ += runDt_;
+    lastRun_ = backend_.Now();
+    ran_ = true;
+    TakeHold(stepped_);
     if (options.afterStep) options.afterStep();
     Result out;
     out.quit = backend_.QuitRequested();

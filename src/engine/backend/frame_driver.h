@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -56,6 +57,9 @@ class FrameDriver {
     bool PointerInWorld(InputEvent::Kind kind, std::optional<Vec2> worldPoint);
     // Takes in every event the backend's source has waiting; true when any needs a frame.
     bool TakeInput();
+    // Seconds until a press gets through again (0: now; World::HoldTaps).
+    double HeldFor();
+    bool TapsHeld() { return HeldFor() > 0; }
 
     // Seconds until a frame is next due, from what the world needs and what the driver sees:
     // web requests in flight, events the advertising provider has queued, a save not yet
@@ -63,9 +67,16 @@ class FrameDriver {
     double NextDue() const;
 
   private:
+    // The time input is measured on: the frames run so far, and on a backend whose clock is
+    // the player's, the time since the last frame (input is taken while the loop sleeps).
+    double InputClock() const;
+    void TakeHold(double now);
+
     World& world_;
     Backend& backend_;
     std::vector<InputEvent> taken_;
+    double stepped_ = 0, lastRun_ = 0, runDt_ = 0, holdUntil_ = 0;
+    bool inRun_ = false, ran_ = false;
 };
 
 }  // namespace eng

@@ -11,6 +11,10 @@ bool HasBackKey(PlatformId id) {
     return id != PlatformId::IPhone;
 }
 
+bool UsesPhoneBackKey(PlatformId id) {
+    return id == PlatformId::Android || id == PlatformId::WindowsEditor;
+}
+
 bool IsWebLink(const std::string& url) {
     bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!scheme || url.size() > 4096) return false;

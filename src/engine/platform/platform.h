@@ -9,6 +9,9 @@ enum class PlatformId { Android, IPhone, WindowsEditor, Desktop };
 
 // Android, the editor on Windows and this desktop build have a back key; iOS has none.
 bool HasBackKey(PlatformId id);
+// Android and the editor on Windows: the back key is the phone's own (each screen's
+// controller acts on it). The desktop build's back key steps back, as a phone app's does.
+bool UsesPhoneBackKey(PlatformId id);
 
 // The one seam through which the engine and the game reach the device.
 class Platform {
@@ -20,6 +23,9 @@ class Platform {
     virtual void OpenURL(const std::string& url) = 0;
     virtual void Share(const std::string& text, const std::string& url) = 0;
     virtual void Quit() = 0;
+    // Whether quitting leaves a way back of its own (the browser page's closed screen starts
+    // the game again), so that the game need not ask before it quits.
+    virtual bool QuitOffersWayBack() const { return false; }
     virtual bool NetworkReachable() const = 0;
     // Screen size in pixels.
     virtual int ScreenWidth() const = 0;

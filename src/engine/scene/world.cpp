@@ -562,6 +562,7 @@ void World::Step(double dt) {
     dt_ = dt;
     time_ += dt;
     backKeyThisFrame_ = std::exchange(backKeyPending_, false);
+    swipeThisFrame_ = std::exchange(swipePending_, std::nullopt);
 
     physicsAcc_ += dt;
     while (physicsAcc_ + 1e-9 >= kPhysicsStep) {
@@ -592,7 +593,8 @@ void World::Step(double dt) {
 }
 
 double World::NextStepDue() const {
-    if (!pendingScene_.empty() || !startQueue_.empty() || !tweens_.empty() || backKeyPending_)
+    if (!pendingScene_.empty() || !startQueue_.empty() || !tweens_.empty() || backKeyPending_ ||
+        swipePending_)
         return 0;
     if (services_.ads && services_.ads->PendingEvents() > 0) return 0;
     if (services_.web && services_.web->Running() > 0) return 0;
@@ -691,13 +693,26 @@ GameObject* World::PickAt(Vec2 p) const {
 }
 
 void World::PointerDown(std::optional<Vec2> p) {
-    if (GameObject* o = p ? PickAt(*p) : nullptr)
+    pressedAt_ = p;
+    GameObject* o = p ? PickAt(*p) : nullptr;
+    pressedSomething_ = o != nullptr;
+    if (o)
         TapPress(*o);
     else
         pressed_ = ObjRef();
 }
 
 void World::PointerUp(std::optional<Vec2> p) {
+    std::optional<Vec2> from = std::exchange(pressedAt_, std::nullopt);
+    if (from && p) {
+        float dx = p->x - from->x, dy = p->y - from->y;
+        if (std::abs(dx) >= kSwipeDistance && std::abs(dx) > 2 * std::abs(dy)) {
+            swipePending_ = Swipe{dx < 0 ? -1 : 1, pressed_, pressedSomething_};
+            pressed_ = ObjRef();
+            MarkDirty();
+            return;
+        }
+    }
     GameObject* o = pressed_.get();
     if (!o) return;
     auto* col = o->GetComponent<Collider>();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/reflect/registry.h"
@@ -165,6 +167,28 @@ class World {
     void ReportBackKey() { backKeyPending_ = true; }
     bool BackKeyReleased() const { return backKeyThisFrame_; }
 
+    // A press that ends this far sideways from where it began, and more sideways than up or
+    // down, is a swipe: its release reaches no collider and is reported as one instead.
+    static constexpr float kSwipeDistance = 1.2f;
+    struct Swipe {
+        // -1: the finger went left; 1: it went right.
+        int direction = 0;
+        // What the press picked, and whether it picked anything (the object may be gone since).
+        ObjRef pressed;
+        bool onCollider = false;
+    };
+    // The swipe ended by the input of this frame, reported for one frame as the back key is.
+    std::optional<Swipe> SwipedThisFrame() const { return swipeThisFrame_; }
+    // How long after a change of view no new press gets through: a phone's double tap (two
+    // taps come about 0.1 to 0.25 s apart), so the second tap of a double tap on an arrow or an
+    // object never acts on the view the first one opened.
+    static constexpr double kTapHold = 0.3;
+    // Asks the input rule to let no new press through for `seconds` from now: a view just
+    // changed, and a tap the player made before seeing it must not act on it. The frame driver
+    // takes the request and measures it on the player's clock.
+    void HoldTaps(double seconds) { tapHold_ = std::max(tapHold_, seconds); }
+    double TakeTapHold() { return std::exchange(tapHold_, 0.0); }
+
     // Objects active in the hierarchy, in hierarchy (drawing) order.
     void ForEachActive(const std::function<void(GameObject&)>& fn) const;
     // Something changed that the screen should show (the desktop loop draws only then).
@@ -238,6 +262,10 @@ class World {
     double time_ = 0, dt_ = 0, physicsAcc_ = 0;
     uint64_t frame_ = 0;
     bool backKeyPending_ = false, backKeyThisFrame_ = false;
+    std::optional<Vec2> pressedAt_;
+    bool pressedSomething_ = false;
+    std::optional<Swipe> swipePending_, swipeThisFrame_;
+    double tapHold_ = 0;
     bool dirty_ = true;
     bool building_ = false;
 };

@@ -17,7 +17,7 @@ ENG_STATIC_RESET(Singleton) {
 
 bool BackKeyReleasedFor(const eng::Component& self) {
     eng::World& w = self.world();
-    return eng::HasBackKey(w.platform().Id()) && w.BackKeyReleased() &&
+    return eng::UsesPhoneBackKey(w.platform().Id()) && w.BackKeyReleased() &&
            self.gameObject().activeInHierarchy();
 }
 

@@ -59,6 +59,25 @@ void GUITitle::Update() {
         world().platform().Quit();
 }
 
+void GUITitle::OnBackKey() {
+    if (askQuit.get() && !world().platform().QuitOffersWayBack()) {
+        SoundManager::PlaySound("Button");
+        SetActive(askQuit, true);
+        return;
+    }
+    world().platform().Quit();
+}
+
+void GUITitle::OnQuitYesClick() {
+    SoundManager::PlaySound("Button");
+    world().platform().Quit();
+}
+
+void GUITitle::OnQuitNoClick() {
+    SoundManager::PlaySound("Button");
+    SetActive(askQuit, false);
+}
+
 void GUITitle::ShowNewGame() {
     SetActive(buttonNEWGAME, true);
     SetActive(buttonCONTINUE, false);
@@ -200,7 +219,7 @@ using game::GUITitle;
 ENG_COMPONENT(GUITitle) {
     t.Doc(
          "The title screen: new game or continue (with the arrows between them), how-to, "
-         "information, sharing and the more-apps link; its back key quits.")
+         "information, sharing and the more-apps link; its back key asks before quitting.")
         .Keys("reads the save state's `isSaved` and `isCleared`.");
     t.Field("guiHowTo", &GUITitle::guiHowTo, "the how-to screen")
         .Field("guiInfomation", &GUITitle::guiInfomation, "the information screen")
@@ -211,6 +230,8 @@ ENG_COMPONENT(GUITitle) {
         .Field("nowloading", &GUITitle::nowloading, "the loading cover")
         .Field("askNewGame", &GUITitle::askNewGame,
                "the question New Game asks over a saved game (none: it starts at once)")
+        .Field("askQuit", &GUITitle::askQuit,
+               "the question the back key asks before quitting (none: it quits at once)")
         .Handler("OnInfomationClick", &GUITitle::OnInfomationClick)
         .Handler("OnShareClick", &GUITitle::OnShareClick)
         .Handler("OnLineClick", &GUITitle::OnLineClick)
@@ -219,6 +240,9 @@ ENG_COMPONENT(GUITitle) {
         .Handler("OnNewGameClick", &GUITitle::OnNewGameClick)
         .Handler("OnNewGameYesClick", &GUITitle::OnNewGameYesClick)
         .Handler("OnNewGameNoClick", &GUITitle::OnNewGameNoClick)
+        .Handler("OnBackKey", &GUITitle::OnBackKey)
+        .Handler("OnQuitYesClick", &GUITitle::OnQuitYesClick)
+        .Handler("OnQuitNoClick", &GUITitle::OnQuitNoClick)
         .Handler("OnContinueClick", &GUITitle::OnContinueClick)
         .Handler("OnArrowLRClick", &GUITitle::OnArrowLRClick)
         .Handler("OnHowToClick", &GUITitle::OnHowToClick)

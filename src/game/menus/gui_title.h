@@ -19,6 +19,9 @@ class GUITitle : public eng::Component {
     eng::ObjRef nowloading;
     // The question New Game asks over a saved game; without it New Game starts at once.
     eng::ObjRef askNewGame;
+    // The question the back key asks on the bare title before the game quits (where quitting
+    // leaves no way back of its own); without it the back key quits at once.
+    eng::ObjRef askQuit;
     bool isSaved = false;
     bool isCleared = false;
 
@@ -34,6 +37,11 @@ class GUITitle : public eng::Component {
     virtual void OnNewGameClick();
     virtual void OnNewGameYesClick();
     virtual void OnNewGameNoClick();
+    // The back key that steps back, on the bare title: asks before quitting, or quits where
+    // quitting offers its own way back.
+    virtual void OnBackKey();
+    virtual void OnQuitYesClick();
+    virtual void OnQuitNoClick();
     virtual void OnContinueClick();
     virtual void OnArrowLRClick();
     virtual void OnHowToClick();

@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "game/core/play_clock.h"
 #include "game/core/sound_manager.h"
+#include "game/views/view_input.h"
 
 namespace game {
 
@@ -52,6 +53,7 @@ void FrameManager::Start() {
         auto views = group->children();
         for (auto& v : views) {
             if (group->name() != "ed") v->AddComponent<SaveCurrentFrame>();
+            v->AddComponent<HoldTapsOnOpen>();
             if (v->name() == start) v->SetActive(true);
         }
     }
@@ -73,6 +75,9 @@ void FrameManager::Start() {
                     break;
                 }
     }
+    // The view the room opens in is no change of view the player saw coming: the title or the
+    // loading cover was in front of it, so its first tap counts.
+    world().TakeTapHold();
 }
 
 void SaveCurrentFrame::OnEnable() {

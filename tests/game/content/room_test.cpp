@@ -581,10 +581,9 @@ TEST_F(RoomTest, APrizeBehindASolvedPanelWaitsForTheNextTap) {
             TapIn(c.panel, spot, times);
         ASSERT_EQ(Views(), std::vector<std::string>{c.open});
         std::string prize = kMain + c.open + "/Get" + c.prize;
-        std::string refused = S().Tap(prize);
-        EXPECT_NE(refused.find("TapGuard"), std::string::npos) << refused;
+        // The tap that comes with the opening is held back, the next one takes the prize.
+        EXPECT_EQ(S().TapAtOnce(prize), "");
         EXPECT_EQ(Settings::Get(std::string("isv") + c.prize), 1);
-        S().Wait(1);
         Pick(c.open, c.prize);
     }
     EXPECT_EQ(Problems(), std::vector<std::string>{});

@@ -36,7 +36,7 @@ TEST_F(SceneFlow, ReloadingTheTitleKeepsTheFirstStartUpObjects) {
 }
 
 TEST_F(SceneFlow, BackKeyInTheRoomCoversSoundsAdvertisesAndLoadsTheTitleLater) {
-    Boot("core", "main");
+    Boot("core", "main", "en", "android");
     ASSERT_FALSE(Active("/Nowloading"));
     S().BackKey();
     EXPECT_TRUE(Active("/Nowloading"));
@@ -48,13 +48,15 @@ TEST_F(SceneFlow, BackKeyInTheRoomCoversSoundsAdvertisesAndLoadsTheTitleLater) {
     EXPECT_EQ(S().world().sceneName(), "title");
 }
 
+// The desktop's back key steps back instead (tests/game/core/back_step_test.cpp): in this room,
+// which has nothing to step back from, it does nothing.
 TEST_F(SceneFlow, BackKeyCountsOnlyOnPlatformsThatHaveOne) {
     struct Case {
         const char* platform;
         bool leaves;
     };
-    for (auto c :
-         {Case{"android", true}, Case{"editor", true}, Case{"desktop", true}, Case{"ios", false}}) {
+    for (auto c : {Case{"android", true}, Case{"editor", true}, Case{"desktop", false},
+                   Case{"ios", false}}) {
         ClearData();
         Boot("core", "main", "en", c.platform);
         S().BackKey();
@@ -64,7 +66,7 @@ TEST_F(SceneFlow, BackKeyCountsOnlyOnPlatformsThatHaveOne) {
 }
 
 TEST_F(SceneFlow, BackKeyIsIgnoredWhileTheControllerIsInactive) {
-    Boot("core", "main");
+    Boot("core", "main", "en", "android");
     S().Resolve("/GameManager")->SetActive(false);
     S().BackKey();
     S().Wait(0.3);

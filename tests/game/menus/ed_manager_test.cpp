@@ -139,7 +139,7 @@ TEST_F(Ending, LeavingTheEndingReleasesTheRequestInFlight) {
 }
 
 TEST_F(Ending, BackKeyAdvertisesCoversAndReturnsToTheTitleLater) {
-    Boot("menus", "ed");
+    Boot("menus", "ed", "en", "android");
     Settle();
     ShowGUI();
     S().BackKey();

@@ -69,7 +69,9 @@ expect scene title
 
 TEST_F(MenusReplay, TitlePlayedByTapsSharesOpensLinksAndStartsAGame) {
     std::string out;
+    // The phone's back key, which the information screen takes as its back button.
     int rc = menustest::RunReplayWithServer("menus", R"(
+platform android
 start
 expect active /Title/NewGame
 expect inactive /Title/Continue

@@ -15,8 +15,8 @@ class Title : public testsupport::GameTest {
         S().world().SendMessage(S().Resolve(path), message);
     }
     // A player who saved in the room (and once escaped) comes back to the title.
-    void BootWithSavedGame() {
-        Boot("menus", "title");
+    void BootWithSavedGame(const std::string& platform = "desktop") {
+        Boot("menus", "title", "en", platform);
         auto& p = S().prefs();
         p.SetInt("isSaved", 1);
         p.SetInt("isCleared", 1);
@@ -97,7 +97,7 @@ TEST_F(Title, HowToFromItsButtonHasNoStartAndReturnsToTheSameVariant) {
 }
 
 TEST_F(Title, BackKeyActsOnTheVisibleScreenOnly) {
-    BootWithSavedGame();
+    BootWithSavedGame("android");
     Send("/Title", "OnNewGameClick");
     S().BackKey();
     EXPECT_FALSE(Active("/HowTo"));
@@ -116,13 +116,15 @@ TEST_F(Title, BackKeyActsOnTheVisibleScreenOnly) {
     EXPECT_TRUE(S().prefs().Has("isSaved"));
 }
 
+// The desktop's back key steps back instead (tests/game/core/back_step_test.cpp): on these
+// screens, which have no back steps, it does nothing.
 TEST_F(Title, BackKeyOnTheTitleQuitsOnlyWhereThePlatformHasOne) {
     struct Case {
         const char* platform;
         bool quits;
     };
-    for (auto c :
-         {Case{"android", true}, Case{"editor", true}, Case{"desktop", true}, Case{"ios", false}}) {
+    for (auto c : {Case{"android", true}, Case{"editor", true}, Case{"desktop", false},
+                   Case{"ios", false}}) {
         ClearData();
         Boot("menus", "title", "en", c.platform);
         S().BackKey();

@@ -27,12 +27,15 @@ class HeadlessPlatform : public Platform {
     std::vector<ShareCall> shares;
     bool quitRequested = false;
     std::string title;
+    // Plays the browser page, whose closed screen is the way back after quitting.
+    bool quitOffersWayBack = false;
 
     PlatformId Id() const override { return id; }
     std::string Language() const override { return language; }
     void OpenURL(const std::string& url) override;
     void Share(const std::string& text, const std::string& url) override;
     void Quit() override { quitRequested = true; }
+    bool QuitOffersWayBack() const override { return quitOffersWayBack; }
     bool NetworkReachable() const override { return network; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
@@ -97,6 +100,7 @@ class HeadlessBackend : public Backend {
     std::unique_ptr<WebTransport> MakeTransport() override;
     FileOps Storage() override { return storage.value_or(FileOps::Posix()); }
     double Now() const override { return now_; }
+    bool RealTimeClock() const override { return false; }
     bool QuitRequested() const override { return platform_.quitRequested; }
 
   private:

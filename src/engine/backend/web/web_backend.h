@@ -30,6 +30,10 @@ class WebBackend : public Backend {
     std::unique_ptr<WebTransport> MakeTransport() override;
     FileOps Storage() override;
     double Now() const override;
+    // Under the page's manual clock (its tests) the player's time is the frames run, not the
+    // page's clock.
+    void SetManualClock(bool on) { manualClock_ = on; }
+    bool RealTimeClock() const override { return !manualClock_; }
     bool QuitRequested() const override { return platform_.quitRequested(); }
     std::string Notice() const override { return platform_.Notice(); }
 
@@ -51,6 +55,7 @@ class WebBackend : public Backend {
     WebMixer mixer_;
     Frames frames_;
     InputQueue input_;
+    bool manualClock_ = false;
 };
 
 }  // namespace eng::web
