@@ -162,6 +162,11 @@ def main_scene():
     ]}
 
 
+# The room's progress keys, for a game whose catalogue is still the shipped room's.
+EXTENSION = [{"key": "isvKey", "v": 1}, {"key": "Drawer_isUnlocked", "v": 0}] + \
+    [{"key": f"Door_Num{i}", "v": 0} for i in range(3)] + [{"key": "Door_isCleared", "v": 0}]
+
+
 HOWTO_EN = ("Tap around the room to look closer.\nTap an item to take it; tap its slot to select it, "
             "then tap where it goes.\nThe magnifier shows the selected item.\nTap a dial to turn it.\n"
             "The triangle at the bottom left steps back; the house goes to the title.\n"
@@ -173,7 +178,7 @@ HOWTO_JA = ("部屋のあちこちをタップして調べよう。\nアイテ�
 def title_scene():
     return {"objects": [
         {"name": "Singleton", "components": [{"type": "Singleton"}]},
-        tpl("settings", extension=[]),
+        tpl("settings", extension=EXTENSION),
         tpl("camera"), tpl("sound_object"),
         {"name": "SNSManager_", "components": [{"type": "SNSManager_"}]},
         {"name": "AdManager", "components": [{"type": "AdManager"}]},
