@@ -51,8 +51,10 @@ std::string JsonText(const std::string& s) {
 std::string NameProblem(const std::string& name) {
     if (name.empty()) return "is empty";
     if (name.size() > 200) return "is longer than 200 bytes";
-    for (unsigned char c : name)
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) return "has a control character (a line break?)";
+    }
     try {
         (void)nlohmann::json(name).dump();
     } catch (const nlohmann::json::exception&) {
