@@ -37,11 +37,40 @@ def files(folder):
     return out
 
 
-def find_object(objects, name):
+def substitute(value, params):
+    if isinstance(value, str):
+        if value.startswith("$") and not value.startswith("${") and value[1:] in params:
+            return params[value[1:]]
+        for k, v in params.items():
+            value = value.replace("${" + k + "}", v if isinstance(v, str) else json.dumps(v))
+        return value
+    if isinstance(value, list):
+        return [substitute(v, params) for v in value]
+    if isinstance(value, dict):
+        return {k: substitute(v, params) for k, v in value.items()}
+    return value
+
+
+def expand(o, content, depth=0):
+    """The object with its template put in, as far as finding a named object needs."""
+    if "template" not in o or depth > 16:
+        return o
+    try:
+        with open(os.path.join(content, o["template"]), encoding="utf-8") as f:
+            base = json.load(f)
+    except (OSError, ValueError, TypeError):
+        return o
+    base = expand(substitute(base, o.get("params", {})), content, depth + 1)
+    base["children"] = list(base.get("children", [])) + list(o.get("children", []))
+    return base
+
+
+def find_object(objects, name, content):
     for o in objects or []:
+        o = expand(o, content)
         if o.get("name") == name:
             return o
-        found = find_object(o.get("children"), name)
+        found = find_object(o.get("children"), name, content)
         if found:
             return found
     return None
@@ -55,7 +84,7 @@ def names(content):
             scene = json.load(f)
     except (OSError, ValueError) as e:
         sys.exit(f"web_stamp: {path}: cannot be read ({e})")
-    o = find_object(scene.get("objects"), "Name") or {}
+    o = find_object(scene.get("objects"), "Name", content) or {}
     en = ja = None
     for c in o.get("components", []):
         if c.get("type") == "Text":
