@@ -1,6 +1,6 @@
 // A room's browser build (make web CONTENT=DIR) played by its own walkthrough in headless
 // Chromium, with real clicks: ROOM=DIR names the room's content folder, BUILD_WEB the build.
-// Run by tests/scripts/web_room.sh; skipped without ROOM.
+// Run by hand (docs/authoring.md); skipped without ROOM.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
