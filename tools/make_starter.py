@@ -264,7 +264,7 @@ def walkthrough():
               "# Out through the door: the ending, then the title.",
               f"tap {V('DoorOpen')}/Out", "frames 1", "expect scene ed", "wait 2.6",
               "expect active /GUI/Share", "tap /GUI/BackToTitle", "wait 0.3", "expect scene title",
-              "expect active /Title/Continue", "expect sound-files", ""]
+              "expect active /Title/Continue", "expect no-problems", "expect sound-files", ""]
     return "\n".join(lines)
 
 

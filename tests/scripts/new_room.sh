@@ -11,6 +11,13 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "new_room: $*" >&2; status=1; }
 
+# content/starter is what tools/make_starter.py writes.
+if command -v python3 >/dev/null; then
+    python3 "$src/tools/make_starter.py" "$work/starter" || fail "the starter generator failed"
+    diff -r "$work/starter" "$src/content/starter" >/dev/null ||
+        fail "content/starter is not what tools/make_starter.py writes; run it"
+fi
+
 room="$work/rooms/Lantern"
 "$bin" new-room --content "$src/content" "$room" --name "Lantern Room" --name-ja "ランタンの部屋" \
     >"$work/out" || fail "new-room failed: $(cat "$work/out")"
