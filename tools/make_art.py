@@ -492,7 +492,8 @@ def make_dials():
             angle = (start + 90 * k) % 360
             s.add(f'<g transform="rotate({angle} 80 80)">')
             s.rect(0, 0, 160, 160, "#4a5a8a", 0, 0)
-            s.add('<clipPath id="c"><rect x="0" y="0" width="160" height="160"/></clipPath>')
+            # In defs, so that no renderer draws the clip's rectangle itself over the picture.
+            s.add('<defs><clipPath id="c"><rect x="0" y="0" width="160" height="160"/></clipPath></defs>')
             s.add(f'<g clip-path="url(#c)"><g transform="translate({-160 * (t % 2)} {-160 * (t // 2)})">')
             picpic_picture(s)
             s.add("</g></g></g>")
@@ -664,9 +665,11 @@ def make_pieces():
     s.circle(100, 100, 70, PUZ[RED])
     s.circle(100, 100, 80, "none", 10, AMBER)
     save("props/car_button_on.svg", s)
-    s = Svg(240, 140)
-    s.rect(10, 20, 220, 100, "#2f6d3f", 16)
-    s.rect(40, 30, 160, 80, BRASS, 10)
+    s = Svg(240, 140)  # the battery lying in its holder, plus end to the right, as the item
+    s.rect(32, 40, 168, 60, "#2f6d3f", 12)
+    s.rect(160, 40, 40, 60, BRASS, 12)
+    s.rect(198, 58, 12, 24, STEEL2, 3, 4)
+    s.path("M118,70 h26 M131,57 v26", sw=6, stroke=BONE)
     save("props/battery_set.svg", s)
     s = Svg(300, 300)
     s.circle(150, 150, 140, AMBER, 0, extra=' opacity="0.35"')
@@ -1792,6 +1795,25 @@ def kiban_off(s):
     s.rect(700, 200, 300, 500, "#2f6d3f", 20)
 
 
+def battery_holder(s, x, y, w, h):
+    """The toy car's empty battery holder: a cradle the battery's shape, a coil spring at its
+    minus end, a contact plate at its plus end, the signs over each, and the outline of the
+    battery it wants."""
+    cy = y + h / 2
+    s.rect(x + 6, cy - 64, w - 12, 128, "#26262e", 16, 5)
+    s.rect(x + 40, cy - 44, w - 80, 88, "#15151b", 10, 4)
+    coil = f"M{x + 16},{cy - 34}" + "".join(
+        f" L{x + (36 if k % 2 == 0 else 16)},{cy - 34 + 8 * (k + 1)}" for k in range(8))
+    s.path(coil, sw=5, stroke=STEEL2)
+    s.rect(x + w - 38, cy - 34, 14, 68, STEEL2, 3, 4)
+    s.rect(x + 52, cy - 30, w - 118, 60, "none", 10, 4, BONE,
+           extra=' stroke-dasharray="14 10" opacity="0.7"')
+    s.rect(x + w - 66, cy - 12, 12, 24, "none", 3, 4, BONE, extra=' stroke-dasharray="6 6" opacity="0.7"')
+    s.line(x + 16, y + 16, x + 40, y + 16, 6, BONE)
+    s.line(x + w - 44, y + 16, x + w - 20, y + 16, 6, BONE)
+    s.line(x + w - 32, y + 4, x + w - 32, y + 28, 6, BONE)
+
+
 def car_wheels(s, top, bottom):
     """The toy car lies on its back in its close-ups: its four wheels stick out at the sides."""
     for y in (top + 70, bottom - 250):
@@ -1875,8 +1897,7 @@ def view_S():
     s.rect(120, 200, 840, 900, PUZ[RED], 60)
     s.rect(180, 260, 720, 780, "#3a2a2a", 40)
     x, y, w, h = spot("CarOpen", "Holder", 220, 300, 280, 200)
-    s.rect(x + 10, y + 20, w - 20, h - 60, "#2a2a2a", 16, 4)
-    s.path(f"M{x + 30},{y + 40} h{w - 60}", sw=6, stroke=BRASS)
+    battery_holder(s, x, y, w, h)
     spot("CarOpen", "Battery", 560, 830, 200, 200)
     x, y, w, h = spot("CarOpen", "Display", 540, 300, 340, 190)
     s.rect(x, y, w, h, "#10261a", 20)
@@ -2118,9 +2139,21 @@ def picpic_tile(i):
     return (220 + (i % 2) * 320, 260 + (i // 2) * 320, 320, 320)
 
 
+def picpic_plaque(s):
+    """The brass plaque under the picture's tiles: the whole picture small and upright, with
+    an up mark each side, so the picture's right way up can be read in the room."""
+    s.rect(420, 912, 240, 116, BRASS, 14, 5)
+    s.rect(488, 920, 104, 100, "#4a5a8a", 6, 4)
+    s.group("translate(492 924) scale(0.3)", picpic_picture)
+    for ux in (452, 628):
+        s.poly([(ux, 946), (ux + 18, 978), (ux - 18, 978)], INK, 0)
+        s.rect(ux - 6, 976, 12, 24, INK, 2, 0)
+
+
 def painting_on(s, view, fit):
     """The boarded painting: its four tiles as turned, the planks and each nail still in."""
     fit.draw(s, lambda g: g.rect(*PICPIC_SRC, WOOD2, 20))
+    fit.draw(s, picpic_plaque)
     for t in range(4):
         mirror(view, f"Tile{t}", fit.r(picpic_tile(t)), "PicPic", t,
                [f"dials/tile{t}_{k}.svg" for k in range(4)], order=6)
@@ -2291,6 +2324,7 @@ def view_W():
     closeup(s, WALL)
     back_spot("PicPicPanel")
     s.rect(*PICPIC_SRC, WOOD2, 20)
+    picpic_plaque(s)
     for i in range(4):
         spot("PicPicPanel", f"Dial{i}", *picpic_tile(i))
     spot("PicPicPanel", "Lamp", 500, 1100, 80, 80)
@@ -2391,8 +2425,26 @@ def make_feedback_ui():
     save("ui/unlocked.svg", s)
     s = Svg(200, 44)  # four marks under the statue's mouth: the stones are pressed four times
     for k in range(4):
-        s.circle(28 + k * 48, 22, 12, "#9ff0c8", 4, extra=' opacity="0.8"')
+        s.circle(28 + k * 48, 22, 12, "#1c2433", 4, "#9ff0c8", extra=' opacity="0.8"')
     save("panels/seq_marks.svg", s)
+    s = Svg(44, 44)  # one mark lit: a stone pressed
+    s.circle(22, 22, 17, "#9ff0c8", 0, extra=' opacity="0.35"')
+    s.circle(22, 22, 12, "#9ff0c8", 4)
+    save("panels/seq_mark_lit.svg", s)
+    s = Svg(200, 44)  # the row spent without opening: the next press starts again
+    for k in range(4):
+        s.circle(28 + k * 48, 22, 12, PUZ[RED], 4)
+    save("panels/seq_marks_spent.svg", s)
+    s = Svg(400, 400)  # the flash of a solve: a light that flares over the view
+    s.add('<defs><radialGradient id="f"><stop offset="0" stop-color="#fff6d6" stop-opacity="0.9"/>'
+          '<stop offset="0.45" stop-color="#f5c15a" stop-opacity="0.45"/>'
+          '<stop offset="1" stop-color="#f5c15a" stop-opacity="0"/></radialGradient></defs>')
+    s.circle(200, 200, 200, "url(#f)", 0)
+    for k in range(8):
+        a = k * 45
+        s.add(f'<rect x="194" y="16" width="12" height="70" rx="6" fill="#fff6d6" opacity="0.8" '
+              f'transform="rotate({a} 200 200)"/>')
+    save("ui/solve_flash.svg", s)
     s = Svg(960, 120)  # the strip a short message of the room is written on
     s.rect(6, 6, 948, 108, "#1b1a2b", 40, 4, AMBER, extra=' opacity="0.92"')
     save("ui/toast.svg", s)

@@ -150,7 +150,8 @@ for v in views:
     for lang in (("en", "ja") if v in WORDED else ("en",)):
         suffix = f"_{lang}" if v in WORDED else ""
         close, wall = f"{WORK}/{v}{suffix}_close.png", f"{WORK}/{v}{suffix}_wall.png"
-        tail = ["frames 30", f"screenshot {close} {W}x{H}", f"tap {M}{v}/Back", "frames 30",
+        # 0.75 s: past the flash of a solve or an opened lock, so the close-up shows its look.
+        tail = ["frames 45", f"screenshot {close} {W}x{H}", f"tap {M}{v}/Back", "frames 30",
                 f"screenshot {wall} {W}x{H}"]
         if v == "MoaiWalk":
             tail[2] = "tap /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi/Back"

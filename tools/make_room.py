@@ -199,6 +199,16 @@ TEMPLATES = {
                         "backgroundColor": [0.08, 0.07, 0.12, 1]},
                        {"type": "AspectCamera", "aspect": [9, 16], "backgroundColor": [12, 11, 18, 255]}],
     },
+    "solve_flash.json": {
+        "name": "SolveFlash",
+        "comment": "The light that flares over the view when a panel is solved or a lock opens.",
+        "position": [0, VIEW_CY],
+        "components": [{"type": "Animator", "states": [{"name": "Rest", "clip": "anims/solve_flash_rest.json"},
+                                                       {"name": "Flash", "clip": "anims/solve_flash.json"}]},
+                       {"type": "SolveFlash"}],
+        "children": [{"name": "Glow", "active": False,
+                      "components": [sprite("ui/solve_flash.svg", 6, 6, 190)]}],
+    },
     "gui_button.json": {
         "name": "$name",
         "comment": "An on-screen button with an English and a Japanese label.",
@@ -764,8 +774,15 @@ def views_south():
            {"name": "Holder", "position": at("CarOpen", "Holder"), "components": [
                collider("CarOpen", "Holder"),
                {"type": "SetItem", "_item": item("Battery"), "soundSet": snd("Set"),
-                "spSet": f"{V('CarOpen')}/Holder/Set"}],
+                "spSet": f"{V('CarOpen')}/Holder/Set"},
+               # A tap that does not set the battery says what the holder wants.
+               {"type": "SendOnTap", "target": f"{V('CarOpen')}/HolderSays/Toast",
+                "req": [{"key": "issBattery", "v": 0}], "func": "Play", "text": "Say"}],
             "children": [{"name": "Set", "components": [sprite("props/battery_set.svg", 2.4, 1.4, 12)]}]},
+           {"name": "HolderSays", "children": [toast("Toast", "A battery holder, empty. The car needs its battery put back.",
+                               "空の電池ケースだ。\n車に電池を戻せば動きそう。",
+                               # above the strip that says a wrong item does not fit here
+                               position=[0, -1.2])]},
            {"name": "ToBoard", "position": at("CarOpen", "Board"), "components": [
                collider("CarOpen", "Board"), {"type": "FrameMover", "nextFrame": V("Kiban"),
                                               "soundMove": snd("Move")}]}]
@@ -924,7 +941,26 @@ def bomb_panel():
                 collider("BombPanel", "Stop"), sprite("panels/stop.svg", 2, 2, 20),
                 {"type": "ButtonStop", "spriteON": f"{ppath}/Stop/On"}],
              "children": [{"name": "On", "components": [sprite("panels/stop_on.svg", 2, 2, 21)]}]},
-            tpl("lamps", pos=at("BombPanel", "Lamp"))]}
+            defused_lamps()]}
+
+
+def defused_lamps():
+    """The bomb's lamps. Defusing it opens the closet's back panel, behind the player: the
+    green lamp says so in words, until the find behind the panel is taken."""
+    lamps = tpl("lamps", pos=at("BombPanel", "Lamp"))
+    lamp_x, lamp_y = at("BombPanel", "Lamp")
+    opened = toast("Opened", "Defused! Something slid open at the back of the closet.",
+                   "解除した！ クローゼットの奥で何かがスライドして開いた。",
+                   states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False,
+                   position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
+    lamps["patch"] = {"LampOK": {"components": [
+        {"type": "ShowItem", "spSet": f"{V('BombPanel')}/Panel/Lamps/LampOK/Opened",
+         "requirement": [{"key": "Bomb_isCleared", "v": 1}, {"key": "GoldenMoth_isFound", "v": 0}]},
+        # and the countdown's warning, if it still shows, gives way to it
+        {"type": "ShowObject", "obj": f"{V('BombPanel')}/Says/Warning",
+         "preRequestment": [{"key": "Bomb_isCleared", "v": 0}]}],
+        "children": [opened]}}
+    return lamps
 
 
 def screws(view_name, group, count, hide_tool, open_button):
@@ -1030,9 +1066,20 @@ def views_west():
             {"type": "clockPanel", "objs": [f"{ppath}/Glyph/{n}" for n in ("moon", "sun", "star")]}],
             "children": [{"name": n, "components": [sprite(f"panels/glyph_{n}.svg", 1.4, 1.4, 20)]}
                          for n in ("moon", "sun", "star")] + [
-                # Four marks under the mouth: the stones are pressed four times.
+                # Four marks under the mouth: the stones are pressed four times, and each
+                # press lights the next; a row spent without the statue waking shows red and
+                # the next press starts again.
                 {"name": "Marks", "position": [0, -0.95], "components": [
-                    sprite("panels/seq_marks.svg", 1.6, 0.36, 20)]}]})
+                    sprite("panels/seq_marks.svg", 1.6, 0.36, 20)],
+                 "children": [{"name": f"Lit{k}", "active": False, "position": [round(-0.576 + 0.384 * k, 3), 0],
+                               "components": [sprite("panels/seq_mark_lit.svg", 0.36, 0.36, 21)]}
+                              for k in range(4)] + [
+                     {"name": "Spent", "active": False,
+                      "components": [sprite("panels/seq_marks_spent.svg", 1.6, 0.36, 22)]}]}]})
+        if need("the statue's press marks", "PressMarks"):
+            glyph[-1]["components"].append(
+                {"type": "PressMarks", "marks": [f"{ppath}/Glyph/Marks/Lit{k}" for k in range(4)],
+                 "spent": f"{ppath}/Glyph/Marks/Spent"})
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
         tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
     out.append(view("MoaiAlcove", *alcove))
@@ -1349,6 +1396,8 @@ def main_scene():
             {"type": "WhiteOut"}],
             "children": [label("Boom", "BOOM! The bomb went off.", "ドカン！ 爆弾が爆発した。", [0, 2], 80,
                                (0.11, 0.1, 0.16, 1), order=501, box=[9.4, 2])]}]})
+    if have("SolveFlash", "Animator"):
+        objs.append({"template": "templates/solve_flash.json"})
     objs.append(inventory())
     objs.append(tpl("room_gui"))
     # The room opens under the loading cover; the game manager takes it away.
@@ -1639,6 +1688,19 @@ CLIPS = {
                        "length": 0.8,
                        "curves": [{"path": "Cover", "property": "active",
                                    "keys": [{"time": 0, "value": True}, {"time": 0.8, "value": False}]}]},
+    "solve_flash_rest.json": {"comment": "No solve to show.", "length": 0.1,
+                              "curves": [{"path": "Glow", "property": "active",
+                                          "keys": [{"time": 0, "value": False}]}]},
+    "solve_flash.json": {
+        "comment": "A solve's light flares up, widens and is gone.",
+        "length": 0.7,
+        "curves": [{"path": "Glow", "property": "active",
+                    "keys": [{"time": 0, "value": True}, {"time": 0.7, "value": False}]},
+                   {"path": "Glow", "property": "scale",
+                    "keys": [{"time": 0, "value": [0.4, 0.4, 1]}, {"time": 0.25, "value": [1.2, 1.2, 1]},
+                             {"time": 0.7, "value": [1.6, 1.6, 1]}]},
+                   {"path": "Glow", "property": "rotation",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.7, "value": [0, 0, 30]}]}]},
     "open_soon.json": {
         "comment": "A solved thing's pause before it opens: long enough to see the lamp light.",
         "length": 0.8, "events": [{"time": 0.8, "function": "_SendMessage", "int": 0}]},

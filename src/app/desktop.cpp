@@ -11,6 +11,7 @@
 #include <iostream>
 #include <utility>
 
+#include "app/content_watch.h"
 #include "app/session.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/platform/log.h"
@@ -25,11 +26,23 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.1;
 // A still game wakes at least this often, though nothing is due.
 constexpr double kLongestSleep = 0.5;
+// How often a watching game looks at its content files; a look that finds nothing runs no frame.
+constexpr double kWatchEvery = 0.5;
+
+// Shows the view the options ask for; false (with the reason said) when there is none.
+bool OpenAskedView(Host& host, const PlayOptions& o) {
+    if (o.view.empty()) return true;
+    std::string error = host.OpenView(o.view);
+    if (error.empty()) return true;
+    std::cerr << "mothlight: --view " << o.view << ": " << error << "\n";
+    return false;
+}
 
 int PlayHeadless(const PlayOptions& o) {
     try {
         Session s(o.game);
-        s.Start(o.scene.empty() ? "title" : o.scene);
+        s.Start(FirstScene(o));
+        if (!OpenAskedView(s, o)) return 2;
         s.Frames(o.frames < 0 ? 180 : o.frames);
         s.Flush();
         std::string error;
@@ -111,10 +124,16 @@ class Desktop {
         sdl_->SetFonts(fontFaces, fontError);
         try {
             host_ = std::make_unique<Host>(o_.game, *sdl_, std::move(lock));
-            host_->Start(o_.scene.empty() ? "title" : o_.scene);
+            host_->Start(FirstScene(o_));
+            if (!OpenAskedView(*host_, o_)) return 2;
         } catch (const eng::SceneError& e) {
             std::cerr << "mothlight: " << e.what() << "\n";
             return 2;
+        }
+        if (o_.watch || o_.game.platform == "editor") {
+            watch_ = std::make_unique<ContentWatch>(o_.game.contentDir);
+            eng::LogInfo("Watching " + o_.game.contentDir.string() +
+                         " for changes; F5 reads the content again at any time");
         }
         int code = Loop();
         if (!host_->Flush()) eng::LogError("The saved game could not be written at quit.");
@@ -167,17 +186,40 @@ class Desktop {
     }
 
     // Sleeps until `until` on the backend's clock or until input that needs a frame; true when
-    // the frame is to run at once.
+    // the frame is to run at once. A watching game also wakes to look at its files, and runs a
+    // frame only when they changed.
     bool SleepUntil(double until) {
         eng::FrameDriver& driver = host_->driver();
         for (;;) {
-            double wait = until - sdl_->Now();
+            double now = sdl_->Now();
+            if (watch_ && now >= nextLook_) {
+                nextLook_ = now + kWatchEvery;
+                if (watch_->Changed()) {
+                    reloadAsked_ = true;
+                    return true;
+                }
+            }
+            double wait = until - now;
             if (wait <= 0) return false;
+            if (watch_) wait = std::min(wait, std::max(nextLook_ - now, 0.001));
             if (!sdl_->events().Wait(wait)) continue;
             // Input reaches the world as it arrives; a move alone needs no frame.
             bool changed = driver.TakeInput();
-            if (changed || sdl_->closed() || sdl_->windowChanged()) return true;
+            if (sdl_->TakeReloadKey()) reloadAsked_ = true;
+            if (changed || reloadAsked_ || sdl_->closed() || sdl_->windowChanged()) return true;
         }
+    }
+
+    // The content read again between two frames; a scene that does not load leaves the game
+    // as it runs, with the reason on the terminal and in the window's title until a reload
+    // succeeds.
+    void ReloadContent() {
+        reloadAsked_ = false;
+        std::string error = host_->Reload();
+        std::string title = error.empty() ? "mothlight"
+                                          : "mothlight: the changed scene does not load, the "
+                                            "running one stays (the terminal says why)";
+        SDL_SetWindowTitle(sdl_->window(), title.c_str());
     }
 
     int Loop() {
@@ -197,6 +239,11 @@ class Desktop {
             bool stop = false;
             eng::FrameDriver::Options frame;
             frame.draw = !(end && fixed);
+            if (reloadAsked_) {
+                ReloadContent();
+                // The same objects may now show other pictures.
+                frame.forceDraw = true;
+            }
             frame.afterStep = [&] {
                 ++frame_;
                 if (o_.visitViews && !VisitNextView()) stop = true;
@@ -228,6 +275,9 @@ class Desktop {
     PlayOptions o_;
     std::unique_ptr<eng::sdl::SdlBackend> sdl_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<ContentWatch> watch_;
+    double nextLook_ = 0;
+    bool reloadAsked_ = false;
     std::vector<eng::ObjRef> views_;
     size_t visited_ = 0;
     int rounds_ = 0;
@@ -235,6 +285,11 @@ class Desktop {
 };
 
 }  // namespace
+
+std::string FirstScene(const PlayOptions& options) {
+    if (!options.scene.empty()) return options.scene;
+    return options.view.empty() ? "title" : "main";
+}
 
 void FitPortraitWindow(int usableWidth, int usableHeight, int& width, int& height) {
     // Nine tenths of the screen at most, never larger than the design picture.

@@ -1,6 +1,7 @@
 #include "app/host.h"
 
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -210,6 +211,57 @@ std::vector<std::string> Host::ActiveViews() const {
     for (eng::GameObject* v : game::ActiveViews(*world_))
         out.push_back(v->name());
     return out;
+}
+
+std::string Host::OpenView(const std::string& name) {
+    const std::string scene = "scene " + world_->sceneName();
+    if (game::AllViews(*world_).empty()) return scene + " has no views";
+    if (game::ShowViews(*world_, {name}).empty()) return {};
+    std::string close;
+    for (const std::string& n : game::CloseViewNames(*world_, name))
+        close += (close.empty() ? "" : ", ") + n;
+    return "no view \"" + name + "\" in " + scene +
+           (close.empty() ? "; no view is named like it (mothlight map draws them all)"
+                          : "; close names: " + close);
+}
+
+std::string Host::Reload() {
+    const std::string scene = world_->sceneName();
+    const std::vector<std::string> shown = ActiveViews();
+    // Pictures and sounds go whether or not the scene loads: a picture may be fixed while the
+    // scene is not.
+    backend_.ForgetContent();
+    // The outgoing scene saves as it closes (a panel keeps its dials) and the new one writes as
+    // it opens its views; all of that is taken back, so the save stays as the player left it.
+    struct Saved {
+        std::optional<int32_t> number;
+        std::optional<std::string> text;
+    };
+    std::map<std::string, Saved> before;
+    for (const std::string& key : prefs_->Keys())
+        before[key] = {prefs_->FindInt(key), prefs_->FindString(key)};
+    try {
+        world_->LoadSceneNow(scene);
+    } catch (const eng::SceneError& e) {
+        eng::LogError(std::string("Reload: the scene ") + scene +
+                      " does not load, so the running one stays: " + e.what());
+        return e.what();
+    }
+    if (!shown.empty())
+        for (const std::string& gone : game::ShowViews(*world_, shown))
+            eng::LogWarning("Reload: the scene " + scene + " has no view \"" + gone +
+                            "\" any more; it opens where it starts");
+    for (const std::string& key : prefs_->Keys())
+        if (!before.count(key)) prefs_->Delete(key);
+    for (const auto& [key, value] : before) {
+        if (value.number && prefs_->FindInt(key) != value.number)
+            prefs_->SetInt(key, *value.number);
+        else if (value.text && prefs_->FindString(key) != value.text)
+            prefs_->SetString(key, *value.text);
+    }
+    world_->MarkDirty();
+    eng::LogInfo("Reload: scene " + scene + " read again");
+    return {};
 }
 
 bool Host::Flush() {

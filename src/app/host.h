@@ -102,6 +102,18 @@ class Host {
     void BackKey();
     // Names of the active views under the view manager.
     std::vector<std::string> ActiveViews() const;
+    // Shows the view `name` as the one view of the running scene, as a move there would.
+    // Empty on success, otherwise why not: the scene has no views, or no view of that name
+    // (the message lists the names spelled like it).
+    std::string OpenView(const std::string& name);
+    // Reads the running scene's file again and drops every picture and sound the backend
+    // holds, so the next frame and the next play read their files afresh. The views shown and
+    // the progress in memory stay, and the save is left as it was (what the scenes write while
+    // one closes and the other opens is taken back). Objects that survive scene
+    // loads (the progress store among them) keep what they were made with. Empty on success;
+    // otherwise the scene does not load, the running one stays as it is, and the reason is
+    // logged and given.
+    std::string Reload();
     // Flushes preferences to disk synchronously.
     bool Flush();
 

@@ -27,8 +27,6 @@ std::vector<LintCheck>& Checks() {
     return checks;
 }
 
-constexpr const char* kAnywhere = "(anywhere)";
-
 const char* kCodeSounds[] = {"Button", "Get",   "ItemSelect", "Arrow",  "KeyOpen",
                              "Fall",   "Slash", "Screw",      "Switch", "Weeen",
                              "Zenmai", "Pi",    "Bomb_Long"};
@@ -290,118 +288,9 @@ ViewGraph BuildViewGraph(const LintScene& sc) {
     return g;
 }
 
-namespace {
-std::string Xml(const std::string& s) {
-    std::string o;
-    for (char c : s) {
-        if (c == '<')
-            o += "&lt;";
-        else if (c == '>')
-            o += "&gt;";
-        else if (c == '&')
-            o += "&amp;";
-        else if (c == '"')
-            o += "&quot;";
-        else
-            o += c;
-    }
-    return o;
-}
-}  // namespace
-
-int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
-           const std::filesystem::path& svg) {
-    std::unique_ptr<Built> b;
-    try {
-        b = Build(contentDir, scene);
-    } catch (const eng::SceneError& e) {
-        std::cerr << "map: " << e.what() << "\n";
-        return 2;
-    }
-    ViewGraph g = BuildViewGraph(b->scene);
-    // Reachability both ways from the start view.
-    std::map<std::string, std::vector<std::string>> out, in;
-    for (auto& e : g.edges) {
-        out[e.from].push_back(e.to);
-        in[e.to].push_back(e.from);
-    }
-    auto reach = [&](std::map<std::string, std::vector<std::string>>& adj) {
-        std::set<std::string> seen{"N", kAnywhere};
-        std::vector<std::string> todo{"N", kAnywhere};
-        while (!todo.empty()) {
-            std::string v = todo.back();
-            todo.pop_back();
-            for (auto& n : adj[v])
-                if (seen.insert(n).second) todo.push_back(n);
-        }
-        return seen;
-    };
-    auto fromN = reach(out), toN = reach(in);
-    int problems = 0;
-    std::set<std::string> endingViews;
-    for (auto* r : b->scene.roots)
-        Walk(*r, [&](eng::GameObject& o) {
-            if (!game::IsViewManager(o)) return;
-            if (auto* ed = o.FindChild("ed"))
-                for (auto& v : ed->children())
-                    endingViews.insert(v->name());
-        });
-    for (auto& v : g.views) {
-        if (endingViews.count(v)) continue;
-        if (!fromN.count(v)) {
-            std::cout << "map: view " << v << " cannot be reached from N\n";
-            ++problems;
-        }
-        if (!toN.count(v)) {
-            std::cout << "map: view " << v << " has no way back to N\n";
-            ++problems;
-        }
-    }
-    // Boxes on a grid, arrows between box centres.
-    const int cols = 6, bw = 170, bh = 48, gx = 250, gy = 130;
-    std::map<std::string, std::pair<int, int>> pos;
-    pos[kAnywhere] = {40, 4};
-    for (size_t i = 0; i < g.views.size(); ++i)
-        pos[g.views[i]] = {40 + static_cast<int>(i % cols) * gx,
-                           60 + static_cast<int>(i / cols) * gy};
-    int width = 40 + cols * gx,
-        height = 120 + static_cast<int>((g.views.size() + cols - 1) / cols) * gy;
-    std::ostringstream f;
-    f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-      << "\" font-family=\"sans-serif\" font-size=\"13\">\n"
-      << "<defs><marker id=\"a\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
-         "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
-         "fill=\"#556\"/></marker></defs>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfaf6\"/>\n";
-    for (auto& e : g.edges) {
-        auto [x1, y1] = pos[e.from];
-        auto [x2, y2] = pos[e.to];
-        int ax = x1 + bw / 2, ay = y1 + bh / 2, bx = x2 + bw / 2, by = y2 + bh / 2;
-        f << "<line x1=\"" << ax << "\" y1=\"" << ay << "\" x2=\"" << bx << "\" y2=\"" << by
-          << "\" stroke=\"#556\" stroke-width=\"1.2\" marker-end=\"url(#a)\" opacity=\"0.7\"/>\n";
-        if (!e.label.empty())
-            f << "<text x=\"" << (ax + bx) / 2 << "\" y=\"" << (ay + by) / 2 - 3
-              << "\" fill=\"#a33\" font-size=\"10\" text-anchor=\"middle\">" << Xml(e.label)
-              << "</text>\n";
-    }
-    for (auto& v : g.views) {
-        auto [x, y] = pos[v];
-        bool bad = !endingViews.count(v) && (!fromN.count(v) || !toN.count(v));
-        f << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << bw << "\" height=\"" << bh
-          << "\" rx=\"8\" fill=\"" << (endingViews.count(v) ? "#e8eef8" : "#ffffff")
-          << "\" stroke=\"" << (bad ? "#d22" : "#334") << "\" stroke-width=\"" << (bad ? 3 : 1.5)
-          << "\"/>\n"
-          << "<text x=\"" << x + bw / 2 << "\" y=\"" << y + bh / 2 + 5
-          << "\" text-anchor=\"middle\">" << Xml(v) << "</text>\n";
-    }
-    f << "</svg>\n";
-    if (std::string error; !eng::WriteOutputFile(svg, f.str(), error)) {
-        std::cerr << "map: " << error << "\n";
-        return 2;
-    }
-    std::cout << "map: " << g.views.size() << " views, " << g.edges.size() << " moves, " << problems
-              << " problems; written to " << svg.string() << "\n";
-    return problems ? 1 : 0;
+LintSceneBuild BuildLintScene(const std::filesystem::path& contentDir, const std::string& name) {
+    std::shared_ptr<Built> b = Build(contentDir, name);
+    return {b->scene, b};
 }
 
 }  // namespace app

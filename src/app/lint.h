@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,16 @@ bool RegisterLintCheck(LintCheck check);
 // and gives 0 when there is none, 1 when there are problems, 2 when a scene does not load.
 int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> scenes);
 
-// Draws the views of a scene and the moves between them as an SVG picture; gives the exit
-// code and prints views without a way on or back.
-int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
-           const std::filesystem::path& svg);
+// A scene built as the checks see it; `keep` holds the scratch world its objects live in.
+// Throws SceneError when the scene does not load.
+struct LintSceneBuild {
+    LintScene scene;
+    std::shared_ptr<void> keep;
+};
+LintSceneBuild BuildLintScene(const std::filesystem::path& contentDir, const std::string& name);
+
+// The origin of the moves that objects outside every view make (a timer, the common controls).
+inline constexpr const char* kAnywhere = "(anywhere)";
 
 // The moves of one scene: from view to view, with the requirement text when there is one.
 struct ViewEdge {

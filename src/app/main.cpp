@@ -7,6 +7,7 @@
 
 #include "app/desktop.h"
 #include "app/lint.h"
+#include "app/map.h"
 #include "app/new_room.h"
 #include "app/replay.h"
 #include "app/session.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
                    "Write a PNG of the window after the last frame, then quit");
     cli.add_flag("--offline", offline, "Play as if there were no network");
     cli.add_option("--scene", window.scene, "Scene to open once the title has booted");
+    cli.add_option("--view", window.view,
+                   "View to show at once, in the room (or in the scene --scene names)");
+    cli.add_flag("--watch", window.watch,
+                 "Read the content again when its files change (F5 does at any time)");
     cli.add_flag("--visit-views", window.visitViews,
                  "Open every view of the scene in turn, then quit (for measuring)");
     cli.add_option("--visit-rounds", window.visitRounds,

@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/sdl_mixer.h"
 #include "support/harness.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -67,6 +68,30 @@ TEST_F(SdlSound, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(LogCount("no audio device"), 1u);
     int v = mixer.Play("sounds/move.wav", false, 1, "Move");
     EXPECT_TRUE(mixer.IsPlaying(v)) << "silent sounds still take their time";
+}
+
+TEST_F(SdlSound, ForgottenClipsAreReadAgainAndOneStillPlayingPlaysOn) {
+    testsupport::TempFolder content;
+    std::filesystem::copy(testsupport::Fixture("desktop") / "sounds", content / "sounds");
+    eng::sdl::SdlMixer mixer(content.Path());
+    ASSERT_TRUE(mixer.open());
+    int loop = mixer.Play("sounds/button.wav", true, 1, "BGM");
+    ASSERT_GE(mixer.Play("sounds/move.wav", false, 1, "Move"), 0);
+    // A sound whose file went still plays from what was read...
+    std::filesystem::remove(content / "sounds/move.wav");
+    EXPECT_GE(mixer.Play("sounds/move.wav", false, 1, "Move"), 0);
+    // ...until the sounds are forgotten, when its file is read again; and a broken file that
+    // was fixed plays then.
+    testsupport::WriteBytes(content / "sounds/fixed.wav", "not a sound");
+    EXPECT_EQ(mixer.Play("sounds/fixed.wav", false, 1, "Fixed"), -1);
+    std::filesystem::copy_file(content / "sounds/button.wav", content / "sounds/fixed.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    mixer.ForgetClips();
+    EXPECT_EQ(mixer.Play("sounds/move.wav", false, 1, "Move"), -1);
+    EXPECT_EQ(LogCount("Cannot load sound sounds/move.wav"), 1u);
+    EXPECT_GE(mixer.Play("sounds/fixed.wav", false, 1, "Fixed"), 0);
+    EXPECT_TRUE(mixer.IsPlaying(loop)) << "the music playing when the sounds were forgotten";
+    mixer.Stop(loop);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/draw_order.h"
 #include "engine/render/picture.h"
 #include "support/harness.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -574,6 +575,25 @@ TEST_F(SdlCache, WindowPixelsMapToWorldThroughTheCameraAndNotThroughTheBars) {
     EXPECT_NEAR(p->x, 2.5f, 0.05f);
     EXPECT_NEAR(p->y, 6.0f, 0.05f);
     EXPECT_FALSE(scene_->ScreenToWorld(180, 40)) << "a tap on a bar reaches nothing";
+}
+
+TEST_F(SdlCache, APictureChangedOnDiskIsDrawnAnewOnceThePicturesAreForgotten) {
+    testsupport::TempFolder content;
+    std::filesystem::copy(testsupport::Fixture("desktop") / "art", content / "art");
+    scene_ = std::make_unique<eng::sdl::SceneRenderer>(renderer_, content.Path(), text_.get());
+    Frame();
+    const auto red = Pixels();
+    ASSERT_TRUE(Cached("text 27 0 0 ああ"));
+    std::filesystem::copy_file(content / "art/green.svg", content / "art/red.svg",
+                               std::filesystem::copy_options::overwrite_existing);
+    S().world().MarkDirty();
+    Frame();
+    EXPECT_EQ(Pixels(), red) << "the picture drawn is the one read before";
+    scene_->ForgetPictures();
+    Frame();
+    EXPECT_NE(Pixels(), red) << "read again";
+    EXPECT_TRUE(Cached("picture art/red.svg 67x67"));
+    EXPECT_TRUE(Cached("text 27 0 0 ああ")) << "texts stay";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/ads/house_ads.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/collider.h"
@@ -17,8 +18,34 @@ void AdScreenControl::Update() {
     if (onFrame) onFrame(world().DeltaTime());
 }
 
+double AdScreenControl::NextStepDue() const {
+    return onFrame ? 0 : kIdle;
+}
+
 void AdScreenControl::OnTapRelease() {
     if (onTap) onTap();
+}
+
+float BannerLabelFit::Wanted() const {
+    GameObject* eye = camera.get();
+    auto* cam = eye ? eye->GetComponent<Camera>() : nullptr;
+    // Without a screen or before the strip is kept, the strip's shape is not known yet.
+    if (!cam || !gameObject().GetComponent<Text>() || !world().hasPlatform() ||
+        ScreenLayout::BottomStrip() <= 0)
+        return 0;
+    // The strip is never narrower than the design picture.
+    return std::max(HouseAds::kScreenWidth, cam->orthographicSize * 2 * cam->aspect()) - margin;
+}
+
+void BannerLabelFit::Update() {
+    float want = Wanted();
+    if (want > 0) gameObject().GetComponent<Text>()->size.x = want;
+}
+
+double BannerLabelFit::NextStepDue() const {
+    float want = Wanted();
+    auto* t = gameObject().GetComponent<Text>();
+    return want > 0 && t && std::abs(t->size.x - want) > 1e-4f ? 0 : kIdle;
 }
 
 namespace {
@@ -162,8 +189,11 @@ class HouseBanner : public BannerView {
                       World& cur = World::Require();
                       if (!link.empty() && cur.hasPlatform()) cur.platform().OpenURL(link);
                   });
-        Label(w, body, "Label", {}, sdk_.Texts().banner, 40, kWhite, HouseAds::kSortingOrder + 1,
-              {HouseAds::kScreenWidth - 0.4f, height_ - 0.2f});
+        Text& words =
+            Label(w, body, "Label", {}, sdk_.Texts().banner, 40, kWhite,
+                  HouseAds::kSortingOrder + 1, {HouseAds::kScreenWidth - 0.4f, height_ - 0.2f});
+        auto& fit = words.gameObject().AddComponent<BannerLabelFit>();
+        fit.camera = &eye;
         obj_ = &root;
         if (visible_)
             ScreenLayout::ReserveBottomStrip(height_);
@@ -353,7 +383,11 @@ void HouseAds::LoadRewarded(const std::string&, const AdRequest&, RewardedLoaded
 }  // namespace eng
 
 using eng::AdScreenControl;
+using eng::BannerLabelFit;
 
 ENG_COMPONENT(AdScreenControl) {
     t.Handler("OnTapRelease", &AdScreenControl::OnTapRelease);
+}
+ENG_COMPONENT(BannerLabelFit) {
+    t.Field("camera", &BannerLabelFit::camera).Field("margin", &BannerLabelFit::margin);
 }

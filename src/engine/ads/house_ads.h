@@ -48,7 +48,22 @@ class AdScreenControl : public Component {
     std::function<void()> onTap;
     std::function<void(double)> onFrame;
     void Update() override;
+    // Steps only for a screen with a clock (the video's countdown); a banner waits for taps.
+    double NextStepDue() const override;
     void OnTapRelease();
+};
+
+// Keeps the banner's words as wide as the strip its camera shows. The strip spans the whole
+// screen, so a wide window has room for them on one line.
+class BannerLabelFit : public Component {
+  public:
+    ObjRef camera;
+    float margin = 0.4f;
+    void Update() override;
+    // Idle while the words already fit the strip's width.
+    double NextStepDue() const override;
+    // The width the words may take now; 0 without the camera or the words.
+    float Wanted() const;
 };
 
 // The desktop provider: ads for the maker's other apps, drawn as scene objects of the running

@@ -84,6 +84,9 @@ class Backend {
     // A notice the platform shows over the game (a share copied to the clipboard); empty for
     // none. It ends on the platform's clock, so while one shows a frame is due soon.
     virtual std::string Notice() const { return {}; }
+    // Forgets every picture and sound read from the content folder, so that the next frame and
+    // the next play read their files again (they changed on disk). What is playing plays on.
+    virtual void ForgetContent() {}
 };
 
 }  // namespace eng

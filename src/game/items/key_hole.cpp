@@ -5,6 +5,7 @@
 #include "game/core/sound_manager.h"
 #include "game/items/item_manager.h"
 #include "game/items/view_move.h"
+#include "game/room/solve_flash.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void KeyHole::OnTapRelease() {
         return;
     }
     SoundManager::PlaySound("KeyOpen");
+    SolveFlash::Flash();
     ShowLock(true);
     Settings::Set(hashkey, 1);
     ItemManager::HideItem(keyName);

@@ -5,6 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/core/sound_manager.h"
+#include "game/room/solve_flash.h"
 
 namespace game {
 
@@ -99,6 +100,7 @@ bool InputPanelNum::CheckAnswer() {
 
 void InputPanelNum::Clear() {
     PlaySound(soundOK);
+    SolveFlash::Flash();
     isCleared = 1;
     SetLampCleared();
     SaveData();

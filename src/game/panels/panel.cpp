@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/core/sound_manager.h"
+#include "game/room/solve_flash.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ int32_t Panel::ReadSetting(size_t i) const {
 
 void Panel::SolvedStep() {
     SoundManager::PlaySound(soundOK);
+    SolveFlash::Flash();
     isCleared = 1;
     SaveData();
     SetLampCleared();

@@ -95,7 +95,13 @@ void TapHandlerGUI::OnTapRelease() {
 }
 
 void SendOnTap::OnTapRelease() {
-    if (clsRequirement::IsSatisfy(req)) world().SendMessage(target.get(), "OnTapRelease");
+    if (!clsRequirement::IsSatisfy(req)) return;
+    if (func.empty())
+        world().SendMessage(target.get(), "OnTapRelease");
+    else if (text.empty())
+        world().SendMessage(target.get(), func);
+    else
+        world().SendMessage(target.get(), func, text);
 }
 
 void AnimationSub::PlaySound(int32_t idx) {
@@ -163,6 +169,8 @@ ENG_COMPONENT(TapHandlerGUI) {
 ENG_COMPONENT(SendOnTap) {
     t.Field("target", &SendOnTap::target)
         .Field("req", &SendOnTap::req)
+        .Field("func", &SendOnTap::func)
+        .Field("text", &SendOnTap::text)
         .Handler("OnTapRelease", &SendOnTap::OnTapRelease);
 }
 ENG_COMPONENT(AnimationSub) {

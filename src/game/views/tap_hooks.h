@@ -50,11 +50,14 @@ class TapHandlerGUI : public TapHandlerBase {
     void OnTapRelease();
 };
 
-// Hands a tap release on to `target` while `req` holds.
+// Hands a tap release on to `target` while `req` holds: as "OnTapRelease", or as the message
+// `func` (with `text` when one is given).
 class SendOnTap : public eng::Component {
   public:
     eng::ObjRef target;
     std::vector<clsRequirement> req;
+    std::string func;
+    std::string text;
     void OnTapRelease();
 };
 

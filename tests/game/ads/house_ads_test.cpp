@@ -65,6 +65,44 @@ TEST_F(HouseAdsTest, BannerSitsAtTheBottomInThePlayersLanguageAndLeadsToTheApps)
     }
 }
 
+// The banner's strip spans the whole screen, so its words may take the strip's real width: on
+// a wide window they have room for one line, and a window that changes shape refits them.
+TEST_F(HouseAdsTest, TheBannersWordsTakeTheWidthOfTheStripOnEveryScreenShape) {
+    // The game's picture and the strip below it (20.8 design units in all) fit the screen as
+    // large as they can; the strip is as wide as the screen.
+    auto stripWidth = [](float w, float h) {
+        return w / std::min(w / eng::HouseAds::kScreenWidth, h / 20.8f);
+    };
+    const float margin = 0.4f;
+    struct Case {
+        int w, h;
+        float width;
+    };
+    const Case cases[] = {{1080, 1920, stripWidth(1080, 1920) - margin},
+                          {540, 960, stripWidth(540, 960) - margin},
+                          {1400, 800, stripWidth(1400, 800) - margin}};
+    auto boxWidth = [&] {
+        eng::GameObject* o = S().world().FindPath("/HouseAdBanner/Body/Label");
+        auto* t = o ? o->GetComponent<eng::Text>() : nullptr;
+        return t ? t->size.x : -1.0f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ClearData();
+        BootWith("house");
+        S().platform().screenWidth = c.w;
+        S().platform().screenHeight = c.h;
+        S().Frames(2);
+        EXPECT_NEAR(boxWidth(), c.width, 0.01f);
+    }
+    // From the wide window back to a phone's shape.
+    S().platform().screenWidth = 540;
+    S().platform().screenHeight = 960;
+    S().Frames(2);
+    EXPECT_NEAR(boxWidth(), stripWidth(540, 960) - margin, 0.01f);
+    EXPECT_GT(stripWidth(1400, 800), 3 * eng::HouseAds::kScreenWidth);
+}
+
 // The screen keeps a strip for the banner at the bottom only: a banner asked for elsewhere is
 // refused with an error line and never drawn, and the game keeps its whole screen.
 TEST_F(HouseAdsTest, ABannerIsDrawnAtTheBottomOnlyAndRefusedElsewhere) {

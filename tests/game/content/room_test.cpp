@@ -163,6 +163,154 @@ TEST_F(RoomTest, WhatChangesOutOfSightIsSaidAndTheEyesCluesStayReadable) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
+// Defusing the bomb opens the closet's back panel behind the player: words say so at once, in
+// the countdown's place, and the closet's wall shows the panel slid open.
+TEST_F(RoomTest, TheDefusedBombSaysWhatItOpenedBehindThePlayer) {
+    const std::string opened = kMain + "BombPanel/Panel/Lamps/LampOK/Opened/Words";
+    Settings::Set("Door_isUnlocked", 1);
+    Open("Closet");
+    EXPECT_FALSE(Active(kMain + "Closet/State_BackPanelOpen/Pic"));
+    TapIn("Closet", "ToBomb");
+    EXPECT_TRUE(Active(kMain + "BombPanel/Says/Warning/Words"));
+    TapIn("BombPanel", "Panel/D0", 3);
+    TapIn("BombPanel", "Panel/D2", 2);
+    EXPECT_FALSE(Active(opened));
+    TapIn("BombPanel", "Panel/Stop");
+    ASSERT_EQ(Settings::Get("Bomb_isCleared"), 1);
+    EXPECT_TRUE(Active(opened));
+    EXPECT_FALSE(Active(kMain + "BombPanel/Says/Warning/Words"));
+    S().Wait(3);
+    EXPECT_FALSE(Active(opened));
+    TapIn("BombPanel", "Back");
+    EXPECT_TRUE(Active(kMain + "Closet/State_BackPanelOpen/Pic"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// Every solve is seen as well as heard: one flash over the view, the same for every kind of
+// panel and for a lock its key opens, played at the solving tap and gone a moment later.
+TEST_F(RoomTest, EverySolveAndEveryOpenedLockFlashes) {
+    const std::string glow = "/SolveFlash/Glow";
+    struct Case {
+        const char* view;
+        std::vector<std::pair<const char*, const char*>> taps;  // item to hold (or ""), hot-spot
+        const char* key;
+    };
+    Settings::Set("issEye1", 1);
+    Settings::Set("issEye2", 1);
+    Settings::Set("Door_isUnlocked", 1);
+    auto times = [](const char* spot, int n) {
+        return std::vector<std::pair<const char*, const char*>>(static_cast<size_t>(n), {"", spot});
+    };
+    auto join = [](std::vector<std::vector<std::pair<const char*, const char*>>> parts) {
+        std::vector<std::pair<const char*, const char*>> out;
+        for (auto& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"MahoPanel", join({times("Panel/D0", 4), times("Panel/D1", 1), times("Panel/D2", 2)}),
+              "Maho_isCleared"},
+             {"SafePanel",
+              {{"", "Panel/K3"}, {"", "Panel/K7"}, {"", "Panel/K2"}, {"", "Panel/Kok"}},
+              "Safe_isCleared"},
+             {"BoardPanel",
+              {{"Board2", "Panel/S0"},
+               {"Board4", "Panel/S1"},
+               {"Board1", "Panel/S2"},
+               {"Board3", "Panel/S3"}},
+              "Board_isCleared"},
+             {"Woodbox2Panel",
+              {{"", "Panel/Right"}, {"", "Panel/Right"}, {"", "Panel/Left"}},
+              "Woodbox2_isCleared"},
+             {"MoaiAlcove",
+              {{"", "Panel/Stone0"},
+               {"", "Panel/Stone2"},
+               {"", "Panel/Stone1"},
+               {"", "Panel/Stone0"}},
+              "Moai_isCleared"},
+             {"BombPanel",
+              join({times("Panel/D0", 3), times("Panel/D2", 2), times("Panel/Stop", 1)}),
+              "Bomb_isCleared"},
+             {"Cabinet", {{"KeyD1", "LockD1"}}, "D1_isUnlocked"},
+         }) {
+        SCOPED_TRACE(c.view);
+        Open(c.view);
+        EXPECT_FALSE(Active(glow));
+        for (auto [held, spot] : c.taps) {
+            if (*held) Hold(held);
+            TapIn(c.view, spot);
+            // The knob and the stones show each turn or press for a moment.
+            for (int f = 0; f < 60 && Settings::Get(c.key) == 0; ++f)
+                S().Frames(1);
+        }
+        ASSERT_EQ(Settings::Get(c.key), 1);
+        EXPECT_TRUE(Active(glow));
+        S().Wait(1);
+        EXPECT_FALSE(Active(glow));
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The statue's four marks count the stones pressed: each press lights one more, a row of four
+// that did not wake the statue shows red, and the next press starts a new row.
+TEST_F(RoomTest, TheStatueCountsItsPressesAndShowsARowSpent) {
+    const std::string marks = kMain + "MoaiAlcove/Panel/Glyph/Marks/";
+    Settings::Set("issEye1", 1);
+    Settings::Set("issEye2", 1);
+    Open("MoaiAlcove");
+    auto lit = [&] {
+        int n = 0;
+        for (int k = 0; k < 4; ++k)
+            n += Active(marks + "Lit" + std::to_string(k)) ? 1 : 0;
+        return n;
+    };
+    auto press = [&](int stone) {
+        TapIn("MoaiAlcove", "Panel/Stone" + std::to_string(stone));
+        S().Wait(0.2);
+    };
+    EXPECT_EQ(lit(), 0);
+    const struct {
+        int stone;
+        int lit;
+        bool spent;
+    } steps[] = {{1, 1, false}, {1, 2, false}, {1, 3, false}, {1, 4, true}, {2, 1, false}};
+    for (auto& st : steps) {
+        press(st.stone);
+        EXPECT_EQ(lit(), st.lit);
+        EXPECT_EQ(Active(marks + "Spent"), st.spent);
+        EXPECT_TRUE(Active(marks + "Lit0"));  // the lit marks run from the left
+    }
+    // Leaving forgets the presses, and the marks with them.
+    Open("W");
+    Open("MoaiAlcove");
+    EXPECT_EQ(lit(), 0);
+    for (int stone : {0, 2, 1})
+        press(stone);
+    EXPECT_EQ(lit(), 3);
+    press(0);
+    EXPECT_EQ(Settings::Get("Moai_isCleared"), 1);
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The toy car's empty holder says it wants the battery; the tap that sets the battery says
+// nothing.
+TEST_F(RoomTest, TheBatteryHolderSaysWhatItWants) {
+    const std::string says = kMain + "CarOpen/HolderSays/Toast/Words";
+    Settings::Set("Shassis_isDetached", 1);
+    Open("CarOpen");
+    TapIn("CarOpen", "Holder");
+    EXPECT_TRUE(Active(says));
+    EXPECT_EQ(Settings::Get("issBattery"), 0);
+    S().Wait(3);
+    EXPECT_FALSE(Active(says));
+    Hold("Battery");
+    TapIn("CarOpen", "Holder");
+    EXPECT_EQ(Settings::Get("issBattery"), 1);
+    EXPECT_TRUE(Active(kMain + "CarOpen/Holder/Set"));
+    EXPECT_FALSE(Active(says));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
 // The bomb says when its countdown starts and what its blast did; the golden moth behind the
 // closet's back wall is a find the player takes, and the ending names it.
 TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/lint.h"
+#include "app/map.h"
 #include "support/harness.h"
 
 namespace {

@@ -2,9 +2,11 @@
 // of the game says when it is idle.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,7 @@ class StillScreens : public testsupport::GameTest {
         S().world().ForEachActive([&](eng::GameObject& o) {
             for (auto& c : o.components())
                 if (c->IsActiveAndEnabled() && (c->Type().updates || c->Type().fixedUpdates) &&
-                    (!busyOnly || !(c->NextStepDue() > 0)))
+                    (!busyOnly || !std::isinf(c->NextStepDue())))
                     out << c->Type().name << " on " << o.Path() << "\n";
         });
         return out.str();
@@ -63,6 +65,32 @@ TEST_F(StillScreens, PhoneScreensAskForNoFramesEither) {
             ExpectStill(scene == std::string("title") ? "GUITitle" : "AspectCamera");
         }
     }
+}
+
+// A solve's flash plays and is gone; the house banner's words fit a wide window once: then the
+// room asks for nothing again.
+TEST_F(StillScreens, TheRoomIsStillAgainAfterASolvesFlashAndWithTheHouseBanner) {
+    options_.ads = "house";
+    Boot("../../content", "main");
+    S().platform().screenWidth = 1400;
+    S().platform().screenHeight = 800;
+    S().Wait(1);
+    ExpectStill("BannerLabelFit");
+    eng::World& w = S().world();
+    w.FindPath("/FrameManager/Main/N")->SetActive(false);
+    w.FindPath("/FrameManager/Main/MahoPanel")->SetActive(true);
+    S().Wait(1);
+    for (auto [dial, taps] : {std::pair{0, 4}, std::pair{1, 1}, std::pair{2, 2}})
+        for (int i = 0; i < taps; ++i)
+            Tap("/FrameManager/Main/MahoPanel/Panel/D" + std::to_string(dial));
+    ASSERT_TRUE(Active("/SolveFlash/Glow"));
+    // The solve's save lands on the writer's own thread, in real time.
+    for (int i = 0; i < 100 && !std::isinf(w.NextStepDue()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        S().Frames(1);
+    }
+    ExpectStill("Animator");
+    EXPECT_FALSE(Active("/SolveFlash/Glow"));
 }
 
 // The countdown asks for a step only when the seconds it shows change, and shows them on time.

@@ -331,6 +331,24 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
     return size;
 }
 
+void SceneRenderer::ForgetPictures() {
+    const std::string prefix = "picture ";
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const std::string& key = it->first;
+        bool file = key.rfind(prefix, 0) == 0 &&
+                    key.compare(prefix.size(), kMemoryPrefix.size(), kMemoryPrefix) != 0;
+        if (!file) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        cachedBytes_ -= TextureBytes(it->second.width, it->second.height);
+        it = textures_.erase(it);
+    }
+    naturalSizes_.clear();
+    failed_.clear();
+}
+
 SceneRenderer::Texture* SceneRenderer::Hit(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return nullptr;

@@ -55,6 +55,10 @@ class SceneRenderer {
     // by default the engine's run-time sprites (downloaded pictures).
     std::function<SDL_Surface*(const std::string& name)> runtimePictures;
 
+    // Drops every picture read from the content folder (they changed on disk); texts and
+    // run-time pictures stay.
+    void ForgetPictures();
+
     size_t CachedTextures() const { return textures_.size(); }
     size_t CachedBytes() const { return cachedBytes_; }
     size_t CacheBudget() const { return cacheBytes_; }

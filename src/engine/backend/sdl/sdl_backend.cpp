@@ -71,6 +71,11 @@ void SdlBackend::SetFonts(const FontFaces& faces, const std::string& lookupError
     renderer_.scene = std::make_unique<SceneRenderer>(sdl_, contentDir_, text_.get());
 }
 
+void SdlBackend::ForgetContent() {
+    if (renderer_.scene) renderer_.scene->ForgetPictures();
+    if (mixer_) mixer_->ForgetClips();
+}
+
 std::unique_ptr<WebTransport> SdlBackend::MakeTransport() {
     return MakeWebTransport();
 }
@@ -138,6 +143,7 @@ void SdlBackend::Events::Take(std::vector<InputEvent>& out) {
                     SDL_SetWindowFullscreen(owner->window_,
                                             full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 }
+                if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat) reloadKey = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

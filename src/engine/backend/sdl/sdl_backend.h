@@ -49,6 +49,9 @@ class SdlBackend : public Backend {
     double Now() const override;
     bool QuitRequested() const override { return platform_->quitRequested(); }
     std::string Notice() const override { return platform_->Notice(); }
+    void ForgetContent() override;
+    // F5 was pressed since the last call: the player asks for the content to be read again.
+    bool TakeReloadKey() { return std::exchange(events_.reloadKey, false); }
 
     // The player closed the window.
     bool closed() const { return events_.closed; }
@@ -83,6 +86,7 @@ class SdlBackend : public Backend {
         SdlBackend* owner = nullptr;
         std::optional<SDL_FingerID> finger;
         bool closed = false, windowChanged = true;
+        bool reloadKey = false;
     };
 
     SDL_Window* window_ = nullptr;

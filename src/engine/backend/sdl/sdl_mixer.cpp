@@ -59,6 +59,8 @@ SdlMixer::~SdlMixer() {
         Mix_HaltChannel(-1);
         for (auto& [clip, chunk] : chunks_)
             Mix_FreeChunk(chunk);
+        for (Mix_Chunk* chunk : retired_)
+            Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -67,6 +69,25 @@ SdlMixer::~SdlMixer() {
 std::string SdlMixer::driver() const {
     const char* d = SDL_GetCurrentAudioDriver();
     return d ? d : "";
+}
+
+void SdlMixer::ForgetClips() {
+    for (auto& [clip, chunk] : chunks_)
+        retired_.push_back(chunk);
+    chunks_.clear();
+    failed_.clear();
+    FreeRetired();
+}
+
+void SdlMixer::FreeRetired() {
+    // SDL_mixer halts a channel whose chunk is freed; a forgotten sound ends as it would have.
+    std::erase_if(retired_, [this](Mix_Chunk* chunk) {
+        if (open_)
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return false;
+        Mix_FreeChunk(chunk);
+        return true;
+    });
 }
 
 Mix_Chunk* SdlMixer::Chunk(const std::string& clip) {
@@ -91,6 +112,7 @@ Mix_Chunk* SdlMixer::Chunk(const std::string& clip) {
 
 int SdlMixer::Play(const std::string& clip, bool loop, float volume, const std::string& who) {
     if (!open_ || clip.empty()) return -1;
+    if (!retired_.empty()) FreeRetired();
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

@@ -25,17 +25,23 @@ class SdlMixer : public Mixer {
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
 
+    // Forgets every decoded sound (their files changed); a sound playing now plays to its end.
+    void ForgetClips();
+
     bool open() const { return open_; }
     // The SDL audio driver in use ("dummy" when silent).
     std::string driver() const;
 
   private:
     Mix_Chunk* Chunk(const std::string& clip);
+    // Frees the forgotten sounds no channel plays any more.
+    void FreeRetired();
 
     std::filesystem::path contentDir_;
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> failed_;
+    std::vector<Mix_Chunk*> retired_;
     std::vector<int> channelVoice_;
     std::map<int, int> voiceChannel_;
     int next_ = 0;
