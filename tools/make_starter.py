@@ -156,6 +156,8 @@ def main_scene():
             {"type": "GameManager", "guiCommon": "/GUI", "nowloading": "/Nowloading"}, {"type": "PlayClock"}]},
         {"name": "FrameManager", "components": [{"type": "FrameManager"}],
          "children": [{"name": "Main", "children": views()}]},
+        # The light over the view when the drawer opens or the code is right.
+        tpl("solve_flash"),
         tpl("inventory", patch={"Items": {"children": items}}),
         tpl("room_gui"),
         dict(tpl("loading_cover", patch={"Moth": {"components": [{"type": "RotationLoading"}]}}), active=True),
@@ -271,7 +273,8 @@ def walkthrough():
 # The files new-room takes from the content folder beside the starter: the shared templates,
 # the interface's pictures and clips, the dial shapes and the sounds.
 SHARED = ["templates/", "art/ui/", "art/panels/lamp_ok.svg", "art/panels/lamp_ng.svg", "sounds/",
-          "anims/toast_rest.json", "anims/toast_say.json", "anims/white_cover.json"] + \
+          "anims/toast_rest.json", "anims/toast_say.json", "anims/white_cover.json",
+          "anims/solve_flash_rest.json", "anims/solve_flash.json"] + \
          [f"art/dials/shape{k}.svg" for k in range(SHAPES)]
 
 
