@@ -492,11 +492,10 @@ def make_dials():
             angle = (start + 90 * k) % 360
             s.add(f'<g transform="rotate({angle} 80 80)">')
             s.rect(0, 0, 160, 160, "#4a5a8a", 0, 0)
-            # In defs, so that no renderer draws the clip's rectangle itself over the picture.
-            s.add('<defs><clipPath id="c"><rect x="0" y="0" width="160" height="160"/></clipPath></defs>')
-            s.add(f'<g clip-path="url(#c)"><g transform="translate({-160 * (t % 2)} {-160 * (t // 2)})">')
+            # The picture's own edge cuts the quarter out: the renderer draws no clip paths.
+            s.add(f'<g transform="translate({-160 * (t % 2)} {-160 * (t // 2)})">')
             picpic_picture(s)
-            s.add("</g></g></g>")
+            s.add("</g></g>")
             s.rect(3, 3, 154, 154, "none", 4, 6)
             save(f"dials/tile{t}_{k}.svg", s)
     for name, kind in (("moon", 0), ("sun", 1), ("star", 2)):

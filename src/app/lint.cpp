@@ -1,5 +1,7 @@
 #include "app/lint.h"
 
+#include "app/view_graph.h"
+
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -61,12 +63,19 @@ std::unique_ptr<Built> Build(const std::filesystem::path& contentDir, const std:
     b->world = std::make_unique<eng::World>(s);
     b->scene.name = name;
     b->scene.contentDir = contentDir;
+    b->scene.file = "scenes/" + name + ".json";
     b->world->referenceObserver = [sc = &b->scene](const eng::LoadContext::Reference& r) {
         sc->references.push_back(r);
     };
-    b->scene.roots = b->world->Instantiate(contentDir / "scenes" / (name + ".json"), true);
-    b->json = eng::ReadContentJson(contentDir / "scenes" / (name + ".json"),
-                                   "scenes/" + name + ".json", eng::FileCaps::kScene);
+    b->world->objectObserver = [sc = &b->scene](eng::GameObject& o, const std::string& at) {
+        sc->pointers[&o] = at;
+    };
+    const std::filesystem::path file = contentDir / "scenes" / (name + ".json");
+    b->scene.roots = b->world->Instantiate(file, true);
+    std::string error;
+    if (!eng::ReadFileCapped(file, eng::FileCaps::kScene, b->scene.text, error))
+        throw eng::SceneError(b->scene.file + ": " + error);
+    b->json = eng::ParseContentJson(b->scene.text, b->scene.file);
     return b;
 }
 
@@ -93,36 +102,66 @@ void CollectTemplates(const std::filesystem::path& contentDir, const eng::Json& 
             CollectTemplates(contentDir, e, seen, strings);
 }
 
-void CollectRequirementKeys(const eng::Json& j, std::vector<std::string>& keys) {
+// Each key with the JSON pointer of the list or field that names it.
+void CollectRequirementKeys(const eng::Json& j, const std::string& at,
+                            std::vector<std::pair<std::string, std::string>>& keys) {
     if (j.is_object()) {
         if (j.size() == 2 && j.contains("key") && j.contains("v") && j["key"].is_string())
-            keys.push_back(j["key"].get<std::string>());
+            keys.emplace_back(j["key"].get<std::string>(), at);
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "variable" && it->is_string() && !it->get<std::string>().empty())
-                keys.push_back(it->get<std::string>());
-            CollectRequirementKeys(*it, keys);
+                keys.emplace_back(it->get<std::string>(), at + "/" + it.key());
+            CollectRequirementKeys(*it, at + "/" + it.key(), keys);
         }
     } else if (j.is_array()) {
-        for (auto& e : j)
-            CollectRequirementKeys(e, keys);
+        for (size_t i = 0; i < j.size(); ++i)
+            CollectRequirementKeys(j[i], at + "/" + std::to_string(i), keys);
     }
+}
+
+// The object a pointer of the scene's own text lies in, by the names of the entries on the way.
+std::string EntryPath(const eng::Json& doc, const std::string& pointer) {
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= pointer.size();) {
+        size_t end = pointer.find('/', at);
+        if (end == std::string::npos) end = pointer.size();
+        parts.push_back(pointer.substr(at, end - at));
+        at = end + 1;
+    }
+    const eng::Json* cur = &doc;
+    std::string path;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const std::string& list = parts[i];
+        if ((list != "objects" && list != "children") || !cur->is_object() ||
+            !cur->contains(list) || !(*cur)[list].is_array())
+            break;
+        const eng::Json& items = (*cur)[list];
+        size_t index = std::strtoul(parts[i + 1].c_str(), nullptr, 10);
+        if (index >= items.size()) break;
+        cur = &items[index];
+        path += "/" + (cur->is_object() && cur->contains("name") && (*cur)["name"].is_string()
+                           ? (*cur)["name"].get<std::string>()
+                           : "[" + parts[i + 1] + "]");
+    }
+    return path.empty() ? "/" : path;
 }
 
 void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& report) {
     const LintScene& sc = b.scene;
     // View names are the identity of views: unique across every group.
-    std::map<std::string, int> views;
+    std::map<std::string, std::vector<eng::GameObject*>> views;
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
             if (!game::IsViewManager(o)) return;
             for (auto& g : o.children())
                 for (auto& v : g->children())
-                    ++views[v->name()];
+                    views[v->name()].push_back(v.get());
         });
-    for (auto& [v, n] : views)
-        if (n > 1)
-            report.Problem(sc.name,
-                           "view name \"" + v + "\" is used " + std::to_string(n) + " times");
+    for (auto& [v, objects] : views)
+        for (size_t i = 1; i < objects.size(); ++i)
+            report.Problem(
+                sc, *objects[i],
+                "view name \"" + v + "\" is used " + std::to_string(objects.size()) + " times");
     if (!views.empty() && !views.count("N"))
         report.Problem(sc.name, "the room has no view \"N\" for a new game");
     // Entering the room activates every view active in the file before the view manager
@@ -133,10 +172,11 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
             for (auto& g : o.children())
                 for (auto& v : g->children())
                     if (v->activeSelf() && v->name() != "N")
-                        report.Problem(sc.name, "view \"" + v->name() +
-                                                    "\" is active in the file: only the start "
-                                                    "view \"N\" may be; entering the room "
-                                                    "would activate it");
+                        report.Problem(sc, *v,
+                                       "view \"" + v->name() +
+                                           "\" is active in the file: only the start "
+                                           "view \"N\" may be; entering the room "
+                                           "would activate it");
         });
 
     // Sound names the code plays must exist under the sound object.
@@ -148,24 +188,26 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
             for (auto& n : need) {
                 auto* child = o.FindChild(n);
                 if (!child || !child->GetComponent<eng::AudioSource>())
-                    report.Problem(sc.name, "the sound object has no sound \"" + n + "\"");
+                    report.Problem(sc, o, "the sound object has no sound \"" + n + "\"");
             }
         });
 
     // Every asset file named anywhere exists.
-    std::vector<std::string> strings, files;
+    std::vector<std::string> strings;
+    std::vector<std::pair<std::string, eng::GameObject*>> files;
     CollectStrings(b.json, strings);
     std::set<std::string> seenTemplates;
     CollectTemplates(sc.contentDir, b.json, seenTemplates, strings);
     // The files that pictures, sounds and clips name, whatever their names look like.
     for (auto* r : sc.roots)
         Walk(*r, [&](eng::GameObject& o) {
-            if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) files.push_back(sr->sprite);
-            if (auto* im = o.GetComponent<eng::Image>()) files.push_back(im->sprite);
-            if (auto* au = o.GetComponent<eng::AudioSource>()) files.push_back(au->clip);
+            if (auto* sr = o.GetComponent<eng::SpriteRenderer>())
+                files.emplace_back(sr->sprite, &o);
+            if (auto* im = o.GetComponent<eng::Image>()) files.emplace_back(im->sprite, &o);
+            if (auto* au = o.GetComponent<eng::AudioSource>()) files.emplace_back(au->clip, &o);
             if (auto* an = o.GetComponent<eng::Animator>())
                 for (auto& st : an->states)
-                    files.push_back(st.clip);
+                    files.emplace_back(st.clip, &o);
         });
     std::set<std::string> missing, outside;
     auto check = [&](const std::string& s) {
@@ -174,11 +216,18 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
         else if (!std::filesystem::is_regular_file(sc.contentDir / s))
             missing.insert(s);
     };
-    for (auto& f : files)
-        if (!f.empty()) check(f);
+    // A file a component names is reported on its object, once.
+    std::set<std::string> named;
+    for (auto& [f, o] : files) {
+        if (f.empty() || !named.insert(f).second) continue;
+        if (std::string problem = eng::ContentNameProblem(f); !problem.empty())
+            report.Problem(sc, *o, "asset file: " + problem);
+        else if (!std::filesystem::is_regular_file(sc.contentDir / f))
+            report.Problem(sc, *o, "missing asset file " + f);
+    }
     for (auto& s : strings) {
         // A template's "$param" and "${param}" values are checked where they are filled in.
-        if (!IsAssetPath(s) || s.find('$') != std::string::npos) continue;
+        if (!IsAssetPath(s) || s.find('$') != std::string::npos || named.count(s)) continue;
         check(s);
     }
     for (auto& o : outside)
@@ -188,16 +237,25 @@ void CoreChecks(const Built& b, const game::ProgressMap& catalogue, LintReport& 
 
     // Progress keys named by requirement lists and movers exist in the catalogue, or are the
     // one the game keeps in memory only.
-    std::vector<std::string> keys;
-    CollectRequirementKeys(b.json, keys);
+    std::vector<std::pair<std::string, std::string>> keys;
+    CollectRequirementKeys(b.json, "", keys);
     std::set<std::string> bad;
-    for (auto& k : keys)
-        if (!catalogue.count(k) && k != game::Settings::kMemoryOnlyKey) bad.insert(k);
-    for (auto& k : bad)
-        report.Problem(sc.name, "progress key \"" + k + "\" is not in the catalogue");
+    for (auto& [k, at] : keys)
+        if (!catalogue.count(k) && k != game::Settings::kMemoryOnlyKey && bad.insert(k).second)
+            report.problems.push_back(
+                sc.file + ":" + std::to_string(eng::LineOfPointer(sc.text, at)) + ": " +
+                EntryPath(b.json, at) + ": progress key \"" + k + "\" is not in the catalogue");
 }
 
 }  // namespace
+
+std::string LintScene::Where(const eng::GameObject& o) const {
+    auto it = pointers.find(&o);
+    std::string line = it == pointers.end()
+                           ? std::string()
+                           : ":" + std::to_string(eng::LineOfPointer(text, it->second));
+    return file + line + ": " + o.Path();
+}
 
 void Walk(eng::GameObject& o, const std::function<void(eng::GameObject&)>& fn) {
     fn(o);
@@ -250,6 +308,7 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
     }
     const game::ProgressMap catalogue = game::Settings::Catalogue(extension);
     for (auto& b : built) {
+        b->scene.catalogue = &catalogue;
         CoreChecks(*b, catalogue, report);
         for (auto& c : Checks())
             c(b->scene, report);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +19,26 @@ struct LintScene {
     std::filesystem::path contentDir;
     std::vector<eng::GameObject*> roots;
     std::vector<eng::LoadContext::Reference> references;
+    // The file as shown in messages ("scenes/main.json"), its text, and the JSON pointer each
+    // object was built from, so that a problem names the line an object stands on.
+    std::string file;
+    std::string text;
+    std::map<const eng::GameObject*, std::string> pointers;
+    // The progress keys a new game starts with: the whole catalogue, the room's extension in.
+    const std::map<std::string, int32_t>* catalogue = nullptr;
+
+    // "scenes/main.json:120: /FrameManager/Main/N/Door": the file and line, then the path.
+    std::string Where(const eng::GameObject& o) const;
 };
 
 class LintReport {
   public:
     void Problem(const std::string& scene, const std::string& what) {
         problems.push_back(scene + ": " + what);
+    }
+    // A problem of one object, named by its file, line and path.
+    void Problem(const LintScene& scene, const eng::GameObject& o, const std::string& what) {
+        problems.push_back(scene.Where(o) + ": " + what);
     }
     std::vector<std::string> problems;
 };

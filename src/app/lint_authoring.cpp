@@ -18,11 +18,11 @@ namespace {
 
 void CheckObject(const LintScene& sc, eng::GameObject& o, LintReport& report, bool& notice) {
     auto unset = [&](const eng::ObjRef& ref, const char* field) {
-        if (!ref.get()) report.Problem(sc.name, o.Path() + ": " + field + " is not set");
+        if (!ref.get()) report.Problem(sc, o, std::string(field) + " is not set");
     };
     if (auto* st = o.GetComponent<game::Settings>())
         for (const std::string& key : game::Settings::RepeatedExtensionKeys(st->catalogueExtension))
-            report.Problem(sc.name, o.Path() + ": catalogueExtension repeats \"" + key + "\"");
+            report.Problem(sc, o, "catalogueExtension repeats \"" + key + "\"");
     if (auto* n = o.GetComponent<game::SaveNotice>()) {
         notice = true;
         unset(n->notice, "notice");
@@ -34,7 +34,7 @@ void CheckObject(const LintScene& sc, eng::GameObject& o, LintReport& report, bo
     if (auto* mover = o.GetComponent<game::FrameMover_WithPushSprite>())
         unset(mover->nextFrame, "nextFrame");
     auto answer = [&](bool empty) {
-        if (empty) report.Problem(sc.name, o.Path() + ": the answer list ans is empty");
+        if (empty) report.Problem(sc, o, "the answer list ans is empty");
     };
     if (auto* seq = o.GetComponent<game::InputPanelSeq>()) answer(seq->ans.empty());
     if (auto* knob = o.GetComponent<game::InputPanelTsumami>()) answer(knob->ans.empty());

@@ -82,13 +82,16 @@ int main(int argc, char** argv) {
     AddCommon(*rep, replay.game);
     rep->add_option("--resume", resume, "Internal: where a restarted replay goes on");
     rep->add_option("--resume-scene", resumeScene, "Internal: the scene a restarted replay boots");
+    rep->add_option("--resume-checks", replay.resumeChecks,
+                    "Internal: the checks a restarted replay has passed so far");
     rep->add_option("scripts", replay.scripts, "Replay scripts")->required();
     rep->footer(app::ReplayCommandHelp());
 
     std::filesystem::path lintContent;
     std::vector<std::string> lintScenes;
-    auto* lint =
-        cli.add_subcommand("lint", "Check the content: references, keys, sounds, views, assets");
+    auto* lint = cli.add_subcommand("lint",
+                                    "Check the content: references, progress keys, messages, "
+                                    "sounds, views, redirects, pictures, assets");
     lint->add_option("--content", lintContent, "Folder of scenes, art and sounds");
     lint->add_option("scenes", lintScenes, "Scenes to check (default: title main ed)");
 

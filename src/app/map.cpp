@@ -1,4 +1,5 @@
 #include "app/map.h"
+#include "app/view_graph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,47 +276,15 @@ int RunMap(const std::filesystem::path& contentDir, const std::string& scene,
         return 2;
     }
     ViewGraph g = BuildViewGraph(b.scene);
-    // Reachability both ways from the start view.
-    std::map<std::string, std::vector<std::string>> out, in;
-    for (auto& e : g.edges) {
-        out[e.from].push_back(e.to);
-        in[e.to].push_back(e.from);
-    }
-    auto reach = [&](std::map<std::string, std::vector<std::string>>& adj) {
-        std::set<std::string> seen{"N", kAnywhere};
-        std::vector<std::string> todo{"N", kAnywhere};
-        while (!todo.empty()) {
-            std::string v = todo.back();
-            todo.pop_back();
-            for (auto& n : adj[v])
-                if (seen.insert(n).second) todo.push_back(n);
-        }
-        return seen;
-    };
-    auto fromN = reach(out), toN = reach(in);
-    std::set<std::string> endingViews, flagged;
-    for (auto* r : b.scene.roots)
-        Walk(*r, [&](eng::GameObject& o) {
-            if (!game::IsViewManager(o)) return;
-            if (auto* ed = o.FindChild("ed"))
-                for (auto& v : ed->children())
-                    endingViews.insert(v->name());
-        });
+    const ViewReach reach = ReachViews(b.scene, g);
+    std::set<std::string> flagged;
     int problems = 0;
-    for (auto& v : g.views) {
-        if (endingViews.count(v)) continue;
-        if (!fromN.count(v)) {
-            std::cout << "map: view " << v << " cannot be reached from N\n";
-            ++problems;
-            flagged.insert(v);
-        }
-        if (!toN.count(v)) {
-            std::cout << "map: view " << v << " has no way back to N\n";
-            ++problems;
-            flagged.insert(v);
-        }
+    for (auto& [v, what] : reach.problems) {
+        std::cout << "map: view " << v << " " << what << "\n";
+        ++problems;
+        flagged.insert(v);
     }
-    std::string picture = DrawMapSvg(g, LayOutMap(g), flagged, endingViews);
+    std::string picture = DrawMapSvg(g, LayOutMap(g), flagged, reach.ending);
     if (std::string error; !eng::WriteOutputFile(svg, picture, error)) {
         std::cerr << "map: " << error << "\n";
         return 2;

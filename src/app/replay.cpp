@@ -122,7 +122,8 @@ struct RestartRequested {};
 
 class Runner : public ReplayContext {
   public:
-    Runner(ReplayOptions& o, const char* argv0) : opts_(o), argv0_(argv0) {}
+    Runner(ReplayOptions& o, const char* argv0)
+        : opts_(o), argv0_(argv0), checks_(o.resumeChecks) {}
     // Lines run one at a time against a game stepped elsewhere; pointer work, frames and the
     // lines only that game's owner can carry out are handed back in `action`.
     Runner(ReplayOptions& o, Host& live) : opts_(o), live_(&live) {
@@ -272,12 +273,18 @@ class Runner : public ReplayContext {
             if (!session_->Flush()) std::cerr << "replay: preferences could not be flushed\n";
             session_.reset();
         }
-        std::vector<std::string> args = {
-            argv0_,       "replay",
-            "--data-dir", opts_.game.dataDir.string(),
-            "--content",  opts_.game.contentDir.string(),
-            "--platform", opts_.game.platform,
-            "--resume",   std::to_string(script) + ":" + std::to_string(line)};
+        std::vector<std::string> args = {argv0_,
+                                         "replay",
+                                         "--data-dir",
+                                         opts_.game.dataDir.string(),
+                                         "--content",
+                                         opts_.game.contentDir.string(),
+                                         "--platform",
+                                         opts_.game.platform,
+                                         "--resume",
+                                         std::to_string(script) + ":" + std::to_string(line),
+                                         "--resume-checks",
+                                         std::to_string(checks_)};
         if (!opts_.game.ads.empty()) {
             args.push_back("--ads");
             args.push_back(opts_.game.ads);

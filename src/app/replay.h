@@ -15,6 +15,8 @@ struct ReplayOptions {
     // Where a restarted process goes on: script index and line (1-based), 0 for the start.
     size_t resumeScript = 0;
     size_t resumeLine = 0;
+    // The checks that held before the restart, so the summary counts the whole script.
+    size_t resumeChecks = 0;
     bool started = false;  // a resumed process boots the game before its first line
     std::string startScene = "title";
 };

@@ -91,27 +91,27 @@ TEST_F(BadContent, EveryJsonFaultIsALoadErrorNamingTheFileAndThePlace) {
          R"({"objects": [{"name": "A", "position": [1)" + std::string(400, '0') + "]}]}",
          "scenes/bad.json: not valid JSON at line 1, column 41: number overflow"},
         {"a number too large for a float", R"({"objects": [{"name": "A", "position": [1e39, 0]}]})",
-         "scenes/bad.json: /objects/0/position: number out of range: 1e+39"},
+         "scenes/bad.json:1: /A: position: number out of range: 1e+39"},
         {"an integer too large for 64 bits",
          R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 18446744073709551615}]}]})",
-         "scenes/bad.json: /objects/0/components/0/number: integer out of range"},
+         "scenes/bad.json:1: /A: Probe.number: integer out of range"},
         {"an integer too large for the field",
          R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 4294967296}]}]})",
-         "scenes/bad.json: /objects/0/components/0/number: integer out of range"},
+         "scenes/bad.json:1: /A: Probe.number: integer out of range"},
         {"a named value given by a number past the names",
          R"({"objects": [{"name": "A", "components": [{"type": "Text", "alignment": 7}]}]})",
-         "scenes/bad.json: /objects/0/components/0/alignment: value out of range: 7"},
+         "scenes/bad.json:1: /A: Text.alignment: value out of range: 7"},
         {"text that is not UTF-8", "{\"objects\": [{\"name\": \"A\xff\"}]}",
          "scenes/bad.json: not valid JSON at line 1, column 25: "},
         {"text after the document", R"({"objects": []} x)",
          "scenes/bad.json: not valid JSON at line 1, column 17: "},
         {"an empty file", "", "scenes/bad.json: not valid JSON at line 1, column 1: "},
         {"a fault in a template", R"({"objects": [{"template": "templates/t.json"}]})",
-         "scenes/bad.json: /objects/0/template: templates/t.json: not valid JSON at line 2, column "
+         "scenes/bad.json:1: /[0]: template: templates/t.json: not valid JSON at line 2, column "
          "15: number overflow"},
         {"a template component that is not an object",
          R"({"objects": [{"template": "templates/c.json", "components": [{"type": "Probe"}]}]})",
-         "scenes/bad.json: /objects/0/components/0: a component needs a \"type\""},
+         "scenes/bad.json:1: /C: component 0: a component needs a \"type\""},
     };
     Write("templates/t.json", "{\"name\": \"T\",\n \"position\": [1e400]}");
     Write("templates/c.json", R"({"name": "C", "components": [3]})");
@@ -157,7 +157,9 @@ TEST_F(BadContent, NestingIsCappedWithAClearErrorAndNeverRunsOffTheStack) {
              Nested(40, R"({"name": "N", "children": [)", R"({"template": "templates/deep.json"})",
                     "]}") +
              "]}",
-         "scenes/bad.json: /objects/0/children/0/"},
+         "scenes/bad.json:1: "
+         "/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/[0]: "
+         "template: templates/deep.json: /children/0/"},
     };
     Write("templates/deep.json",
           Nested(40, R"({"name": "D", "children": [)", R"({"name": "E"})", "]}"));
@@ -189,7 +191,11 @@ TEST_F(BadContent, TemplatesIncludedOverAndOverCannotGrowASceneWithoutBound) {
     Write("scenes/bad.json",
           R"({"objects": [{"template": "templates/l0.json", "params": {"p": "0123456789"}}]})");
     std::string error = LoadError();
-    EXPECT_EQ(error.rfind("scenes/bad.json: /objects/0", 0), 0u) << error;
+    EXPECT_EQ(
+        error.rfind("scenes/bad.json:1: /[0]: template: templates/l0.json: /children/0/template: ",
+                    0),
+        0u)
+        << error;
     EXPECT_NE(error.find("the scene with its templates expanded is larger than 8 MiB"),
               std::string::npos)
         << error;
@@ -227,9 +233,9 @@ TEST_F(BadContent, NamesInTheContentStayInsideTheContentFolder) {
     }
     EXPECT_EQ(world->sceneName(), "good");
     Write("scenes/bad.json", R"({"objects": [{"template": "/dev/zero"}]})");
-    EXPECT_NE(
-        LoadError().find("/template: the path \"/dev/zero\" is not inside the content folder"),
-        std::string::npos);
+    EXPECT_NE(LoadError().find("scenes/bad.json:1: /[0]: template: the path \"/dev/zero\" is not "
+                               "inside the content folder"),
+              std::string::npos);
     EXPECT_THROW(eng::AnimationClip::Load(dir, "/dev/zero"), eng::SceneError);
     EXPECT_THROW(eng::AnimationClip::Load(dir, "../anims/x.json"), eng::SceneError);
 

@@ -118,9 +118,9 @@ TEST_F(Scenes, ReferencesNeverResolveIntoTheOutgoingSceneOnlyIntoSurvivors) {
     };
     const Case cases[] = {
         {"an object only the outgoing scene has", "/Old/Child",
-         "scenes/b.json: /objects/0/components/0/other: no object at \"/Old/Child\""},
+         "scenes/b.json:2: /Holder: Probe.other: no object at \"/Old/Child\""},
         {"a root both have, a child only the old one has", "/Shared/OnlyOld",
-         "scenes/b.json: /objects/0/components/0/other: no object at \"/Shared/OnlyOld\""},
+         "scenes/b.json:2: /Holder: Probe.other: no object at \"/Shared/OnlyOld\""},
         {"an object of the new scene", "/Shared/New", ""},
         {"a surviving object", "/Keep/Part", ""},
     };
@@ -173,25 +173,26 @@ TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
     };
     const Case cases[] = {
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-         "scenes/bad.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+         "scenes/bad.json:1: /A: Nope.type: unknown component type \"Nope\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
-         "scenes/bad.json: /objects/0/components/0/colour: Probe has no field \"colour\""},
+         "scenes/bad.json:1: /A: Probe.colour: Probe has no field \"colour\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": "3"}]}]})",
-         "scenes/bad.json: /objects/0/components/0/number: expected an integer, found a text"},
+         "scenes/bad.json:1: /A: Probe.number: expected an integer, found a text"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "other": "/Nowhere"}]}]}]})",
-         "scenes/bad.json: /objects/0/children/0/components/0/other: no object at \"/Nowhere\""},
-        {R"({"objects": [{"components": []}]})", "scenes/bad.json: /objects/0/name:"},
-        {R"({"objects": [{"name": "A", "actve": false}]})", "/objects/0/actve: unknown object key"},
+         "scenes/bad.json:1: /A/B: Probe.other: no object at \"/Nowhere\""},
+        {R"({"objects": [{"components": []}]})", "scenes/bad.json:1: /[0]: name:"},
+        {R"({"objects": [{"name": "A", "actve": false}]})",
+         "scenes/bad.json:1: /A: actve: unknown object key"},
         {R"({"objects": [{"template": "templates/missing.json"}]})",
          "templates/missing.json: cannot open"},
         {R"({"objects": [{"template": "../../etc/passwd"}]})", "leaves the content folder"},
         {R"({"objects": [)", "scenes/bad.json: not valid JSON"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": 3}]}]})",
-         "scenes/bad.json: /objects/0/components/0/axis: value out of range: 3"},
+         "scenes/bad.json:1: /A: Probe.axis: value out of range: 3"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": -1}]}]})",
-         "scenes/bad.json: /objects/0/components/0/axis: value out of range: -1"},
+         "scenes/bad.json:1: /A: Probe.axis: value out of range: -1"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "axis": "w"}]}]})",
-         "scenes/bad.json: /objects/0/components/0/axis: unknown value \"w\""},
+         "scenes/bad.json:1: /A: Probe.axis: unknown value \"w\""},
     };
     for (auto& c : cases) {
         Write("scenes/bad.json", c.text);
@@ -204,6 +205,61 @@ TEST_F(Scenes, BadFilesNameTheFileAndTheLocationAndChangeNothing) {
         EXPECT_NE(world->Find("Good"), nullptr);
         EXPECT_EQ(world->sceneName(), "good");
     }
+}
+
+// A fault in a file of many lines names the line it stands on and the object by the names of
+// its ancestors; an object made from a template answers on its own line for what the template
+// gives it, and a template value the instance leaves out is named as such.
+TEST_F(Scenes, LoadErrorsNameTheLineAndTheObjectPath) {
+    Write("templates/pad.json", R"({"name": "Pad", "children": [
+  {"name": "Key", "components": [{"type": "Probe", "number": "$num", "label": "key ${n}"}]}]})");
+    const std::string head =
+        "{\"objects\": [\n  {\"name\": \"Room\", \"children\": [\n"
+        "    {\"name\": \"Wall\"},\n";
+    const std::string tail = "\n  ]}\n]}";
+    struct Case {
+        const char* what;
+        std::string entry;  // on line 4, the second child of /Room
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a field of a component", R"(    {"name": "Shelf", "components": [
+       {"type": "Probe", "number": "3"}]})",
+         "scenes/bad.json:5: /Room/Shelf: Probe.number: expected an integer, found a text"},
+        {"an object's own key", R"(    {"name": "Shelf",
+       "position": "up"})",
+         "scenes/bad.json:5: /Room/Shelf: position: expected a list of 2 to 3 numbers"},
+        {"a reference in a child", R"(    {"name": "Shelf", "children": [
+       {"name": "Box",
+        "components": [{"type": "Probe", "other": "/Room/Nowhere"}]}]})",
+         "scenes/bad.json:6: /Room/Shelf/Box: Probe.other: no object at \"/Room/Nowhere\""},
+        {"an object without a name", R"(    {"active": true})",
+         "scenes/bad.json:4: /Room/[1]: name: every object needs a non-empty \"name\""},
+        {"a template value the params leave out",
+         R"(    {"template": "templates/pad.json", "name": "Safe",
+     "params": {"n": 4}})",
+         "scenes/bad.json:5: /Room/Safe: params: no value for \"$num\", which the template "
+         "templates/pad.json uses"},
+        {"a template instance with no params at all",
+         R"(    {"template": "templates/pad.json", "name": "Safe"})",
+         "scenes/bad.json:4: /Room/Safe: no value for \"$n\", \"$num\", which the template "
+         "templates/pad.json uses"},
+        {"a fault the template's content gives", R"(    {"template": "templates/pad.json",
+     "name": "Safe", "params": {"num": [1], "n": 1}})",
+         "scenes/bad.json:4: /Room/Safe/Key: Probe.number: expected an integer, found a list"},
+    };
+    for (auto& c : cases) {
+        Write("scenes/bad.json", head + c.entry + tail);
+        try {
+            world->LoadSceneNow("bad");
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const eng::SceneError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << c.what << ": " << e.what();
+        }
+    }
+    // The line is the one the file's text has, not that of a pretty-printed copy.
+    EXPECT_EQ(eng::LineOfPointer("{\"a\": [1,\n\n 2, {\"b\":\n 3}]}", "/a/2/b"), 4u);
+    EXPECT_EQ(eng::LineOfPointer("{\"a\": [1,\n\n 2, {\"b\":\n 3}]}", "/a/9"), 1u);
 }
 
 TEST_F(Scenes, AnAxisIsReadByNameOrByNumber) {

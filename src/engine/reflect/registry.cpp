@@ -10,7 +10,7 @@
 namespace eng {
 
 void LoadContext::Fail(const std::string& what) const {
-    throw SceneError(file + ": " + (location.empty() ? "/" : location) + ": " + what);
+    throw LoadFault(file + ": ", location.empty() ? "/" : location, what);
 }
 
 namespace {

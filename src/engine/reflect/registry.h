@@ -25,12 +25,28 @@ class SceneError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A fault at one value of a file being built: the JSON pointer of the value (in the file
+// with its templates expanded) and what is wrong there, kept apart so that the scene loader
+// can name the object by its path and the line it stands on.
+class LoadFault : public SceneError {
+  public:
+    LoadFault(const std::string& shown, std::string at, std::string what)
+        : SceneError(shown + at + ": " + what), pointer(std::move(at)), message(std::move(what)) {}
+    std::string pointer, message;
+};
+
 // Parses the text of a content file (a scene, template or clip). Every fault, a number out of
 // range and nesting past the cap included, is a SceneError naming shownAs and the place.
 Json ParseContentJson(const std::string& text, const std::string& shownAs);
 // Reads a file of at most maxBytes (see FileCaps) and parses it as above.
 Json ReadContentJson(const std::filesystem::path& file, const std::string& shownAs,
                      size_t maxBytes);
+
+// The line (from 1) of a file's text where the value at a JSON pointer starts, the pointer
+// being of the file with its templates expanded: an object made from a template answers for
+// what the template adds to it. A part the text lacks gives the line of the nearest value
+// that holds it. Scans the text: meant for messages, not for every load.
+size_t LineOfPointer(const std::string& text, std::string_view pointer);
 
 // Where a scene file names an object, as a tool that draws references sees it.
 struct ReferenceSite {

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/platform/content_file.h"
@@ -141,8 +145,9 @@ struct Expansion {
     void Charge(size_t bytes, const std::string& where) {
         added += bytes;
         if (added > FileCaps::kScene)
-            throw SceneError(where + ": the scene with its templates expanded is larger than " +
-                             std::to_string(FileCaps::kScene >> 20) + " MiB");
+            throw LoadFault("", where,
+                            "the scene with its templates expanded is larger than " +
+                                std::to_string(FileCaps::kScene >> 20) + " MiB");
     }
     const Json& Template(const std::string& name, size_t& bytes) {
         auto it = templates.find(name);
@@ -158,15 +163,29 @@ struct Expansion {
     }
 };
 
-// Each substituted value counts against the load's cap as it is put in.
-void Substitute(Json& j, const Json& params, Expansion& ex, const std::string& where) {
+bool IsParamName(std::string_view n) {
+    if (n.empty() || !(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_')) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+// Each substituted value counts against the load's cap as it is put in. A "$name" or
+// "${name}" the params do not give is kept in `missing`.
+void Substitute(Json& j, const Json& params, Expansion& ex, const std::string& where,
+                std::set<std::string>& missing) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if (s.size() > 1 && s[0] == '$' && s[1] != '{' && params.contains(s.substr(1))) {
-            const Json& v = params[s.substr(1)];
-            ex.Charge(v.is_string() ? v.get_ref<const std::string&>().size() : v.dump().size(),
-                      where);
-            j = v;
+        if (s.size() > 1 && s[0] == '$' && s[1] != '{') {
+            std::string key = s.substr(1);
+            if (params.contains(key)) {
+                const Json& v = params[key];
+                ex.Charge(v.is_string() ? v.get_ref<const std::string&>().size() : v.dump().size(),
+                          where);
+                j = v;
+            } else if (IsParamName(key)) {
+                missing.insert(key);
+            }
             return;
         }
         size_t at = 0;
@@ -176,6 +195,7 @@ void Substitute(Json& j, const Json& params, Expansion& ex, const std::string& w
             if (end == std::string::npos) break;
             std::string key = s.substr(at + 2, end - at - 2);
             if (!params.contains(key)) {
+                if (IsParamName(key)) missing.insert(key);
                 at = end;
                 continue;
             }
@@ -189,7 +209,7 @@ void Substitute(Json& j, const Json& params, Expansion& ex, const std::string& w
         if (changed) j = s;
     } else if (j.is_array() || j.is_object()) {
         for (auto& e : j)
-            Substitute(e, params, ex, where);
+            Substitute(e, params, ex, where, missing);
     }
 }
 
@@ -216,12 +236,13 @@ void MergeObject(Json& target, const Json& patch, const std::string& where) {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         const std::string& key = it.key();
         if (key == "components") {
-            if (!it->is_array()) throw SceneError(where + ": \"components\" must be a list");
+            if (!it->is_array()) throw LoadFault("", where + "/components", "expected a list");
             Json& comps = target["components"];
             if (!comps.is_array()) comps = Json::array();
             for (auto& pc : *it) {
                 if (!pc.is_object() || !pc.contains("type"))
-                    throw SceneError(where + ": a patched component needs a \"type\"");
+                    throw LoadFault("", where + "/components",
+                                    "a patched component needs a \"type\"");
                 bool merged = false;
                 for (auto& c : comps)
                     if (c.is_object() && c.value("type", "") == pc["type"]) {
@@ -233,7 +254,7 @@ void MergeObject(Json& target, const Json& patch, const std::string& where) {
                 if (!merged) comps.push_back(pc);
             }
         } else if (key == "children") {
-            if (!it->is_array()) throw SceneError(where + ": \"children\" must be a list");
+            if (!it->is_array()) throw LoadFault("", where + "/children", "expected a list");
             Json& ch = target["children"];
             if (!ch.is_array()) ch = Json::array();
             for (auto& c : *it)
@@ -248,35 +269,47 @@ void MergeObject(Json& target, const Json& patch, const std::string& where) {
 
 // Expands template references in place: the template's object, with "$param" values
 // substituted, then the instance's own keys on top and its "patch" applied to children.
+// `where` is the JSON pointer of the object; faults are LoadFaults at a pointer of the file.
 static void ExpandTemplates(Json& obj, Expansion& ex, const std::string& where, int depth,
                             int level) {
-    if (!obj.is_object()) throw SceneError(where + ": expected an object, found " + JsonKind(obj));
+    auto fail = [&](const std::string& at, const std::string& what) {
+        throw LoadFault("", at.empty() ? "/" : at, what);
+    };
+    if (!obj.is_object()) fail(where, "expected an object, found " + JsonKind(obj));
     if (level > kMaxObjectDepth)
-        throw SceneError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                         " levels");
+        fail(where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (obj.contains("template")) {
+        const std::string at = where + "/template";
         if (depth >= kMaxTemplateDepth)
-            throw SceneError(where + ": templates nest too deep (a template includes itself?)");
-        if (!obj["template"].is_string())
-            throw SceneError(where + "/template: expected a file name");
+            fail(where, "templates nest too deep (a template includes itself?)");
+        if (!obj["template"].is_string()) fail(at, "expected a file name");
         std::string tname = obj["template"].get<std::string>();
-        if (std::string problem = ContentNameProblem(tname); !problem.empty())
-            throw SceneError(where + "/template: " + problem);
+        if (std::string problem = ContentNameProblem(tname); !problem.empty()) fail(at, problem);
         Json base;
         try {
             size_t bytes = 0;
             base = ex.Template(tname, bytes);
             ex.Charge(bytes, where);
+        } catch (const LoadFault&) {
+            throw;
         } catch (const SceneError& e) {
-            throw SceneError(where + "/template: " + e.what());
+            fail(at, e.what());
         }
         Json params = obj.value("params", Json::object());
-        if (!params.is_object()) throw SceneError(where + "/params: expected an object");
-        Substitute(base, params, ex, where);
+        if (!params.is_object()) fail(where + "/params", "expected an object");
+        std::set<std::string> missing;
+        Substitute(base, params, ex, where, missing);
+        if (!missing.empty()) {
+            std::string names;
+            for (auto& m : missing)
+                names += (names.empty() ? "\"$" : ", \"$") + m + "\"";
+            fail(obj.contains("params") ? where + "/params" : where,
+                 "no value for " + names + ", which the template " + tname + " uses");
+        }
         try {
-            ExpandTemplates(base, ex, tname + ": ", depth + 1, level);
-        } catch (const SceneError& e) {
-            throw SceneError(where + "/template: " + e.what());
+            ExpandTemplates(base, ex, "", depth + 1, level);
+        } catch (const LoadFault& e) {
+            fail(at, tname + ": " + e.pointer + ": " + e.message);
         }
         Json patch = obj.value("patch", Json::object());
         Json own = obj;
@@ -284,24 +317,206 @@ static void ExpandTemplates(Json& obj, Expansion& ex, const std::string& where, 
         own.erase("params");
         own.erase("patch");
         MergeObject(base, own, where);
-        if (!patch.is_object()) throw SceneError(where + "/patch: expected an object");
+        if (!patch.is_object()) fail(where + "/patch", "expected an object");
         for (auto it = patch.begin(); it != patch.end(); ++it) {
+            const std::string patchAt = where + "/patch/" + it.key();
             Json* target = FindChildSpec(base, it.key());
-            if (!target)
-                throw SceneError(where + "/patch/" + it.key() + ": the template " + tname +
-                                 " has no such child");
-            if (!it->is_object())
-                throw SceneError(where + "/patch/" + it.key() + ": expected an object");
-            MergeObject(*target, *it, where + "/patch/" + it.key());
+            if (!target) fail(patchAt, "the template " + tname + " has no such child");
+            if (!it->is_object()) fail(patchAt, "expected an object");
+            MergeObject(*target, *it, patchAt);
         }
         obj = std::move(base);
     }
     if (obj.contains("children")) {
-        if (!obj["children"].is_array()) throw SceneError(where + "/children: expected a list");
+        if (!obj["children"].is_array()) fail(where + "/children", "expected a list");
         for (size_t i = 0; i < obj["children"].size(); ++i)
             ExpandTemplates(obj["children"][i], ex, where + "/children/" + std::to_string(i), depth,
                             level + 1);
     }
+}
+
+namespace {
+
+std::vector<std::string> PointerParts(std::string_view pointer) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < pointer.size()) {
+        if (pointer[at] == '/') ++at;
+        size_t end = pointer.find('/', at);
+        if (end == std::string_view::npos) end = pointer.size();
+        std::string part(pointer.substr(at, end - at));
+        for (size_t i = 0; (i = part.find('~', i)) != std::string::npos; ++i)
+            if (i + 1 < part.size()) part.replace(i, 2, part[i + 1] == '1' ? "/" : "~");
+        parts.push_back(std::move(part));
+        at = end;
+    }
+    return parts;
+}
+
+bool ListIndex(const std::string& part, size_t& out) {
+    if (part.empty() || part.size() > 9) return false;
+    out = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + static_cast<size_t>(c - '0');
+    }
+    return true;
+}
+
+// Finds, in the text of a file, where the value at a JSON pointer starts: the pointer's
+// deepest part the text has. The text is scanned only when a load has failed, so loading
+// pays nothing for it. An object made from a template stands for all that the template adds
+// to it: past its own template, params and patch, the walk stops at the object.
+class TextPlaces {
+  public:
+    explicit TextPlaces(const std::string& text) : t_(text) {}
+
+    size_t Find(const std::vector<std::string>& parts) {
+        size_t at = Skip(0);
+        for (const std::string& part : parts) {
+            if (at >= t_.size()) return at;
+            if (t_[at] == '{') {
+                std::map<std::string, size_t> members = Members(at);
+                if (members.count("template") && part != "template" && part != "params" &&
+                    part != "patch")
+                    return at;
+                auto it = members.find(part);
+                if (it == members.end()) return at;
+                at = it->second;
+            } else if (t_[at] == '[') {
+                size_t index = 0, found = 0;
+                if (!ListIndex(part, index) || !Element(at, index, found)) return at;
+                at = found;
+            } else {
+                return at;
+            }
+        }
+        return at;
+    }
+
+  private:
+    size_t Skip(size_t i) const {
+        while (i < t_.size() && (t_[i] == ' ' || t_[i] == '\n' || t_[i] == '\r' || t_[i] == '\t'))
+            ++i;
+        return i;
+    }
+    size_t EndOfString(size_t i) const {
+        for (++i; i < t_.size(); ++i) {
+            if (t_[i] == '\\')
+                ++i;
+            else if (t_[i] == '"')
+                return i + 1;
+        }
+        return t_.size();
+    }
+    size_t EndOfValue(size_t i) const {
+        if (i >= t_.size()) return i;
+        if (t_[i] == '"') return EndOfString(i);
+        if (t_[i] != '{' && t_[i] != '[') {
+            while (i < t_.size() && t_[i] != ',' && t_[i] != '}' && t_[i] != ']')
+                ++i;
+            return i;
+        }
+        int depth = 0;
+        for (; i < t_.size(); ++i) {
+            char c = t_[i];
+            if (c == '"') {
+                i = EndOfString(i) - 1;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return i;
+    }
+    // The members of the object at i: each key with where its value starts.
+    std::map<std::string, size_t> Members(size_t i) const {
+        std::map<std::string, size_t> out;
+        i = Skip(i + 1);
+        while (i < t_.size() && t_[i] == '"') {
+            size_t end = EndOfString(i);
+            std::string key;
+            try {
+                key = Json::parse(t_.substr(i, end - i)).get<std::string>();
+            } catch (const Json::exception&) {
+                key = t_.substr(i + 1, end - i - 2);
+            }
+            i = Skip(end);
+            if (i < t_.size() && t_[i] == ':') i = Skip(i + 1);
+            out.emplace(key, i);
+            i = Skip(EndOfValue(i));
+            if (i < t_.size() && t_[i] == ',') i = Skip(i + 1);
+        }
+        return out;
+    }
+    bool Element(size_t i, size_t index, size_t& found) const {
+        i = Skip(i + 1);
+        for (size_t n = 0; i < t_.size() && t_[i] != ']'; ++n) {
+            if (n == index) {
+                found = i;
+                return true;
+            }
+            i = Skip(EndOfValue(i));
+            if (i < t_.size() && t_[i] == ',') i = Skip(i + 1);
+        }
+        return false;
+    }
+    const std::string& t_;
+};
+
+std::string ObjectName(const Json& spec, size_t index) {
+    if (spec.is_object()) {
+        auto it = spec.find("name");
+        if (it != spec.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+            return it->get<std::string>();
+    }
+    return "[" + std::to_string(index) + "]";
+}
+
+// A load fault as an author reads it: the file and line, the object by its path (its
+// ancestors' names), then the component type and field, or the object's own key.
+std::string DescribeFault(const std::string& shown, const std::string& text, const Json& roots,
+                          const std::string& base, const std::string& pointer,
+                          const std::string& message) {
+    std::vector<std::string> parts = PointerParts(pointer);
+    std::string where = shown + ":" + std::to_string(LineOfPointer(text, pointer)) + ": ";
+    size_t next = base.empty() ? 0 : 1;
+    size_t index = 0;
+    if (parts.size() <= next || !ListIndex(parts[next], index) || index >= roots.size())
+        return where + (pointer.empty() ? "/" : pointer) + ": " + message;
+    const Json* spec = &roots[index];
+    std::string path = "/" + ObjectName(*spec, index);
+    ++next;
+    while (next + 1 < parts.size() && parts[next] == "children" && spec->is_object() &&
+           spec->contains("children") && (*spec)["children"].is_array() &&
+           ListIndex(parts[next + 1], index) && index < (*spec)["children"].size()) {
+        spec = &(*spec)["children"][index];
+        path += "/" + ObjectName(*spec, index);
+        next += 2;
+    }
+    std::string rest;
+    if (next + 1 < parts.size() && parts[next] == "components" && spec->is_object() &&
+        spec->contains("components") && (*spec)["components"].is_array() &&
+        ListIndex(parts[next + 1], index) && index < (*spec)["components"].size()) {
+        const Json& c = (*spec)["components"][index];
+        rest = c.is_object() && c.contains("type") && c["type"].is_string()
+                   ? c["type"].get<std::string>()
+                   : "component " + std::to_string(index);
+        next += 2;
+        if (next < parts.size()) rest += ".";
+    }
+    for (size_t i = next; i < parts.size(); ++i)
+        rest += (i > next ? "/" : "") + parts[i];
+    return where + path + ": " + (rest.empty() ? "" : rest + ": ") + message;
+}
+
+}  // namespace
+
+size_t LineOfPointer(const std::string& text, std::string_view pointer) {
+    size_t offset = std::min(TextPlaces(text).Find(PointerParts(pointer)), text.size());
+    return 1 + static_cast<size_t>(std::count(
+                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 struct SceneBuilder {
@@ -336,6 +551,7 @@ struct SceneBuilder {
         auto obj = std::make_shared<GameObject>(world, spec["name"].get<std::string>());
         obj->parent_ = parent;
         made.push_back(obj);
+        if (world.objectObserver) world.objectObserver(*obj, where);
         if (spec.contains("active")) {
             ctx.location = where + "/active";
             ReadField(obj->activeSelf_, spec["active"], ctx);
@@ -399,29 +615,33 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
     b.ctx.file = shown;
     b.ctx.onReference = referenceObserver;
     std::vector<std::shared_ptr<GameObject>> newRoots;
+    std::string text, error;
+    if (!ReadFileCapped(file, FileCaps::kScene, text, error))
+        throw SceneError(shown + ": " + error);
+    Json doc = ParseContentJson(text, shown);
+    Json* list = &doc;
+    std::string base;
+    if (doc.is_object() && doc.contains("objects")) {
+        list = &doc["objects"];
+        base = "/objects";
+    }
+    if (!list->is_array())
+        throw SceneError(shown + ": expected a list of objects under \"objects\"");
     try {
-        Json doc = ReadContentJson(file, shown, FileCaps::kScene);
-        Json* list = &doc;
-        std::string base;
-        if (doc.is_object() && doc.contains("objects")) {
-            list = &doc["objects"];
-            base = "/objects";
-        }
-        if (!list->is_array())
-            throw SceneError(shown + ": expected a list of objects under \"objects\"");
         Expansion ex{services_.contentDir, {}, 0};
         for (size_t i = 0; i < list->size(); ++i)
-            ExpandTemplates((*list)[i], ex, shown + ": " + base + "/" + std::to_string(i), 0, 0);
+            ExpandTemplates((*list)[i], ex, base + "/" + std::to_string(i), 0, 0);
         ex.templates.clear();
 
         for (size_t i = 0; i < list->size(); ++i)
             newRoots.push_back(b.Build((*list)[i], nullptr, base + "/" + std::to_string(i)));
+    } catch (const LoadFault& f) {
+        throw SceneError(DescribeFault(shown, text, *list, base, f.pointer, f.message));
     } catch (const Json::exception& e) {
         // The loader checks each value before it reads it; this is the net under those checks.
         std::string what = e.what();
         if (size_t tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
-        throw SceneError(shown + ": " + (b.ctx.location.empty() ? "" : b.ctx.location + ": ") +
-                         what);
+        throw SceneError(DescribeFault(shown, text, *list, base, b.ctx.location, what));
     }
 
     // Second pass: references, now that every object exists. A scene's absolute paths name
@@ -452,7 +672,8 @@ std::vector<GameObject*> World::Instantiate(const std::filesystem::path& file, b
             target = d.from->FindPath(d.path);
         }
         if (!target)
-            throw SceneError(shown + ": " + d.location + ": no object at \"" + d.path + "\"");
+            throw SceneError(DescribeFault(shown, text, *list, base, d.location,
+                                           "no object at \"" + d.path + "\""));
         d.assign(target);
         if (referenceObserver) referenceObserver({d.from, d.location, d.condition, target});
     }

@@ -148,6 +148,9 @@ class World {
     std::vector<GameObject*> Instantiate(const std::filesystem::path& file, bool asScene = false);
     // Sees every reference a load resolves (content tools use it).
     std::function<void(const LoadContext::Reference&)> referenceObserver;
+    // Sees every object a load builds with the JSON pointer of its entry (content tools use it
+    // to name the line of the file an object stands on, with LineOfPointer).
+    std::function<void(GameObject&, const std::string&)> objectObserver;
 
     // --- input ---
     void TapPress(GameObject& obj);

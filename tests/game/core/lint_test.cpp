@@ -46,13 +46,14 @@ TEST_F(Lint, ReportsEachKindOfProblem) {
     EXPECT_EQ(code, 1);
     for (const char* p :
          {"view name \"E\" is used 2 times", "no sound \"Pi\"", "missing asset file sounds/b.wav",
-          "progress key \"Typo_isCleared\" is not in the catalogue",
+          "scenes/main.json:10: /FrameManager/Main/N/Go: progress key \"Typo_isCleared\" is not in "
+          "the catalogue",
           "view \"E\" is active in the file"})
         EXPECT_NE(out.find(p), std::string::npos) << p << "\n" << out;
     EXPECT_EQ(out.find("Switch_Num"), std::string::npos) << out;  // in the room's extension
     EXPECT_EQ(out.find("wall.svg"), std::string::npos) << out;
     EXPECT_EQ(out.find("view \"N\" is active"), std::string::npos) << out;  // the start view
-    EXPECT_EQ(out.find("view \"W\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("view \"W\" is active"), std::string::npos) << out;
 }
 
 // The title scene carries the notice that tells a player their progress is not being saved.

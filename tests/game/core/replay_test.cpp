@@ -77,6 +77,18 @@ TEST(Replay, BadNumbersAreScriptErrors) {
         << out;
 }
 
+// The summary after a restart counts the checks before it as well as those after.
+TEST(Replay, TheSummaryAfterARestartCountsEveryCheckOfTheScript) {
+    std::string out;
+    EXPECT_EQ(testsupport::RunReplayText("core",
+                                         "start main\nexpect view N\nexpect view N\nrestart\n"
+                                         "start main\nexpect view N\n",
+                                         out),
+              0)
+        << out;
+    EXPECT_NE(out.find("replay: 3 checks passed"), std::string::npos) << out;
+}
+
 // A tap is a click at a point of the screen through the window's picking: it reaches what is
 // seen on top there, and a covered or unseen object fails with what would get the click.
 TEST(Replay, TapsAreClicksThatReachWhatIsSeenOnTop) {
@@ -151,7 +163,7 @@ TEST(Replay, ABrokenSceneWritesNothing) {
                                     " --data-dir " + data.string() + " " + script.string(),
                                 out);
     EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("scenes/main.json: /objects/0/name"), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes/main.json:1: /[0]: name"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(content);
     std::filesystem::remove_all(data);

@@ -64,6 +64,15 @@ TEST_F(ViewsTest, AStoredViewThatOpensNothingFallsBackToTheStartView) {
     EXPECT_EQ(Current(), "N");
 }
 
+TEST_F(ViewsTest, AStoredRedirectThatLeadsToItselfFallsBackToTheStartView) {
+    Boot("core");
+    S().prefs().SetString("CurrentFrame", "LoopRedirect");
+    Restart();
+    EXPECT_EQ(Views(), (std::vector<std::string>{"N"}));
+    EXPECT_TRUE(LogHas("START VIEW : \"LoopRedirect\" opens no view; opening \"N\""));
+    EXPECT_EQ(Current(), "N");
+}
+
 TEST_F(ViewsTest, FrameMoverReqWritesAndSavesBeforeMovingOrPlaysOnlyItsRefusal) {
     Boot("core");
     Tap("/FrameManager/Main/N/ToDesk");

@@ -13,6 +13,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/output_file.h"
 #include "engine/render/picture.h"
+#include "engine/render/svg_subset.h"
 
 namespace eng::sdl {
 
@@ -309,6 +310,8 @@ std::optional<SDL_Point> SceneRenderer::NaturalSize(const std::string& name) {
             Failed(name, error);
             return std::nullopt;
         }
+        if (std::string dropped = SvgNotDrawnText(text); !dropped.empty())
+            LogWarning("Picture " + name + ": " + dropped);
         size = SvgSize(text.substr(0, 8192));
         if (!size) {
             // No declared size: rasterise once at whatever size the file implies.
