@@ -113,8 +113,13 @@ struct Writer {
 int NewRoom(const fs::path& contentDir, const NewRoomOptions& options, std::ostream& out,
             std::ostream& err) {
     const fs::path starter = contentDir / "starter";
-    fs::path dir = options.dir.lexically_normal();
-    if (dir.has_filename() == false) dir = dir.parent_path();
+    std::error_code ec;
+    fs::path dir = fs::absolute(options.dir, ec).lexically_normal();
+    if (ec) {
+        err << "mothlight new-room: " << options.dir.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    if (!dir.has_filename()) dir = dir.parent_path();
     std::string nameEn = options.name.empty() ? dir.filename().string() : options.name;
     std::string nameJa = options.nameJa.empty() ? nameEn : options.nameJa;
     for (auto [flag, value] : {std::pair{"--name", nameEn}, std::pair{"--name-ja", nameJa}})
@@ -123,7 +128,6 @@ int NewRoom(const fs::path& contentDir, const NewRoomOptions& options, std::ostr
             return 2;
         }
 
-    std::error_code ec;
     auto st = fs::status(dir, ec);
     if (fs::exists(st)) {
         if (!fs::is_directory(st)) {
@@ -136,6 +140,12 @@ int NewRoom(const fs::path& contentDir, const NewRoomOptions& options, std::ostr
                    "overwrites nothing\n";
             return 2;
         }
+    }
+    const fs::path starterAt = fs::absolute(starter, ec).lexically_normal();
+    auto inside = dir.lexically_relative(starterAt);
+    if (!inside.empty() && *inside.begin() != "..") {
+        err << "mothlight new-room: " << dir.string() << " is inside the starter room it copies\n";
+        return 2;
     }
     if (!fs::is_regular_file(starter / "shared.txt", ec)) {
         err << "mothlight new-room: no starter room in " << starter.string()
@@ -195,8 +205,12 @@ int NewRoom(const fs::path& contentDir, const NewRoomOptions& options, std::ostr
         fs::remove_all(staging, ec);
         err << "mothlight new-room: " << f.what << "; nothing was written\n";
         return 1;
+    } catch (const fs::filesystem_error& e) {
+        fs::remove_all(staging, ec);
+        err << "mothlight new-room: " << e.what() << "; nothing was written\n";
+        return 1;
     }
-    const std::string d = dir.string();
+    const std::string d = options.dir.string();
     out << "new-room: wrote \"" << nameEn << "\" to " << d << " (" << w.files << " files)\n"
         << "  check it:   mothlight lint --content " << d << "\n"
         << "  play it:    mothlight replay --content " << d << " "

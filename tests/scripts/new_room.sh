@@ -44,6 +44,12 @@ touch "$work/file"
 refused "a file for a folder" "is not a folder" "$work/file"
 refused "a name with a line break" "control character" "$work/other" --name $'two\nlines'
 [ ! -e "$work/other" ] || fail "a refused room left a folder"
+cp -r "$src/content" "$work/content"
+if "$bin" new-room --content "$work/content" "$work/content/starter/inner" >"$work/out" 2>"$work/err"; then
+    fail "a room inside the starter it copies: accepted"
+elif ! grep -q "inside the starter" "$work/err" || [ -e "$work/content/starter/inner" ]; then
+    fail "a room inside the starter it copies: $(cat "$work/err")"
+fi
 [ "$before" = "$(cd "$room" && find . -type f -exec sha1sum {} + | sort)" ] ||
     fail "a refused new-room changed the room that was there"
 mkdir "$work/empty"
