@@ -22,7 +22,7 @@ list(FILTER MOTHLIGHT_APP_SOURCES EXCLUDE REGEX "/src/app/(main|web_main)\\.cpp$
 set(MOTHLIGHT_DESKTOP_ONLY
     "/src/engine/(net/web_client|render/png_decode)\\.cpp$"
     "/src/engine/backend/headless/"
-    "/src/app/(session|desktop|content_watch|lint|lint_.*|map|replay_desktop|replay_measure|replay_reliability)\\.cpp$")
+    "/src/app/(session|desktop|content_watch|lint|lint_.*|map|reference|replay_desktop|replay_measure|replay_reliability)\\.cpp$")
 
 # The JSON and standard headers dominate compile time; every component includes them.
 set(MOTHLIGHT_PCH <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>

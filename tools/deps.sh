@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
       libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      fontconfig libfontconfig-dev fonts-vlgothic python3 clang clang-format libclang-rt-14-dev)
+      fontconfig libfontconfig-dev fonts-vlgothic python3 python3-jsonschema
+      clang clang-format libclang-rt-14-dev)
 if [ "${1:-}" = "--play" ]; then pkgs+=(xvfb); fi
 # The web build subsets the fonts (fonttools, with brotli for WOFF2) and compresses its files.
 web_pkgs=(emscripten python3-fonttools python3-brotli)

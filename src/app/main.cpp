@@ -9,6 +9,7 @@
 #include "app/lint.h"
 #include "app/map.h"
 #include "app/new_room.h"
+#include "app/reference.h"
 #include "app/replay.h"
 #include "app/session.h"
 #include "engine/platform/log.h"
@@ -115,6 +116,16 @@ int main(int argc, char** argv) {
     nr->add_option("--content", newRoomContent,
                    "The game's content folder, whose starter room and shared files are copied");
 
+    std::filesystem::path referenceOut = "docs/components.md";
+    auto* reference = cli.add_subcommand(
+        "reference", "Write the reference of component types, fields and named messages");
+    reference->add_option("--out", referenceOut, "File to write (default: docs/components.md)");
+
+    std::filesystem::path schemaOut = "docs/schema/scene.schema.json";
+    auto* schema = cli.add_subcommand("schema", "Write the JSON Schema of scene files");
+    schema->add_option("--out", schemaOut,
+                       "File to write (default: docs/schema/scene.schema.json)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -134,6 +145,9 @@ int main(int argc, char** argv) {
         if (newRoomContent.empty()) newRoomContent = app::DefaultContentDir(argv[0]);
         return app::NewRoom(newRoomContent, newRoom, std::cout, std::cerr);
     }
+
+    if (*reference) return app::RunReference(referenceOut);
+    if (*schema) return app::RunSchema(schemaOut);
     if (*map) {
         if (mapContent.empty()) mapContent = app::DefaultContentDir(argv[0]);
         return app::RunMap(mapContent, mapScene, mapSvg);

@@ -386,8 +386,16 @@ using eng::AdScreenControl;
 using eng::BannerLabelFit;
 
 ENG_COMPONENT(AdScreenControl) {
+    t.Doc(
+        "Runs a house ad screen: its taps and its clock. The house ad provider adds it to the "
+        "objects it builds.");
     t.Handler("OnTapRelease", &AdScreenControl::OnTapRelease);
 }
 ENG_COMPONENT(BannerLabelFit) {
-    t.Field("camera", &BannerLabelFit::camera).Field("margin", &BannerLabelFit::margin);
+    t.Doc(
+        "Keeps the banner's words as wide as the strip its camera shows, so a wide window has "
+        "room for them on one line.");
+    t.Field("camera", &BannerLabelFit::camera, "the camera whose strip the words fill")
+        .Field("margin", &BannerLabelFit::margin,
+               "the width kept free beside the words, in world units");
 }

@@ -1,6 +1,8 @@
 #include "engine/reflect/registry.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -113,6 +115,32 @@ const TypeInfo* Registry::Find(std::type_index type) {
     Finalize();
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::Types() {
+    Finalize();
+    std::vector<const TypeInfo*> out;
+    for (auto& t : types_)
+        out.push_back(t.get());
+    return out;
+}
+
+std::string ComponentName(std::type_index type) {
+    const TypeInfo* t = Registry::Get().Find(type);
+    return t ? t->name : "component";
+}
+
+std::string AnchorOf(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<RecordDoc>& RecordDocs() {
+    static std::vector<RecordDoc> docs;
+    return docs;
 }
 
 std::vector<std::string> Registry::Names() {
@@ -285,6 +313,138 @@ void FieldCodec<ObjRef>::Read(ObjRef& out, const Json& j, LoadContext& ctx) {
     }
     if (!j.is_string()) ctx.Fail("expected an object path, found " + JsonKind(j));
     ctx.Defer(j.get<std::string>(), [&out](GameObject* o) { out = o; });
+}
+
+Json FloatJson(float v) {
+    // The browser's standard library has no float to_chars: the fewest digits that read back.
+    char buf[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        double back = std::strtod(buf, nullptr);
+        if (static_cast<float>(back) == v) return back;
+    }
+    return static_cast<double>(v);
+}
+
+namespace {
+Json Numbers(std::initializer_list<float> values) {
+    Json out = Json::array();
+    for (float v : values)
+        out.push_back(FloatJson(v));
+    return out;
+}
+Json NumberList(size_t min, size_t max) {
+    return {{"type", "array"},
+            {"items", FieldCodec<float>::Schema()},
+            {"minItems", min},
+            {"maxItems", max}};
+}
+}  // namespace
+
+Json FieldCodec<bool>::Write(const bool& v) {
+    return v;
+}
+std::string FieldCodec<bool>::Name() {
+    return "bool";
+}
+Json FieldCodec<bool>::Schema() {
+    return {{"anyOf", {{{"type", "boolean"}}, {{"enum", {0, 1}}}}}};
+}
+
+Json FieldCodec<float>::Write(const float& v) {
+    return FloatJson(v);
+}
+std::string FieldCodec<float>::Name() {
+    return "number";
+}
+Json FieldCodec<float>::Schema() {
+    double max = std::numeric_limits<float>::max();
+    return {{"type", "number"}, {"minimum", -max}, {"maximum", max}};
+}
+
+Json FieldCodec<double>::Write(const double& v) {
+    return v;
+}
+std::string FieldCodec<double>::Name() {
+    return "number";
+}
+Json FieldCodec<double>::Schema() {
+    return {{"type", "number"}};
+}
+
+Json FieldCodec<std::string>::Write(const std::string& v) {
+    return v;
+}
+std::string FieldCodec<std::string>::Name() {
+    return "text";
+}
+Json FieldCodec<std::string>::Schema() {
+    return {{"type", "string"}};
+}
+
+Json FieldCodec<Vec3>::Write(const Vec3& v) {
+    return Numbers({v.x, v.y, v.z});
+}
+std::string FieldCodec<Vec3>::Name() {
+    return "vector `[x, y]` or `[x, y, z]`";
+}
+Json FieldCodec<Vec3>::Schema() {
+    return NumberList(2, 3);
+}
+
+Json FieldCodec<Vec2>::Write(const Vec2& v) {
+    return Numbers({v.x, v.y});
+}
+std::string FieldCodec<Vec2>::Name() {
+    return "vector `[x, y]`";
+}
+Json FieldCodec<Vec2>::Schema() {
+    return NumberList(2, 2);
+}
+
+Json FieldCodec<Rect>::Write(const Rect& v) {
+    return Numbers({v.x, v.y, v.width, v.height});
+}
+std::string FieldCodec<Rect>::Name() {
+    return "rectangle `[x, y, width, height]`";
+}
+Json FieldCodec<Rect>::Schema() {
+    return NumberList(4, 4);
+}
+
+Json FieldCodec<Color>::Write(const Color& v) {
+    // "#rrggbb" when every channel is a whole step of 255, as colours are mostly written.
+    std::string hex = "#";
+    for (float c : {v.r, v.g, v.b, v.a}) {
+        float steps = c * 255.0f;
+        if (c < 0 || c > 1 || std::fabs(steps - std::round(steps)) > 1e-3f)
+            return Numbers({v.r, v.g, v.b, v.a});
+        static const char digits[] = "0123456789abcdef";
+        int n = static_cast<int>(std::lround(steps));
+        hex += digits[n / 16];
+        hex += digits[n % 16];
+    }
+    if (hex.compare(7, 2, "ff") == 0) hex.resize(7);
+    return hex;
+}
+std::string FieldCodec<Color>::Name() {
+    return "colour";
+}
+Json FieldCodec<Color>::Schema() {
+    return {{"anyOf",
+             {{{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}},
+              NumberList(3, 4)}}};
+}
+
+Json FieldCodec<ObjRef>::Write(const ObjRef& v) {
+    GameObject* o = v.get();
+    return o ? Json(o->Path()) : Json(nullptr);
+}
+std::string FieldCodec<ObjRef>::Name() {
+    return "object path";
+}
+Json FieldCodec<ObjRef>::Schema() {
+    return {{"type", {"string", "null"}}};
 }
 
 }  // namespace eng

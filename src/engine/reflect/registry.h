@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -100,21 +101,41 @@ const std::string& MessageName(MessageId id);
 using FieldSetter = std::function<void(Component&, const Json&, LoadContext&)>;
 using HandlerFn = std::function<void(Component&, const MsgArg&)>;
 
+// What a reader of the scene format is told about a field: what it does, the kind of value
+// it holds (as text and as a JSON Schema fragment). The kind is asked for late, when every
+// type is registered, so a reference names the component it points at.
+struct FieldDoc {
+    std::string name;
+    std::string doc;
+    std::function<std::string()> typeName;
+    std::function<Json()> schema;
+};
+
 struct FieldInfo {
     std::string name;
     FieldSetter set;
+    std::string doc;
+    std::function<std::string()> typeName;
+    std::function<Json()> schema;
+    // The field's value in the scene format, for showing what a new component holds.
+    std::function<Json(const Component&)> get;
 };
 
 struct HandlerInfo {
     MessageId id;
     std::string name;
     HandlerFn call;
+    std::string argument;  // the kind of argument the handler takes: "none", "integer", ...
+    std::string doc;
 };
 
 // What the engine knows of a component type: its name, how to make one, its fields by the
 // names scene files use, and its named-message handlers (the base type's included).
 struct TypeInfo {
     std::string name;
+    std::string doc;   // what the component does, for the reference
+    std::string keys;  // the progress keys it reads or writes, as text; empty when none
+    std::string file;  // the source file of its registration
     std::type_index type = typeid(void);
     std::type_index base = typeid(void);
     std::function<std::shared_ptr<Component>()> make;
@@ -142,7 +163,7 @@ class Registry {
     static Registry& Get();
 
     template <class T>
-    static bool Add(const char* name, void (*reflect)(TypeBuilder<T>&));
+    static bool Add(const char* name, void (*reflect)(TypeBuilder<T>&), const char* file = "");
 
     const TypeInfo* Find(std::string_view name);
     const TypeInfo* Find(std::type_index type);
@@ -153,6 +174,8 @@ class Registry {
         return *t;
     }
     std::vector<std::string> Names();
+    // Every registered type, in registration order.
+    std::vector<const TypeInfo*> Types();
 
   private:
     struct Pending {
@@ -178,12 +201,37 @@ void ReadField(V& out, const Json& j, LoadContext& ctx) {
     FieldCodec<V>::Read(out, j, ctx);
 }
 
+template <class V>
+Json WriteField(const V& v) {
+    return FieldCodec<V>::Write(v);
+}
+
+template <class V>
+FieldDoc DocOf(const char* name, const char* doc) {
+    return {name, doc ? doc : "", [] { return FieldCodec<V>::Name(); },
+            [] { return FieldCodec<V>::Schema(); }};
+}
+
+// A registered record type as the reference lists it.
+struct RecordDoc {
+    std::string name;
+    const std::vector<FieldDoc>* fields;
+};
+std::vector<RecordDoc>& RecordDocs();
+
 // Plain records (elements of lists in scenes, such as requirement pairs).
 template <class R>
 struct RecordInfo {
-    static inline std::vector<
-        std::pair<std::string, std::function<void(R&, const Json&, LoadContext&)>>>
-        fields;
+    struct Field {
+        std::string name;
+        std::function<void(R&, const Json&, LoadContext&)> set;
+        std::function<Json(const R&)> get;
+    };
+    static inline std::vector<Field> fields;
+    static inline std::vector<FieldDoc> docs;
+    // Plain pointers and empty lists are set before any registration runs; a std::string
+    // here could be initialised after the registration that named it.
+    static inline const char* name = "";
     static inline bool registered = false;
 };
 
@@ -191,19 +239,23 @@ template <class R>
 class RecordBuilder {
   public:
     template <class V>
-    RecordBuilder& Field(const char* name, V R::*member) {
-        RecordInfo<R>::fields.emplace_back(name, [member](R& r, const Json& j, LoadContext& ctx) {
-            ReadField(r.*member, j, ctx);
-        });
+    RecordBuilder& Field(const char* name, V R::*member, const char* doc = "") {
+        RecordInfo<R>::fields.push_back(
+            {name,
+             [member](R& r, const Json& j, LoadContext& ctx) { ReadField(r.*member, j, ctx); },
+             [member](const R& r) { return WriteField(r.*member); }});
+        RecordInfo<R>::docs.push_back(DocOf<V>(name, doc));
         return *this;
     }
 };
 
 template <class R>
-bool AddRecord(void (*reflect)(RecordBuilder<R>&)) {
+bool AddRecord(const char* name, void (*reflect)(RecordBuilder<R>&)) {
+    RecordInfo<R>::name = name;
     RecordBuilder<R> b;
     reflect(b);
     RecordInfo<R>::registered = true;
+    RecordDocs().push_back({name, &RecordInfo<R>::docs});
     return true;
 }
 
@@ -219,17 +271,35 @@ class TypeBuilder {
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class V, class C>
-    TypeBuilder& Field(const char* name, V C::*member) {
+    TypeBuilder& Field(const char* name, V C::*member, const char* doc = "") {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx) {
+        FieldDoc d = DocOf<V>(name, doc);
+        info_.fields.push_back({name,
+                                [member](Component& c, const Json& j, LoadContext& ctx) {
                                     ReadField(static_cast<T&>(c).*member, j, ctx);
+                                },
+                                std::move(d.doc), std::move(d.typeName), std::move(d.schema),
+                                [member](const Component& c) {
+                                    return WriteField(static_cast<const T&>(c).*member);
                                 }});
         return *this;
     }
 
     template <class M>
-    TypeBuilder& Handler(const char* name, M method) {
-        info_.handlers.push_back({InternMessage(name), name, Wrap(name, method)});
+    TypeBuilder& Handler(const char* name, M method, const char* doc = "") {
+        info_.handlers.push_back(
+            {InternMessage(name), name, Wrap(name, method), ArgumentOf(method), doc});
+        return *this;
+    }
+
+    // What the component does, in a sentence or two, for the reference.
+    TypeBuilder& Doc(const char* text) {
+        info_.doc = text;
+        return *this;
+    }
+    // The progress keys the component reads or writes, named by the rule that makes them.
+    TypeBuilder& Keys(const char* text) {
+        info_.keys = text;
         return *this;
     }
 
@@ -249,6 +319,23 @@ class TypeBuilder {
     }
 
   private:
+    static std::string ArgumentOf(void (*)()) { return "none"; }
+    template <class C>
+    static std::string ArgumentOf(void (C::*)()) {
+        return "none";
+    }
+    template <class C, class A>
+    static std::string ArgumentOf(void (C::*)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        if constexpr (std::is_same_v<Arg, int32_t> || std::is_same_v<Arg, int>)
+            return "integer";
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return "text";
+        else if constexpr (std::is_same_v<Arg, GameObject*>)
+            return "object";
+        else
+            return "any";
+    }
     static HandlerFn Wrap(const char*, void (*f)()) {
         return [f](Component&, const MsgArg&) { f(); };
     }
@@ -279,11 +366,12 @@ class TypeBuilder {
 };
 
 template <class T>
-bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+bool Registry::Add(const char* name, void (*reflect)(TypeBuilder<T>&), const char* file) {
     static_assert(std::is_base_of_v<Component, T>);
     Registry& r = Get();
     r.pending_.push_back(
-        {name, std::type_index(typeid(T)), [reflect](TypeInfo& info) {
+        {name, std::type_index(typeid(T)), [reflect, file](TypeInfo& info) {
+             info.file = file;
              info.make = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
              // &T::Update names Component's own unless T or a base between
              // overrides it.
@@ -304,9 +392,32 @@ T& GameObject::AddComponent() {
 // --- codecs -------------------------------------------------------------------------------
 
 std::string JsonKind(const Json& j);
+// The registered name of a component type, or "component" when it has none.
+std::string ComponentName(std::type_index type);
+// The Markdown anchor of a heading that is the name.
+std::string AnchorOf(const std::string& name);
+// A float as the shortest decimal that reads back as the same float.
+Json FloatJson(float v);
 
+// Each codec reads a value, writes one back (Write), names its kind for a reader (Name) and
+// gives the JSON Schema of what it accepts (Schema).
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static std::string Name() {
+        if constexpr (std::is_same_v<V, int32_t>)
+            return "integer";
+        else
+            return "integer (" + std::to_string(Min()) + ".." + std::to_string(Max()) + ")";
+    }
+    static Json Schema() { return {{"type", "integer"}, {"minimum", Min()}, {"maximum", Max()}}; }
+    static Json Write(const V& v) { return static_cast<int64_t>(v); }
+    static int64_t Min() { return static_cast<int64_t>(std::numeric_limits<V>::min()); }
+    static int64_t Max() {
+        return static_cast<uint64_t>(std::numeric_limits<V>::max()) >
+                       static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                   ? std::numeric_limits<int64_t>::max()
+                   : static_cast<int64_t>(std::numeric_limits<V>::max());
+    }
     static void Read(V& out, const Json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an integer, found " + JsonKind(j));
         if (j.is_number_unsigned() &&
@@ -323,38 +434,65 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 template <>
 struct FieldCodec<bool> {
     static void Read(bool& out, const Json& j, LoadContext& ctx);
+    static Json Write(const bool& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<float> {
     static void Read(float& out, const Json& j, LoadContext& ctx);
+    static Json Write(const float& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<double> {
     static void Read(double& out, const Json& j, LoadContext& ctx);
+    static Json Write(const double& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<std::string> {
     static void Read(std::string& out, const Json& j, LoadContext& ctx);
+    static Json Write(const std::string& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<Vec3> {
     static void Read(Vec3& out, const Json& j, LoadContext& ctx);
+    static Json Write(const Vec3& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<Vec2> {
     static void Read(Vec2& out, const Json& j, LoadContext& ctx);
+    static Json Write(const Vec2& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<Color> {
     static void Read(Color& out, const Json& j, LoadContext& ctx);
+    static Json Write(const Color& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<Rect> {
     static void Read(Rect& out, const Json& j, LoadContext& ctx);
+    static Json Write(const Rect& v);
+    static std::string Name();
+    static Json Schema();
 };
 template <>
 struct FieldCodec<ObjRef> {
     static void Read(ObjRef& out, const Json& j, LoadContext& ctx);
+    static Json Write(const ObjRef& v);
+    static std::string Name();
+    static Json Schema();
 };
 
 template <>
@@ -364,6 +502,12 @@ struct EnumNames<Axis> {
 
 template <class T>
 struct FieldCodec<CompRef<T>> {
+    static std::string Name() {
+        std::string name = ComponentName(std::type_index(typeid(T)));
+        return "object path (its [`" + name + "`](#" + AnchorOf(name) + "))";
+    }
+    static Json Schema() { return FieldCodec<ObjRef>::Schema(); }
+    static Json Write(const CompRef<T>&) { return nullptr; }
     static void Read(CompRef<T>& out, const Json& j, LoadContext& ctx) {
         if (j.is_null()) {
             out = CompRef<T>();
@@ -383,6 +527,29 @@ struct FieldCodec<CompRef<T>> {
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string Name() {
+        auto& names = EnumNames<E>::names;
+        if (names.empty()) return "enumeration (an integer)";
+        std::string out = "one of";
+        for (size_t i = 0; i < names.size(); ++i)
+            out += (i ? ", `" : " `") + names[i] + "`";
+        return out + " (or its index)";
+    }
+    static Json Schema() {
+        auto& names = EnumNames<E>::names;
+        if (names.empty()) return {{"type", "integer"}};
+        return {{"anyOf",
+                 {{{"enum", names}},
+                  {{"type", "integer"},
+                   {"minimum", 0},
+                   {"maximum", static_cast<int64_t>(names.size()) - 1}}}}};
+    }
+    static Json Write(const E& v) {
+        auto& names = EnumNames<E>::names;
+        auto i = static_cast<int64_t>(v);
+        if (i >= 0 && static_cast<size_t>(i) < names.size()) return names[static_cast<size_t>(i)];
+        return i;
+    }
     static void Read(E& out, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
             int v = 0;
@@ -409,6 +576,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
+    static std::string Name() { return "list of " + FieldCodec<V>::Name(); }
+    static Json Schema() {
+        return {{"type", {"array", "null"}}, {"items", FieldCodec<V>::Schema()}};
+    }
+    static Json Write(const std::vector<V>& v) {
+        Json out = Json::array();
+        for (auto& e : v)
+            out.push_back(WriteField(e));
+        return out;
+    }
     static void Read(std::vector<V>& out, const Json& j, LoadContext& ctx) {
         if (j.is_null()) {
             out.clear();
@@ -428,16 +605,35 @@ struct FieldCodec<std::vector<V>> {
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<R>>> {
+    static std::string Name() {
+        std::string name = RecordInfo<R>::name;
+        return "record [`" + name + "`](#" + AnchorOf(name) + ")";
+    }
+    static Json Schema() {
+        Json props = Json::object();
+        for (auto& d : RecordInfo<R>::docs) {
+            Json p = d.schema();
+            if (!d.doc.empty()) p["description"] = d.doc;
+            props[d.name] = std::move(p);
+        }
+        return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
+    }
+    static Json Write(const R& r) {
+        Json out = Json::object();
+        for (auto& f : RecordInfo<R>::fields)
+            out[f.name] = f.get(r);
+        return out;
+    }
     static void Read(R& out, const Json& j, LoadContext& ctx) {
         if (!RecordInfo<R>::registered) ctx.Fail("record type not registered");
         if (!j.is_object()) ctx.Fail("expected an object, found " + JsonKind(j));
         std::string base = ctx.location;
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool found = false;
-            for (auto& [name, set] : RecordInfo<R>::fields) {
-                if (name != it.key()) continue;
+            for (auto& f : RecordInfo<R>::fields) {
+                if (f.name != it.key()) continue;
                 ctx.location = base + "/" + it.key();
-                set(out, it.value(), ctx);
+                f.set(out, it.value(), ctx);
                 found = true;
                 break;
             }
@@ -457,14 +653,14 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_aggregate_v<
 
 // Registers a component type with its field and handler table, written right after the macro:
 //   ENG_COMPONENT(FrameMover) { t.Field("nextFrame", &FrameMover::nextFrame); }
-#define ENG_COMPONENT(T)                                         \
-    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t); \
-    [[maybe_unused]] static const bool ENG_CAT(registered_, T) = \
-        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T));      \
+#define ENG_COMPONENT(T)                                              \
+    static void ENG_CAT(Reflect_, T)(::eng::TypeBuilder<T> & t);      \
+    [[maybe_unused]] static const bool ENG_CAT(registered_, T) =      \
+        ::eng::Registry::Add<T>(#T, &ENG_CAT(Reflect_, T), __FILE__); \
     static void ENG_CAT(Reflect_, T)([[maybe_unused]] ::eng::TypeBuilder<T> & t)
 
 #define ENG_RECORD(R)                                                    \
     static void ENG_CAT(ReflectRecord_, R)(::eng::RecordBuilder<R> & r); \
     [[maybe_unused]] static const bool ENG_CAT(recordRegistered_, R) =   \
-        ::eng::AddRecord<R>(&ENG_CAT(ReflectRecord_, R));                \
+        ::eng::AddRecord<R>(#R, &ENG_CAT(ReflectRecord_, R));            \
     static void ENG_CAT(ReflectRecord_, R)([[maybe_unused]] ::eng::RecordBuilder<R> & r)

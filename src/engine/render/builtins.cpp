@@ -102,40 +102,58 @@ struct eng::EnumNames<eng::TextAlign> {
 };
 
 ENG_COMPONENT(BoxCollider2D) {
-    t.Field("size", &BoxCollider2D::size).Field("offset", &BoxCollider2D::offset);
+    t.Doc(
+        "A rectangle that takes taps: the object gets `OnTapPress` and `OnTapRelease` when what it "
+        "draws is on top under the pointer.");
+    t.Field("size", &BoxCollider2D::size, "width and height in world units")
+        .Field("offset", &BoxCollider2D::offset, "its centre, from the object's position");
 }
 ENG_COMPONENT(SpriteRenderer) {
-    t.Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .Field("size", &SpriteRenderer::size)
-        .Field("flipX", &SpriteRenderer::flipX);
+    t.Doc("Draws a picture (PNG or SVG) in the room, centred on its object.");
+    t.Field("sprite", &SpriteRenderer::sprite,
+            "the picture file, inside the content folder (empty: nothing drawn)")
+        .Field("color", &SpriteRenderer::color,
+               "a colour the picture is multiplied by (its alpha fades it)")
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder,
+               "the drawing order: higher draws over lower")
+        .Field("size", &SpriteRenderer::size,
+               "the drawn size in world units (zero: the picture's own size at 100 pixels a unit)")
+        .Field("flipX", &SpriteRenderer::flipX, "whether the picture is mirrored left to right");
 }
 ENG_COMPONENT(Image) {
-    t.Field("sprite", &Image::sprite)
-        .Field("color", &Image::color)
-        .Field("sortingOrder", &Image::sortingOrder)
-        .Field("size", &Image::size);
+    t.Doc("Draws a picture on the screen's controls (the menus, the item bar), over the room.");
+    t.Field("sprite", &Image::sprite,
+            "the picture file, inside the content folder (empty: nothing drawn)")
+        .Field("color", &Image::color, "a colour the picture is multiplied by")
+        .Field("sortingOrder", &Image::sortingOrder, "the drawing order: higher draws over lower")
+        .Field("size", &Image::size,
+               "the drawn size in world units (zero: the picture's own size)");
 }
 ENG_COMPONENT(Text) {
-    t.Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
-        .Field("color", &Text::color)
-        .Field("alignment", &Text::alignment)
-        .Field("sortingOrder", &Text::sortingOrder)
-        .Field("size", &Text::size);
+    t.Doc("A line (or lines) of text in the game's font, broken to fit `size`.");
+    t.Field("text", &Text::text, "the text")
+        .Field("fontSize", &Text::fontSize, "the letter size in design pixels")
+        .Field("color", &Text::color, "the text's colour")
+        .Field("alignment", &Text::alignment, "how the lines are aligned")
+        .Field("sortingOrder", &Text::sortingOrder, "the drawing order: higher draws over lower")
+        .Field("size", &Text::size, "the layout box in world units (zero: unbounded)");
 }
 ENG_COMPONENT(Camera) {
-    t.Field("orthographicSize", &Camera::orthographicSize)
-        .Field("rect", &Camera::rect)
-        .Field("depth", &Camera::depth)
-        .Field("backgroundColor", &Camera::backgroundColor);
+    t.Doc("An orthographic camera: what it sees of the room is drawn into its viewport.");
+    t.Field("orthographicSize", &Camera::orthographicSize,
+            "half the height it sees, in world units")
+        .Field("rect", &Camera::rect,
+               "the viewport in fractions of the game's area (lower-left x, y, width, height)")
+        .Field("depth", &Camera::depth, "the drawing order of cameras: higher draws over lower")
+        .Field("backgroundColor", &Camera::backgroundColor, "the colour it clears its viewport to");
 }
 ENG_COMPONENT(AudioSource) {
-    t.Field("clip", &AudioSource::clip)
-        .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
-        .Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Doc("A sound; a `SoundManager`'s children carry one each, played by the child's name.");
+    t.Field("clip", &AudioSource::clip, "the sound file, inside the content folder")
+        .Field("loop", &AudioSource::loop, "whether it repeats")
+        .Field("volume", &AudioSource::volume, "its volume, 0 to 1")
+        .Field("playOnAwake", &AudioSource::playOnAwake,
+               "whether it starts when its object is created");
 }
 
 namespace eng::detail {
@@ -163,5 +181,10 @@ bool MessageSink::Take(MessageId id, const MsgArg& arg) {
 
 using eng::MessageSink;
 ENG_COMPONENT(MessageSink) {
-    t.Field("messages", &MessageSink::messages).HandleAny(&MessageSink::Take);
+    t.Doc(
+        "A stand-in receiver for testing senders: takes the named messages it lists and logs each "
+        "one (\"MessageSink NAME got MESSAGE\").");
+    t.Field("messages", &MessageSink::messages,
+            "the message names it takes; others are left to other components")
+        .HandleAny(&MessageSink::Take);
 }

@@ -227,7 +227,11 @@ void AdManager::ClearAction() {
 using game::AdManager;
 
 ENG_COMPONENT(AdManager) {
-    t.Handler("ShowInterstitial", &AdManager::ShowInterstitial)
-        .Handler("ShowBannerAd", &AdManager::ShowBannerAd)
-        .Handler("HideBannerAd", &AdManager::HideBannerAd);
+    t.Doc(
+        "The advertising object of the whole run, on the title scene's \"AdManager\": the bottom "
+        "banner, an interstitial and a rewarded video, shown on request.");
+    t.Handler("ShowInterstitial", &AdManager::ShowInterstitial,
+              "shows a full-screen ad when one is loaded")
+        .Handler("ShowBannerAd", &AdManager::ShowBannerAd, "shows the bottom banner")
+        .Handler("HideBannerAd", &AdManager::HideBannerAd, "hides it");
 }

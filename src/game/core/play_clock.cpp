@@ -55,4 +55,8 @@ ENG_STATIC_RESET(PlayClock) {
 }
 
 using game::PlayClock;
-ENG_COMPONENT(PlayClock) {}
+ENG_COMPONENT(PlayClock) {
+    t.Doc(
+        "Counts the time played in the room under \"PlaySeconds\", so the ending can say how long "
+        "the escape took.");
+}

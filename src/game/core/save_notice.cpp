@@ -77,9 +77,14 @@ void SaveNotice::Update() {
 
 using game::SaveNotice;
 ENG_COMPONENT(SaveNotice) {
-    t.Field("notice", &SaveNotice::notice)
-        .Field("failuresToShow", &SaveNotice::failuresToShow)
-        .Field("savedMark", &SaveNotice::savedMark)
-        .Field("savedMarkSeconds", &SaveNotice::savedMarkSeconds)
-        .Field("savedMarkEvery", &SaveNotice::savedMarkEvery);
+    t.Doc(
+        "Shows `notice` while saves to disk fail, and with `savedMark` a small mark when a save "
+        "has reached the disk.");
+    t.Field("notice", &SaveNotice::notice, "the line shown while saving fails")
+        .Field("failuresToShow", &SaveNotice::failuresToShow,
+               "the failed saves in a row before it shows")
+        .Field("savedMark", &SaveNotice::savedMark, "the mark of a save on disk (optional)")
+        .Field("savedMarkSeconds", &SaveNotice::savedMarkSeconds, "how long the mark shows")
+        .Field("savedMarkEvery", &SaveNotice::savedMarkEvery,
+               "the least seconds between two marks");
 }

@@ -90,13 +90,21 @@ using game::GUINowloading;
 using game::RotationLoading;
 using game::Singleton;
 
-ENG_COMPONENT(Singleton) {}
-ENG_COMPONENT(GameManager) {
-    t.Field("guiCommon", &GameManager::guiCommon)
-        .Field("nowloading", &GameManager::nowloading)
-        .Handler("BackToTitle", &GameManager::BackToTitle)
-        .Handler("GoToEd", &GameManager::GoToEd)
-        .Handler("OnMoreAppClick", &GameManager::OnMoreAppClick);
+ENG_COMPONENT(Singleton) {
+    t.Doc("The start-up object: kept once per process across scene loads.");
 }
-ENG_COMPONENT(RotationLoading) {}
-ENG_COMPONENT(GUINowloading) {}
+ENG_COMPONENT(GameManager) {
+    t.Doc(
+        "The room scene's controller: the back key, the way to the ending and the more-apps link.");
+    t.Field("guiCommon", &GameManager::guiCommon, "the room's shared controls")
+        .Field("nowloading", &GameManager::nowloading, "the loading cover")
+        .Handler("BackToTitle", &GameManager::BackToTitle, "loads the title scene")
+        .Handler("GoToEd", &GameManager::GoToEd, "loads the ending scene")
+        .Handler("OnMoreAppClick", &GameManager::OnMoreAppClick, "opens the maker's other games");
+}
+ENG_COMPONENT(RotationLoading) {
+    t.Doc("A loading indicator: turns one degree per frame and returns to the title after 5 s.");
+}
+ENG_COMPONENT(GUINowloading) {
+    t.Doc("Marks a loading cover; the covers are plain objects that others show.");
+}

@@ -277,12 +277,18 @@ using game::clsRequirement;
 using game::Settings;
 
 ENG_RECORD(clsRequirement) {
-    r.Field("key", &clsRequirement::key).Field("v", &clsRequirement::v);
+    r.Field("key", &clsRequirement::key, "the progress key")
+        .Field("v", &clsRequirement::v, "the value it must have");
 }
 
 ENG_COMPONENT(Settings) {
-    t.Field("homeURL_ja", &Settings::homeURL_ja)
-        .Field("homeURL_en", &Settings::homeURL_en)
-        .Field("isAmazon", &Settings::isAmazon)
-        .Field("catalogueExtension", &Settings::catalogueExtension);
+    t.Doc(
+         "The progress store, on the title scene's \"Settings\": builds the progress catalogue "
+         "once per process and loads the saved progress.")
+        .Keys("makes every key of the catalogue and of `catalogueExtension`.");
+    t.Field("homeURL_ja", &Settings::homeURL_ja, "the maker's home page in Japanese")
+        .Field("homeURL_en", &Settings::homeURL_en, "the maker's home page in English")
+        .Field("isAmazon", &Settings::isAmazon, "whether this build is for the Amazon store")
+        .Field("catalogueExtension", &Settings::catalogueExtension,
+               "progress keys the room needs beyond the catalogue, with their initial values");
 }

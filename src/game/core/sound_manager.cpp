@@ -95,14 +95,23 @@ using game::SoundManager;
 using game::StopBGM;
 
 ENG_COMPONENT(SoundManager) {
-    t.Handler("PlayBGM", &SoundManager::PlayBGM).Handler("StopBGM", &SoundManager::StopBGM);
+    t.Doc(
+        "The scene's sound object: its direct children carry one `AudioSource` each, played by "
+        "name; `PlayBGM`/`StopBGM` start and stop the music.");
+    t.Handler("PlayBGM", &SoundManager::PlayBGM, "starts the background music unless it plays")
+        .Handler("StopBGM", &SoundManager::StopBGM, "stops the background music");
 }
 ENG_COMPONENT(StopBGM) {
-    t.Field("bgm", &StopBGM::bgm).Handler("OnTapRelease", &StopBGM::OnTapRelease);
+    t.Doc("On a tappable object: stops the background music on tap release.");
+    t.Field("bgm", &StopBGM::bgm, "the music stopped")
+        .Handler("OnTapRelease", &StopBGM::OnTapRelease);
 }
 using game::SoundSwitch;
 ENG_COMPONENT(SoundSwitch) {
-    t.Field("iconOn", &SoundSwitch::iconOn)
-        .Field("iconOff", &SoundSwitch::iconOff)
+    t.Doc(
+        "The sound on/off button: a tap switches every sound on or off; `iconOn` or `iconOff` "
+        "shows which it is.");
+    t.Field("iconOn", &SoundSwitch::iconOn, "shown while sound is on")
+        .Field("iconOff", &SoundSwitch::iconOff, "shown while it is off")
         .Handler("OnTapRelease", &SoundSwitch::OnTapRelease);
 }

@@ -315,20 +315,31 @@ void HintManager::ShowNextFrame() {
 using game::HintManager;
 
 ENG_COMPONENT(HintManager) {
-    t.Field("pHint", &HintManager::pHint)
-        .Field("AdMessageBox", &HintManager::AdMessageBox)
-        .Field("NoNetwork", &HintManager::NoNetwork)
-        .Field("HintDetail", &HintManager::HintDetail)
-        .Field("Hints", &HintManager::Hints)
-        .Field("taptonext", &HintManager::taptonext)
-        .Field("taptoclose", &HintManager::taptoclose)
-        .Field("objWhiteOut", &HintManager::objWhiteOut)
-        .Handler("ShowHint", &HintManager::ShowHint)
-        .Handler("PushYES", &HintManager::PushYES)
-        .Handler("PushNO", &HintManager::PushNO)
-        .Handler("PushClose", &HintManager::PushClose)
-        .Handler("CloseHint", &HintManager::CloseHint)
-        .Handler("ShowHintDetail", &HintManager::ShowHintDetail)
-        .Handler("ShowNextFrame", &HintManager::ShowNextFrame)
-        .Handler("TapCard", &HintManager::TapCard);
+    t.Doc(
+         "The hint button's system on the room's \"HintManager\": finds the first current entry of "
+         "the hint table, asks for a rewarded video (or says there is no network) while the hint "
+         "is locked, stores its unlock mark, and pages through the hint's \"frameN\" children.")
+        .Keys("reads the keys of the hint table; writes `<hint>_isWatched`.");
+    t.Field("pHint", &HintManager::pHint, "the hint screen")
+        .Field("AdMessageBox", &HintManager::AdMessageBox, "the question before the video")
+        .Field("NoNetwork", &HintManager::NoNetwork, "the message shown without a network")
+        .Field("HintDetail", &HintManager::HintDetail, "the object of the hint pages")
+        .Field("Hints", &HintManager::Hints,
+               "the object whose children are the hints, by id (`hint1`, ...)")
+        .Field("taptonext", &HintManager::taptonext, "the \"tap for the next page\" line")
+        .Field("taptoclose", &HintManager::taptoclose, "the \"tap to close\" line")
+        .Field("objWhiteOut", &HintManager::objWhiteOut,
+               "the explosion's cover; no hint while it shows")
+        .Handler("ShowHint", &HintManager::ShowHint,
+                 "opens the hint screen on the current hint (the hint button sends it)")
+        .Handler("PushYES", &HintManager::PushYES,
+                 "the player agrees to watch the video for the hint")
+        .Handler("PushNO", &HintManager::PushNO, "the player declines")
+        .Handler("PushClose", &HintManager::PushClose, "closes the hint screen")
+        .Handler("CloseHint", &HintManager::CloseHint, "closes the hint screen")
+        .Handler("ShowHintDetail", &HintManager::ShowHintDetail,
+                 "shows the pages of the unlocked hint")
+        .Handler("ShowNextFrame", &HintManager::ShowNextFrame, "the next page")
+        .Handler("TapCard", &HintManager::TapCard,
+                 "a tap on the page: the next page, or closing on the last");
 }

@@ -402,34 +402,55 @@ void ItemSlotsSizeAdjuster::Start() {
 using namespace game;
 
 ENG_COMPONENT(ItemData) {
-    t.Field("itemName", &ItemData::itemName)
-        .Field("sprite", &ItemData::sprite)
-        .Field("idx", &ItemData::idx)
-        .Field("sprite_en", &ItemData::sprite_en)
-        .Field("sprite_ja", &ItemData::sprite_ja)
-        .Field("detailScale", &ItemData::detailScale)
-        .Field("name_en", &ItemData::name_en)
-        .Field("name_ja", &ItemData::name_ja)
-        .Field("description_en", &ItemData::description_en)
-        .Field("description_ja", &ItemData::description_ja);
+    t.Doc(
+        "One item of the catalogue, on a child of the item manager's \"Items\" object; the child's "
+        "name is the item's name, which its `isv`/`iss` keys are made from.");
+    t.Field("itemName", &ItemData::itemName,
+            "the item's name: made from the object's name at start (a scene's value is replaced)")
+        .Field("sprite", &ItemData::sprite, "the picture in the bar and the detail view")
+        .Field("idx", &ItemData::idx, "the slot of the bar it goes to when received, 0 to 5")
+        .Field("sprite_en", &ItemData::sprite_en,
+               "the picture in English (with `sprite_ja`: chosen by language)")
+        .Field("sprite_ja", &ItemData::sprite_ja, "the picture in Japanese")
+        .Field("detailScale", &ItemData::detailScale, "the picture's scale in the detail view")
+        .Field("name_en", &ItemData::name_en, "the name the detail view shows in English")
+        .Field("name_ja", &ItemData::name_ja, "the name in Japanese (empty: the English one)")
+        .Field("description_en", &ItemData::description_en, "the description in English")
+        .Field("description_ja", &ItemData::description_ja,
+               "the description in Japanese (empty: the English one)");
 }
 ENG_COMPONENT(ItemDetail) {
-    t.Field("sr", &ItemDetail::sr)
-        .Field("nameText", &ItemDetail::nameText)
-        .Field("descriptionText", &ItemDetail::descriptionText)
+    t.Doc(
+        "The enlarged picture of an item, with its name and description; `OnCloseTapped` hides "
+        "it.");
+    t.Field("sr", &ItemDetail::sr, "the sprite that shows the picture")
+        .Field("nameText", &ItemDetail::nameText, "the text that shows the item's name (optional)")
+        .Field("descriptionText", &ItemDetail::descriptionText,
+               "the text that shows its description (optional)")
         .Handler("OnCloseTapped", &ItemDetail::OnCloseTapped);
 }
 ENG_COMPONENT(ItemManager) {
-    t.Handler("ItemTapped", &ItemManager::ItemTapped)
-        .Handler("HideItemManager", &ItemManager::HideItemManager)
-        .Handler("ShowItemManager", &ItemManager::ShowItemManager);
+    t.Doc(
+        "The six-slot inventory bar; it saves the slots under \"Items\". A slot is selected while "
+        "its \"frame\" child is active; an optional \"DoesNotFit\" child says so when the selected "
+        "item is used where it does not fit.");
+    t.Handler("ItemTapped", &ItemManager::ItemTapped,
+              "selects that slot (its `ItemOnClick` sends it)")
+        .Handler("HideItemManager", &ItemManager::HideItemManager, "hides the bar")
+        .Handler("ShowItemManager", &ItemManager::ShowItemManager, "shows the bar");
 }
 ENG_COMPONENT(ItemOnClick) {
-    t.Field("idx", &ItemOnClick::idx).Handler("OnTapRelease", &ItemOnClick::OnTapRelease);
+    t.Doc("A slot of the bar: a tap sends `ItemTapped` with `idx` to the manager two levels up.");
+    t.Field("idx", &ItemOnClick::idx, "the slot's index, 0 to 5")
+        .Handler("OnTapRelease", &ItemOnClick::OnTapRelease);
 }
 ENG_COMPONENT(MagOnClick) {
+    t.Doc("The detail button: opens the detail view of the selected item.");
     t.Handler("OnTapRelease", &MagOnClick::OnTapRelease);
 }
 ENG_COMPONENT(ItemSlotsSizeAdjuster) {
-    t.Field("slots", &ItemSlotsSizeAdjuster::slots);
+    t.Doc(
+        "Fits the bar once at start: smaller and lower on screens less than 1.5 times as tall as "
+        "wide.");
+    t.Field("slots", &ItemSlotsSizeAdjuster::slots, "the bar's object");
 }

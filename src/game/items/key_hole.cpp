@@ -92,24 +92,38 @@ using namespace game;
 namespace {
 template <class T>
 void KeyHoleFields(eng::TypeBuilder<T>& t) {
-    t.Field("_name", &T::_name)
-        .Field("key", &T::key)
-        .Field("nextFrame", &T::nextFrame)
-        .Field("soundLocked", &T::soundLocked)
-        .Field("soundMove", &T::soundMove)
-        .Field("spLocked", &T::spLocked)
-        .Field("spUnlocked", &T::spUnlocked)
+    t.Field("_name", &T::_name, "the lock's name; its key is `<_name>_isUnlocked`")
+        .Field("key", &T::key, "the item (an `ItemData` object) that opens it")
+        .Field("nextFrame", &T::nextFrame, "the view behind the open lock")
+        .Field("soundLocked", &T::soundLocked, "the sound of a tap without the key")
+        .Field("soundMove", &T::soundMove, "the sound of the move through")
+        .Field("spLocked", &T::spLocked, "shown while locked")
+        .Field("spUnlocked", &T::spUnlocked, "shown once open")
         .Handler("OnTapRelease", &T::OnTapRelease);
 }
 }  // namespace
 
 ENG_COMPONENT(KeyHole) {
+    t.Doc(
+         "A lock: with its key selected a tap opens it (the key is used up, sound \"KeyOpen\"); "
+         "once open, a tap moves through to `nextFrame`.")
+        .Keys("reads and writes `<_name>_isUnlocked`.");
     KeyHoleFields(t);
 }
 ENG_COMPONENT(KeyHoleQDoor) {
+    t.Doc(
+         "A lock whose puzzle, once solved, leads to `nextFrame_cleared` and records "
+         "`<_name>_isDetached`.")
+        .Keys(
+            "reads and writes `<_name>_isUnlocked`; reads `<_name>_isCleared`; writes "
+            "`<_name>_isDetached`.");
     KeyHoleFields(t);
-    t.Field("nextFrame_cleared", &KeyHoleQDoor::nextFrame_cleared);
+    t.Field("nextFrame_cleared", &KeyHoleQDoor::nextFrame_cleared,
+            "the view once the puzzle is solved");
 }
 ENG_COMPONENT(E_SafeHole) {
-    t.Field("Hole", &E_SafeHole::Hole).Handler("OnTapRelease", &E_SafeHole::OnTapRelease);
+    t.Doc("The safe's hole: the hammer breaks it open, then the iron ball drops in.")
+        .Keys("reads and writes `isvHole`; writes `issIronBall`.");
+    t.Field("Hole", &E_SafeHole::Hole, "the opened hole's picture")
+        .Handler("OnTapRelease", &E_SafeHole::OnTapRelease);
 }

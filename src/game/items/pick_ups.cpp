@@ -116,41 +116,59 @@ using namespace game;
 namespace {
 template <class T>
 void MovingFields(eng::TypeBuilder<T>& t) {
-    t.Field("_item", &T::_item)
-        .Field("MoveFrameAfterGet", &T::MoveFrameAfterGet)
-        .Field("nextFrame", &T::nextFrame)
-        .Field("sndMove", &T::sndMove)
+    t.Field("_item", &T::_item, "the item (an `ItemData` object) taken; its key is `isv<Item>`")
+        .Field("MoveFrameAfterGet", &T::MoveFrameAfterGet,
+               "whether a tap after the taking moves on to `nextFrame`")
+        .Field("nextFrame", &T::nextFrame, "the view moved to")
+        .Field("sndMove", &T::sndMove, "the sound of that move")
         .Handler("OnTapRelease", &T::OnTapRelease);
 }
 }  // namespace
 
 ENG_COMPONENT(GetCat) {
+    t.Doc("A pick-up whose picture is its first child.").Keys("reads and writes `isv<Item>`.");
     MovingFields(t);
 }
 ENG_COMPONENT(GetItem) {
+    t.Doc("A pick-up whose picture is its first child and that can lead on to `nextFrame`.")
+        .Keys("reads and writes `isv<Item>`.");
     MovingFields(t);
-    t.Field("sync", &GetItem::sync);
+    t.Field("sync", &GetItem::sync, "whether the taking tap itself moves on");
 }
 ENG_COMPONENT(GetItem_Memo2) {
+    t.Doc(
+         "A pick-up that also switches its own collider, so that once the item is gone taps reach "
+         "what lies behind it.")
+        .Keys("reads and writes `isv<Item>`.");
     MovingFields(t);
-    t.Field("sync", &GetItem_Memo2::sync);
+    t.Field("sync", &GetItem_Memo2::sync, "whether the taking tap itself moves on");
 }
 ENG_COMPONENT(GetItemReq) {
-    t.Field("_item", &GetItemReq::_item)
-        .Field("sp", &GetItemReq::sp)
-        .Field("requirement", &GetItemReq::requirement)
+    t.Doc("A pick-up visible and takeable only while its requirement held when its view opened.")
+        .Keys("reads and writes `isv<Item>`; reads the keys of `requirement`.");
+    t.Field("_item", &GetItemReq::_item,
+            "the item (an `ItemData` object) taken; its key is `isv<Item>`")
+        .Field("sp", &GetItemReq::sp, "the item's picture in the room")
+        .Field("requirement", &GetItemReq::requirement, "when it can be seen and taken")
         .Handler("OnTapRelease", &GetItemReq::OnTapRelease);
 }
 ENG_COMPONENT(ShowItem) {
-    t.Field("spSet", &ShowItem::spSet)
-        .Field("requirement", &ShowItem::requirement)
-        .Handler("Show", &ShowItem::Show);
+    t.Doc("Shows `spSet` while its requirement holds; looked at on activation and on `Show`.")
+        .Keys("reads the keys of `requirement`.");
+    t.Field("spSet", &ShowItem::spSet, "the object shown")
+        .Field("requirement", &ShowItem::requirement, "the condition")
+        .Handler("Show", &ShowItem::Show, "looks at the requirement again");
 }
 ENG_COMPONENT(HideItem) {
-    t.Field("spSet", &HideItem::spSet).Field("requirement", &HideItem::requirement);
+    t.Doc("Hides `spSet` while its requirement holds (an empty list always hides).")
+        .Keys("reads the keys of `requirement`.");
+    t.Field("spSet", &HideItem::spSet, "the object hidden")
+        .Field("requirement", &HideItem::requirement, "the condition");
 }
 ENG_COMPONENT(ShowItem_Board) {
-    t.Field("spSet", &ShowItem_Board::spSet)
-        .Field("no", &ShowItem_Board::no)
-        .Handler("Show", &ShowItem_Board::Show);
+    t.Doc("Shows `spSet` while a piece sits at board position `no`.")
+        .Keys("reads `Board_Num<no>`.");
+    t.Field("spSet", &ShowItem_Board::spSet, "the object shown")
+        .Field("no", &ShowItem_Board::no, "the board position")
+        .Handler("Show", &ShowItem_Board::Show, "looks at the board position again");
 }

@@ -214,14 +214,33 @@ namespace {
 template <class T>
 struct Fields {
     eng::TypeBuilder<T>& t;
-    Fields& Item() { return t.Field("_item", &T::_item), *this; }
-    Fields& SoundNC() { return t.Field("soundNC", &T::soundNC), *this; }
-    Fields& NextFrameNC() { return t.Field("nextFrameNC", &T::nextFrameNC), *this; }
-    Fields& SoundSet() { return t.Field("soundSet", &T::soundSet), *this; }
-    Fields& SoundMove() { return t.Field("soundMove", &T::soundMove), *this; }
-    Fields& NextFrame() { return t.Field("nextFrame", &T::nextFrame), *this; }
-    Fields& Parent() { return t.Field("parent", &T::parent), *this; }
-    Fields& SpSet() { return t.Field("spSet", &T::spSet), *this; }
+    Fields& Item() {
+        return t.Field("_item", &T::_item,
+                       "the item (an `ItemData` object) that fits; its key is `iss<Item>`"),
+               *this;
+    }
+    Fields& SoundNC() {
+        return t.Field("soundNC", &T::soundNC, "the sound of a tap without the item"), *this;
+    }
+    Fields& NextFrameNC() {
+        return t.Field("nextFrameNC", &T::nextFrameNC, "the view opened by a tap without the item"),
+               *this;
+    }
+    Fields& SoundSet() {
+        return t.Field("soundSet", &T::soundSet, "the sound of setting the item"), *this;
+    }
+    Fields& SoundMove() {
+        return t.Field("soundMove", &T::soundMove, "the sound of the move"), *this;
+    }
+    Fields& NextFrame() {
+        return t.Field("nextFrame", &T::nextFrame, "the view opened once set"), *this;
+    }
+    Fields& Parent() {
+        return t.Field("parent", &T::parent,
+                       "the view closed on a move (default: the holder's parent)"),
+               *this;
+    }
+    Fields& SpSet() { return t.Field("spSet", &T::spSet, "the picture of the set item"), *this; }
     Fields& Tap() {
         t.Handler("OnTapRelease", &T::OnTapRelease).Handler("SetEnable", &T::SetEnable);
         return *this;
@@ -234,42 +253,76 @@ Fields<T> Of(eng::TypeBuilder<T>& t) {
 }  // namespace
 
 ENG_COMPONENT(SetItem) {
+    t.Doc(
+         "An item-use target: with the right item selected a tap sets it in place (`spSet` shown) "
+         "and the target stops taking taps.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundSet().SpSet().Tap();
 }
 ENG_COMPONENT(SetItem_FrameMove) {
+    t.Doc(
+         "Sets the item on one tap and moves on to `nextFrame` with the next; leads to "
+         "`nextFrameNC` until then.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundNC().NextFrameNC().SoundSet().SoundMove().NextFrame().Parent().SpSet().Tap();
 }
 ENG_COMPONENT(SetItem_FrameMoveSync) {
+    t.Doc(
+         "Sets the item and moves to `nextFrame` in the same tap; every other tap plays `soundNC` "
+         "and goes to `nextFrameNC`.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundNC().NextFrameNC().SoundSet().NextFrame().Parent().Tap();
 }
 ENG_COMPONENT(SetTotte) {
+    t.Doc("Sets the item with a pressed-button look (`spSet` required); refuses with `soundNC`.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundNC().SoundSet().SoundMove().NextFrame().Parent().SpSet().Tap();
 }
 ENG_COMPONENT(SetItem2_Ball) {
+    t.Doc("Sets the item, then moves to `nextFrame` when that is set.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundSet().NextFrame().Parent().SpSet().Tap();
 }
 ENG_COMPONENT(SetItemZippo) {
+    t.Doc("As `SetItem`; the last of the three pieces also plays \"KeyOpen\".")
+        .Keys("reads and writes `iss<Item>`; reads `issPiece1`..`issPiece3`.");
     Of(t).Item().SoundSet().SpSet().Tap();
 }
 ENG_COMPONENT(SetItem_Hammer) {
+    t.Doc("A tool used at two places; it leaves the inventory after both.")
+        .Keys("reads and writes `iss<Item>`; reads `issHammer1`, `issHammer2`.");
     Of(t).Item().SoundNC().NextFrameNC().SoundSet().NextFrame().Parent().Tap();
-    t.Field("id", &SetItem_Hammer::id);
+    t.Field("id", &SetItem_Hammer::id, "which of the two places, 1 or 2");
 }
 ENG_COMPONENT(SetItem_Opera) {
+    t.Doc("Takes the selected item every time and keeps it in the inventory.")
+        .Keys("reads and writes `iss<Item>`.");
     Of(t).Item().SoundNC().NextFrameNC().SoundSet().NextFrame().Parent().Tap();
 }
 ENG_COMPONENT(SetGun) {
+    t.Doc(
+         "Uses the gun: also brings the lower fridge key into the room, then leaves the view at "
+         "once.")
+        .Keys("reads and writes `iss<Item>`; writes `isvKeyReizoD`.");
     Of(t).Item().SoundSet().SpSet().Tap().Parent().NextFrame();
 }
 ENG_COMPONENT(SetItem_MoaiEye) {
+    t.Doc("One of the statue's eyes: either of two items fits.")
+        .Keys("reads and writes `issEye<i>`.");
     Of(t).SoundSet().SpSet().Tap();
-    t.Field("i", &SetItem_MoaiEye::i)
-        .Field("_item1", &SetItem_MoaiEye::_item1)
-        .Field("_item2", &SetItem_MoaiEye::_item2)
-        .Field("_name1", &SetItem_MoaiEye::_name1)
-        .Field("_name2", &SetItem_MoaiEye::_name2);
+    t.Field("i", &SetItem_MoaiEye::i, "which eye; its key is `issEye<i>`")
+        .Field("_item1", &SetItem_MoaiEye::_item1, "the first item that fits")
+        .Field("_item2", &SetItem_MoaiEye::_item2, "the second item that fits")
+        .Field("_name1", &SetItem_MoaiEye::_name1,
+               "made from `_item1` at start (a scene's value is replaced)")
+        .Field("_name2", &SetItem_MoaiEye::_name2,
+               "made from `_item2` at start (a scene's value is replaced)");
 }
 ENG_COMPONENT(SetProjector) {
+    t.Doc(
+         "As `SetItem_FrameMove`, but the set projector leads to `nextFrame2` once the card is "
+         "set.")
+        .Keys("reads and writes `iss<Item>`; reads `issCard`.");
     Of(t).Item().SoundNC().NextFrameNC().SoundSet().SoundMove().NextFrame().Parent().SpSet().Tap();
-    t.Field("nextFrame2", &SetProjector::nextFrame2);
+    t.Field("nextFrame2", &SetProjector::nextFrame2, "the view once the card is set");
 }

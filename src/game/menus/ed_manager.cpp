@@ -154,17 +154,21 @@ void edManager::OnBackToTitleClick() {
 using game::edManager;
 
 ENG_COMPONENT(edManager) {
-    t.Field("guiEd", &edManager::guiEd)
-        .Field("guiWhite", &edManager::guiWhite)
-        .Field("txtNo", &edManager::txtNo)
-        .Field("txtStats", &edManager::txtStats)
-        .Field("nowloading", &edManager::nowloading)
-        .Handler("ShowGUI", &edManager::ShowGUI)
+    t.Doc(
+        "The ending: a white cover while the escape rank is asked of the maker's server, then the "
+        "controls with the rank line, sharing and the way back to the title.");
+    t.Field("guiEd", &edManager::guiEd, "the ending's controls")
+        .Field("guiWhite", &edManager::guiWhite, "the white cover")
+        .Field("txtNo", &edManager::txtNo, "the text of the rank line")
+        .Field("txtStats", &edManager::txtStats,
+               "the line of the time taken and hints used (optional)")
+        .Field("nowloading", &edManager::nowloading, "the loading cover")
+        .Handler("ShowGUI", &edManager::ShowGUI, "shows the ending's controls")
         .Handler("OnMoreAppClick", &edManager::OnMoreAppClick)
         .Handler("OnReviewClick", &edManager::OnReviewClick)
         .Handler("OnShareClick", &edManager::OnShareClick)
         .Handler("OnLineClick", &edManager::OnLineClick)
         .Handler("OnTwitterClick", &edManager::OnTwitterClick)
         .Handler("OnFacebookClick", &edManager::OnFacebookClick)
-        .Handler("OnBackToTitleClick", &edManager::OnBackToTitleClick);
+        .Handler("OnBackToTitleClick", &edManager::OnBackToTitleClick, "goes back to the title");
 }

@@ -198,14 +198,19 @@ using game::GUIinfomation;
 using game::GUITitle;
 
 ENG_COMPONENT(GUITitle) {
-    t.Field("guiHowTo", &GUITitle::guiHowTo)
-        .Field("guiInfomation", &GUITitle::guiInfomation)
-        .Field("buttonNEWGAME", &GUITitle::buttonNEWGAME)
-        .Field("buttonCONTINUE", &GUITitle::buttonCONTINUE)
-        .Field("buttonArrowL", &GUITitle::buttonArrowL)
-        .Field("buttonArrowR", &GUITitle::buttonArrowR)
-        .Field("nowloading", &GUITitle::nowloading)
-        .Field("askNewGame", &GUITitle::askNewGame)
+    t.Doc(
+         "The title screen: new game or continue (with the arrows between them), how-to, "
+         "information, sharing and the more-apps link; its back key quits.")
+        .Keys("reads the save state's `isSaved` and `isCleared`.");
+    t.Field("guiHowTo", &GUITitle::guiHowTo, "the how-to screen")
+        .Field("guiInfomation", &GUITitle::guiInfomation, "the information screen")
+        .Field("buttonNEWGAME", &GUITitle::buttonNEWGAME, "the new-game button")
+        .Field("buttonCONTINUE", &GUITitle::buttonCONTINUE, "the continue button")
+        .Field("buttonArrowL", &GUITitle::buttonArrowL, "the left arrow between them")
+        .Field("buttonArrowR", &GUITitle::buttonArrowR, "the right arrow")
+        .Field("nowloading", &GUITitle::nowloading, "the loading cover")
+        .Field("askNewGame", &GUITitle::askNewGame,
+               "the question New Game asks over a saved game (none: it starts at once)")
         .Handler("OnInfomationClick", &GUITitle::OnInfomationClick)
         .Handler("OnShareClick", &GUITitle::OnShareClick)
         .Handler("OnLineClick", &GUITitle::OnLineClick)
@@ -218,23 +223,27 @@ ENG_COMPONENT(GUITitle) {
         .Handler("OnArrowLRClick", &GUITitle::OnArrowLRClick)
         .Handler("OnHowToClick", &GUITitle::OnHowToClick)
         .Handler("OnMoreAppClick", &GUITitle::OnMoreAppClick)
-        .Handler("ShowNewGame", &GUITitle::ShowNewGame)
-        .Handler("ShowContinue", &GUITitle::ShowContinue);
+        .Handler("ShowNewGame", &GUITitle::ShowNewGame, "shows the New Game button")
+        .Handler("ShowContinue", &GUITitle::ShowContinue, "shows the Continue button");
 }
 ENG_COMPONENT(GUIHowTo) {
-    t.Field("guiTitle", &GUIHowTo::guiTitle)
-        .Field("buttonStart", &GUIHowTo::buttonStart)
-        .Field("buttonBack", &GUIHowTo::buttonBack)
-        .Field("nowloading", &GUIHowTo::nowloading)
-        .Handler("Show", &GUIHowTo::Show)
+    t.Doc(
+        "The how-to screen: opened with \"START\" before a new game (with the start button) or "
+        "with \"BACK\" from the title's how-to button.");
+    t.Field("guiTitle", &GUIHowTo::guiTitle, "the title screen")
+        .Field("buttonStart", &GUIHowTo::buttonStart, "the start button")
+        .Field("buttonBack", &GUIHowTo::buttonBack, "the back button")
+        .Field("nowloading", &GUIHowTo::nowloading, "the loading cover")
+        .Handler("Show", &GUIHowTo::Show, "\"START\" or \"BACK\": opens the screen in that mode")
         .Handler("OnStartClick", &GUIHowTo::OnStartClick)
         .Handler("OnBackClick", &GUIHowTo::OnBackClick);
 }
 ENG_COMPONENT(GUIinfomation) {
-    t.Field("guiTitle", &GUIinfomation::guiTitle)
-        .Field("buttonBack", &GUIinfomation::buttonBack)
-        .Field("buttonTellwick", &GUIinfomation::buttonTellwick)
-        .Field("buttonVexlo", &GUIinfomation::buttonVexlo)
+    t.Doc("The information screen with the links to the maker's home page and the partner site.");
+    t.Field("guiTitle", &GUIinfomation::guiTitle, "the title screen")
+        .Field("buttonBack", &GUIinfomation::buttonBack, "the back button")
+        .Field("buttonTellwick", &GUIinfomation::buttonTellwick, "the maker's link")
+        .Field("buttonVexlo", &GUIinfomation::buttonVexlo, "the partner's link")
         .Handler("OnTellwickClick", &GUIinfomation::OnTellwickClick)
         .Handler("OnVexloClick", &GUIinfomation::OnVexloClick)
         .Handler("OnBackClick", &GUIinfomation::OnBackClick);

@@ -64,6 +64,10 @@ eng::Sequence MoreAppsImageLoader::Request(std::string url) {
 using game::MoreAppsImageLoader;
 
 ENG_COMPONENT(MoreAppsImageLoader) {
-    t.Field("defSprite", &MoreAppsImageLoader::defSprite)
-        .Field("defSprite_ja", &MoreAppsImageLoader::defSprite_ja);
+    t.Doc(
+        "The more-apps banner: on an `Image`, downloads the maker's banner for the player's "
+        "language; shows the built-in picture when that fails.");
+    t.Field("defSprite", &MoreAppsImageLoader::defSprite, "the built-in picture in English")
+        .Field("defSprite_ja", &MoreAppsImageLoader::defSprite_ja,
+               "the built-in picture in Japanese");
 }

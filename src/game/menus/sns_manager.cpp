@@ -172,8 +172,15 @@ using game::SNSManager;
 using game::SNSManager_;
 
 ENG_COMPONENT(SNSManager) {
+    t.Doc(
+        "Sharing through the system share sheet: the title's introduction and the ending's result "
+        "with the escape rank.");
     t.Handler("OnIntroduceClick", &SNSManager::OnIntroduceClick)
         .Handler("OnShareClick",
                  static_cast<void (SNSManager::*)(int32_t)>(&SNSManager::OnShareClick));
 }
-ENG_COMPONENT(SNSManager_) {}
+ENG_COMPONENT(SNSManager_) {
+    t.Doc(
+        "The web share pages of Twitter, Facebook and LINE, opened in the browser; the first one "
+        "kept survives scene loads.");
+}

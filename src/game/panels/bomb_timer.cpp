@@ -144,26 +144,37 @@ void BombHint2::OnEnable() {
 using namespace game;
 
 ENG_COMPONENT(BombTimer) {
-    t.Field("startTime", &BombTimer::startTime)
-        .Field("timer", &BombTimer::timer)
-        .Field("paused", &BombTimer::paused)
-        .Field("tmesh", &BombTimer::tmesh)
-        .Field("tmeshWall", &BombTimer::tmeshWall)
-        .Field("objWhiteOut", &BombTimer::objWhiteOut)
-        .Field("objHintManager", &BombTimer::objHintManager)
-        .Field("objFrameManager", &BombTimer::objFrameManager)
-        .Field("frameBombDoor", &BombTimer::frameBombDoor)
-        .Handler("StartTimer", &BombTimer::StartTimer)
-        .Handler("Clear", &BombTimer::Clear)
-        .Handler("Bomb", &BombTimer::Bomb)
-        .Handler("BombEnd", &BombTimer::BombEnd);
+    t.Doc(
+        "The bomb's countdown: started, defused and set off by the bomb panel's messages. At zero "
+        "(or on `Bomb`) the white-out runs, and afterwards the shown views close for "
+        "`frameBombDoor`.");
+    t.Field("startTime", &BombTimer::startTime, "the seconds counted down from")
+        .Field("timer", &BombTimer::timer, "the seconds left")
+        .Field("paused", &BombTimer::paused, "whether the count stands still")
+        .Field("tmesh", &BombTimer::tmesh, "the text that shows the time")
+        .Field("tmeshWall", &BombTimer::tmeshWall,
+               "the same time, small, on the wall view (optional)")
+        .Field("objWhiteOut", &BombTimer::objWhiteOut, "the white cover of the explosion")
+        .Field("objHintManager", &BombTimer::objHintManager,
+               "the hint screen, closed at the explosion")
+        .Field("objFrameManager", &BombTimer::objFrameManager, "the view manager whose views close")
+        .Field("frameBombDoor", &BombTimer::frameBombDoor, "the view opened after the explosion")
+        .Handler("StartTimer", &BombTimer::StartTimer, "starts the countdown")
+        .Handler("Clear", &BombTimer::Clear, "defuses the bomb")
+        .Handler("Bomb", &BombTimer::Bomb, "sets it off now")
+        .Handler("BombEnd", &BombTimer::BombEnd,
+                 "closes the views for `frameBombDoor` (the white-out sends it)");
 }
 ENG_COMPONENT(WhiteOut) {
-    t.Field("_alpha", &WhiteOut::_alpha)
-        .Field("cnt", &WhiteOut::cnt)
-        .Handler("Go", &WhiteOut::Go)
+    t.Doc(
+        "The white cover of the explosion: fades in by 0.008 a physics step, opaque after 125 "
+        "steps, and after 300 sends `BombEnd` to its parent.");
+    t.Field("_alpha", &WhiteOut::_alpha, "the cover's opacity now")
+        .Field("cnt", &WhiteOut::cnt, "the physics steps since it began")
+        .Handler("Go", &WhiteOut::Go, "starts the fade")
         .Handler("OnTapRelease", &WhiteOut::OnTapRelease);
 }
 ENG_COMPONENT(BombHint2) {
-    t.Field("hint2", &BombHint2::hint2);
+    t.Doc("Shows `hint2` once the ball is in its place.").Keys("reads `issBall`.");
+    t.Field("hint2", &BombHint2::hint2, "the object shown");
 }

@@ -80,19 +80,31 @@ void InputPanelBomb::Clear() {
 using namespace game;
 
 ENG_RECORD(ButtonDataBomb) {
-    r.Field("button", &ButtonDataBomb::button).Field("ans", &ButtonDataBomb::ans);
+    r.Field("button", &ButtonDataBomb::button, "the dial's object (with an `InputPanelBombButton`)")
+        .Field("ans", &ButtonDataBomb::ans, "the dial's right setting");
 }
 
 ENG_COMPONENT(ButtonStop) {
+    t.Doc(
+        "The bomb panel's stop button: a push button whose tap reports to the panel; the panel "
+        "presses it when it judges.");
     t.Base<PushButton>()
         .Handler("OnTapRelease", &ButtonStop::OnTapRelease)
         .Handler("ButtonPress", &ButtonStop::ButtonPress);
 }
 ENG_COMPONENT(InputPanelBomb) {
+    t.Doc(
+         "The defusal panel: dials set freely, judged all at once by the stop button; right "
+         "settings defuse the bomb timer on `objBomb`, wrong ones set it off.")
+        .Keys(
+            "reads and writes `<_name>_isCleared` and `<_name>_Num0`..`<_name>_NumN`, one per "
+            "entry of `buttons`.");
     PanelCommonFields(t);
-    t.Field("buttons", &InputPanelBomb::buttons)
-        .Field("buttonOk", &InputPanelBomb::buttonOk)
-        .Field("objBomb", &InputPanelBomb::objBomb)
-        .Handler("ButtonTapped", &InputPanelBomb::ButtonTapped)
-        .Handler("ButtonStopTapped", &InputPanelBomb::ButtonStopTapped);
+    t.Field("buttons", &InputPanelBomb::buttons, "the dials")
+        .Field("buttonOk", &InputPanelBomb::buttonOk, "the stop button")
+        .Field("objBomb", &InputPanelBomb::objBomb, "the object with the `BombTimer`")
+        .Handler("ButtonTapped", &InputPanelBomb::ButtonTapped,
+                 "a step of one of its buttons (they send it): \"dial,up\" or \"dial,down\"")
+        .Handler("ButtonStopTapped", &InputPanelBomb::ButtonStopTapped,
+                 "judges the dials (the stop button sends it)");
 }

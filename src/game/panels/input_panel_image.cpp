@@ -90,21 +90,36 @@ void InputPanelImage::Clear() {
 using namespace game;
 
 ENG_RECORD(ButtonData) {
-    r.Field("button", &ButtonData::button).Field("ans", &ButtonData::ans);
+    r.Field("button", &ButtonData::button, "the dial's object (with an `InputPanelImageButton`)")
+        .Field("ans", &ButtonData::ans, "the dial's right picture, by index");
 }
 
 ENG_COMPONENT(InputPanelImage) {
+    t.Doc(
+         "A row of picture dials, solved when every dial shows its right picture: checked after "
+         "each step, or only on the OK button when `okButton` is set. Solving can send clear "
+         "messages and move on at once; with `OpenWithClear` a solved panel forwards each time its "
+         "view opens.")
+        .Keys(
+            "reads and writes `<_name>_isCleared` and `<_name>_Num0`..`<_name>_NumN`, one per "
+            "entry of `buttons`. Reads the keys of `preRequestment`.");
     PanelCommonFields(t);
     PanelOpenFields(t);
-    t.Field("okButton", &InputPanelImage::okButton)
-        .Field("buttonOk", &InputPanelImage::buttonOk)
-        .Field("buttons", &InputPanelImage::buttons)
-        .Field("OpenWithClear", &InputPanelImage::OpenWithClear)
-        .Field("SendMessageWithClear", &InputPanelImage::SendMessageWithClear)
-        .Field("arrSendMessageWithClear", &InputPanelImage::arrSendMessageWithClear)
-        .Field("soundNG", &InputPanelImage::soundNG)
-        .Field("preRequestment", &InputPanelImage::preRequestment)
-        .Handler("ButtonTapped", &InputPanelImage::ButtonTapped)
-        .Handler("Ok", &InputPanelImage::Ok)
-        .Handler("Open", &InputPanelImage::Open);
+    t.Field("okButton", &InputPanelImage::okButton, "whether only the OK button judges")
+        .Field("buttonOk", &InputPanelImage::buttonOk, "the OK button")
+        .Field("buttons", &InputPanelImage::buttons, "the dials")
+        .Field("OpenWithClear", &InputPanelImage::OpenWithClear,
+               "whether a solved panel opens `nextFrame` each time its view opens")
+        .Field("SendMessageWithClear", &InputPanelImage::SendMessageWithClear,
+               "whether solving sends `arrSendMessageWithClear`")
+        .Field("arrSendMessageWithClear", &InputPanelImage::arrSendMessageWithClear,
+               "the messages sent on solving")
+        .Field("soundNG", &InputPanelImage::soundNG, "the sound of a wrong judgement")
+        .Field("preRequestment", &InputPanelImage::preRequestment,
+               "what must hold for the panel to be solved")
+        .Handler("ButtonTapped", &InputPanelImage::ButtonTapped,
+                 "a step of one of its buttons (they send it): \"dial,up\" or \"dial,down\"")
+        .Handler("Ok", &InputPanelImage::Ok, "judges the dials (the OK button sends it)")
+        .Handler("Open", &InputPanelImage::Open,
+                 "the open step: leaves for `nextFrame` once solved");
 }

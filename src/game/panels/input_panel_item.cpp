@@ -104,14 +104,27 @@ void InputPanelItem::Clear() {
 using namespace game;
 
 ENG_RECORD(ButtonDataItem) {
-    r.Field("button", &ButtonDataItem::button).Field("ans", &ButtonDataItem::ans);
+    r.Field("button", &ButtonDataItem::button,
+            "the socket's object (with an `InputPanelItemButton`)")
+        .Field("ans", &ButtonDataItem::ans,
+               "the item the socket wants: 1 for the first of `_items`, 0 for none");
 }
 
 ENG_COMPONENT(InputPanelItem) {
+    t.Doc(
+         "Sockets for inventory items: a tap on an empty socket takes the selected accepted item "
+         "out of the inventory, a tap on a filled one gives it back. Solved when every socket "
+         "holds its `ans`.")
+        .Keys(
+            "reads and writes `<_name>_isCleared` and `<_name>_Num0`..`<_name>_NumN`, one per "
+            "entry of `buttons`. The dial keys hold the item in each socket (0 for none).");
     PanelCommonFields(t);
     PanelOpenFields(t);
-    t.Field("buttons", &InputPanelItem::buttons)
-        .Field("_items", &InputPanelItem::_items)
-        .Handler("ButtonTapped", &InputPanelItem::ButtonTapped)
-        .Handler("Open", &InputPanelItem::Open);
+    t.Field("buttons", &InputPanelItem::buttons, "the sockets")
+        .Field("_items", &InputPanelItem::_items,
+               "the items the sockets accept (`ItemData` objects)")
+        .Handler("ButtonTapped", &InputPanelItem::ButtonTapped,
+                 "a tap on that socket (the sockets send it)")
+        .Handler("Open", &InputPanelItem::Open,
+                 "the open step: leaves for `nextFrame` once solved");
 }

@@ -119,17 +119,23 @@ void InputPanelNumButton::OnTapRelease() {
 using namespace game;
 
 ENG_COMPONENT(InputPanelNum) {
+    t.Doc(
+         "The keypad: keys fill the digit windows in order, the enter key (\"ok\") compares them "
+         "with `ans`. Only the cleared key is stored; a half-typed code is lost on leaving.")
+        .Keys("reads and writes `<_name>_isCleared`.");
     PanelCommonFields(t);
     PanelOpenFields(t);
-    t.Field("ans", &InputPanelNum::ans)
-        .Field("_text", &InputPanelNum::_text)
-        .Field("idx", &InputPanelNum::idx)
-        .Field("soundNG", &InputPanelNum::soundNG)
-        .Handler("SetClearedText", &InputPanelNum::SetClearedText)
-        .Handler("ButtonTapped", &InputPanelNum::ButtonTapped)
-        .Handler("Open", &InputPanelNum::Open);
+    t.Field("ans", &InputPanelNum::ans, "the code")
+        .Field("_text", &InputPanelNum::_text, "the digit windows")
+        .Field("idx", &InputPanelNum::idx, "the next window to fill")
+        .Field("soundNG", &InputPanelNum::soundNG, "the sound of a wrong code")
+        .Handler("SetClearedText", &InputPanelNum::SetClearedText,
+                 "shows \"O\" and \"K\" in the last two windows")
+        .Handler("ButtonTapped", &InputPanelNum::ButtonTapped, "a key's value (the keys send it)")
+        .Handler("Open", &InputPanelNum::Open, "the open step: leaves for `nextFrame` once solved");
 }
 ENG_COMPONENT(InputPanelNumButton) {
-    t.Field("v", &InputPanelNumButton::v)
+    t.Doc("A keypad key: a tap sends its value `v` to the keypad.");
+    t.Field("v", &InputPanelNumButton::v, "the key's value: a digit, or \"ok\" for the enter key")
         .Handler("OnTapRelease", &InputPanelNumButton::OnTapRelease);
 }

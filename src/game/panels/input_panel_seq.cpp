@@ -86,25 +86,36 @@ void InputPanelSeq::Clear() {
 using namespace game;
 
 ENG_RECORD(ButtonSeqData) {
-    r.Field("button", &ButtonSeqData::button);
+    r.Field("button", &ButtonSeqData::button,
+            "the button's object (with an `InputPanelSeqButton`)");
 }
 
 ENG_COMPONENT(InputPanelSeqButton) {
-    t.Field("spriteON", &InputPanelSeqButton::spriteON)
-        .Field("no", &InputPanelSeqButton::no)
-        .Field("isPress", &InputPanelSeqButton::isPress)
+    t.Doc("A button of the sequence panel with its pressed look; reports its index `no`.");
+    t.Field("spriteON", &InputPanelSeqButton::spriteON, "the pressed look")
+        .Field("no", &InputPanelSeqButton::no, "the button's index")
+        .Field("isPress", &InputPanelSeqButton::isPress, "whether it is down")
         .Handler("OnTapRelease", &InputPanelSeqButton::OnTapRelease)
         .Handler("ButtonPress", &InputPanelSeqButton::ButtonPress);
 }
 ENG_COMPONENT(InputPanelSeq) {
+    t.Doc(
+         "Buttons pressed in order: the panel keeps the latest presses, as many as `ans` has, and "
+         "is solved the moment they equal `ans` (and `preRequestment` holds).")
+        .Keys("reads and writes `<_name>_isCleared`. Reads the keys of `preRequestment`.");
     PanelCommonFields(t);
     PanelOpenFields(t);
-    t.Field("buttons", &InputPanelSeq::buttons)
-        .Field("OpenAfterClearAuto", &InputPanelSeq::OpenAfterClearAuto)
-        .Field("ans", &InputPanelSeq::ans)
-        .Field("preRequestment", &InputPanelSeq::preRequestment)
-        .Field("SendMessageOnButtonTapped", &InputPanelSeq::SendMessageOnButtonTapped)
-        .Field("objSendMessageOnButtonTapped", &InputPanelSeq::objSendMessageOnButtonTapped)
-        .Handler("ButtonTapped", &InputPanelSeq::ButtonTapped)
-        .Handler("Open", &InputPanelSeq::Open);
+    t.Field("buttons", &InputPanelSeq::buttons, "the buttons")
+        .Field("OpenAfterClearAuto", &InputPanelSeq::OpenAfterClearAuto,
+               "whether solving opens `nextFrame` at once")
+        .Field("ans", &InputPanelSeq::ans, "the right order, by button index")
+        .Field("preRequestment", &InputPanelSeq::preRequestment,
+               "what must hold for the panel to be solved")
+        .Field("SendMessageOnButtonTapped", &InputPanelSeq::SendMessageOnButtonTapped,
+               "whether each press is sent on as `ButtonPress` with its index")
+        .Field("objSendMessageOnButtonTapped", &InputPanelSeq::objSendMessageOnButtonTapped,
+               "the object the presses are sent to")
+        .Handler("ButtonTapped", &InputPanelSeq::ButtonTapped,
+                 "a press of that button (the buttons send it)")
+        .Handler("Open", &InputPanelSeq::Open, "the open step: leaves for `nextFrame` once solved");
 }

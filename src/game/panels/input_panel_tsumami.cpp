@@ -162,27 +162,37 @@ void InputPanelTsumami::Clear() {
 using namespace game;
 
 ENG_RECORD(ButtonTsumamiData) {
-    r.Field("button", &ButtonTsumamiData::button);
+    r.Field("button", &ButtonTsumamiData::button,
+            "the button's object (with an `InputPanelTsumamiButton`)");
 }
 
 ENG_COMPONENT(InputPanelTsumamiButton) {
-    t.Field("no", &InputPanelTsumamiButton::no)
-        .Field("isPress", &InputPanelTsumamiButton::isPress)
+    t.Doc("A turn button of the knob panel; reports its index `no`.");
+    t.Field("no", &InputPanelTsumamiButton::no,
+            "the button's index (0 turns one way, the others the other)")
+        .Field("isPress", &InputPanelTsumamiButton::isPress, "whether it is disabled for now")
         .Handler("OnTapRelease", &InputPanelTsumamiButton::OnTapRelease)
         .Handler("EnableButton", &InputPanelTsumamiButton::EnableButton)
         .Handler("DisableButton", &InputPanelTsumamiButton::DisableButton);
 }
 ENG_COMPONENT(InputPanelTsumami) {
+    t.Doc(
+         "A knob turned 45 degrees per press. Once as many presses as `ans` has are recorded they "
+         "are judged: right solves the panel, wrong turns the knob back to 0.")
+        .Keys("reads and writes `<_name>_isCleared`. Reads the keys of `preRequestment`.");
     PanelCommonFields(t);
     PanelOpenFields(t);
-    t.Field("buttons", &InputPanelTsumami::buttons)
-        .Field("soundNG", &InputPanelTsumami::soundNG)
-        .Field("ans", &InputPanelTsumami::ans)
-        .Field("tsumami", &InputPanelTsumami::tsumami)
-        .Field("preRequestment", &InputPanelTsumami::preRequestment)
-        .Handler("ButtonTapped", &InputPanelTsumami::ButtonTapped)
-        .Handler("Open", &InputPanelTsumami::Open)
-        .Handler("TsumamiRotationEnd", &InputPanelTsumami::OnTsumamiRotationEnd)
-        .Handler("EnableButtons", &InputPanelTsumami::EnableButtons)
-        .Handler("DisableButtons", &InputPanelTsumami::DisableButtons);
+    t.Field("buttons", &InputPanelTsumami::buttons, "the turn buttons")
+        .Field("soundNG", &InputPanelTsumami::soundNG, "the sound of a wrong judgement")
+        .Field("ans", &InputPanelTsumami::ans, "the right presses, by button index")
+        .Field("tsumami", &InputPanelTsumami::tsumami, "the knob turned")
+        .Field("preRequestment", &InputPanelTsumami::preRequestment,
+               "what must hold for the panel to be solved")
+        .Handler("ButtonTapped", &InputPanelTsumami::ButtonTapped, "a press of that turn button")
+        .Handler("Open", &InputPanelTsumami::Open,
+                 "the open step: leaves for `nextFrame` once solved")
+        .Handler("TsumamiRotationEnd", &InputPanelTsumami::OnTsumamiRotationEnd,
+                 "the knob's turn is over (its tween sends it)")
+        .Handler("EnableButtons", &InputPanelTsumami::EnableButtons, "shows the turn buttons")
+        .Handler("DisableButtons", &InputPanelTsumami::DisableButtons, "hides them");
 }

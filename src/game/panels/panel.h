@@ -105,20 +105,21 @@ std::optional<DialInput> ParseDialInput(const std::string& who, const std::strin
 // The fields every panel kind carries under the same names.
 template <class T>
 void PanelCommonFields(eng::TypeBuilder<T>& t) {
-    t.Field("_name", &T::_name)
-        .Field("isCleared", &T::isCleared)
-        .Field("lampOK", &T::lampOK)
-        .Field("lampNG", &T::lampNG)
-        .Field("soundSwitch", &T::soundSwitch)
-        .Field("soundOK", &T::soundOK);
+    t.Field("_name", &T::_name,
+            "the panel's name; its keys are `<_name>_isCleared` and `<_name>_Num<i>`")
+        .Field("isCleared", &T::isCleared, "whether it is solved (loaded from `<_name>_isCleared`)")
+        .Field("lampOK", &T::lampOK, "the lamp shown once solved")
+        .Field("lampNG", &T::lampNG, "the lamp shown before")
+        .Field("soundSwitch", &T::soundSwitch, "the sound of a dial or key step")
+        .Field("soundOK", &T::soundOK, "the sound of the solving");
 }
 
 // The fields of a panel with an open step.
 template <class T>
 void PanelOpenFields(eng::TypeBuilder<T>& t) {
-    t.Field("OpenAfterClear", &T::OpenAfterClear)
-        .Field("nextFrame", &T::nextFrame)
-        .Field("soundOpen", &T::soundOpen);
+    t.Field("OpenAfterClear", &T::OpenAfterClear, "whether solving opens `nextFrame` at once")
+        .Field("nextFrame", &T::nextFrame, "the view opened by the open step")
+        .Field("soundOpen", &T::soundOpen, "the sound of the open step");
 }
 
 }  // namespace game

@@ -108,7 +108,9 @@ using namespace game;
 namespace {
 template <class T>
 void DialFields(eng::TypeBuilder<T>& t) {
-    t.Field("_sprites", &T::_sprites).Field("no", &T::no).Field("idx", &T::idx);
+    t.Field("_sprites", &T::_sprites, "the object whose `ButtonSprites` lists the dial's pictures")
+        .Field("no", &T::no, "the dial's index in its panel (set by the panel)")
+        .Field("idx", &T::idx, "the picture shown now");
 }
 template <class T>
 void SteppingDialTable(eng::TypeBuilder<T>& t) {
@@ -118,31 +120,42 @@ void SteppingDialTable(eng::TypeBuilder<T>& t) {
 }  // namespace
 
 ENG_RECORD(clsSendMessageWithClear) {
-    r.Field("obj", &clsSendMessageWithClear::obj).Field("func", &clsSendMessageWithClear::func);
+    r.Field("obj", &clsSendMessageWithClear::obj, "the receiver")
+        .Field("func", &clsSendMessageWithClear::func, "the named message, sent without argument");
 }
 
 ENG_COMPONENT(ButtonSprites) {
-    t.Field("sprites", &ButtonSprites::sprites);
+    t.Doc("Holds a list of pictures for the dials that share it.");
+    t.Field("sprites", &ButtonSprites::sprites, "the pictures, by index");
 }
 ENG_COMPONENT(InputPanelImageButton) {
+    t.Doc(
+        "A picture dial of an `InputPanelImage`: a tap on it or on its arrows steps its picture.");
     SteppingDialTable(t);
 }
 ENG_COMPONENT(InputPanelBombButton) {
+    t.Doc("A dial of an `InputPanelBomb`: a tap on it or on its arrows steps it.");
     SteppingDialTable(t);
 }
 ENG_COMPONENT(InputPanelItemButton) {
+    t.Doc("A socket of an `InputPanelItem`: a tap reports its index to the panel.");
     DialFields(t);
     t.Handler("OnTapRelease", &InputPanelItemButton::OnTapRelease);
 }
 ENG_COMPONENT(ButtonUpDown) {
+    t.Doc(
+        "An arrow child of a dial; its object's name (\"up\" or \"down\") is the direction it "
+        "steps.");
     t.Handler("OnTapRelease", &ButtonUpDown::OnTapRelease);
 }
 ENG_COMPONENT(ButtonOk) {
-    t.Field("spriteON", &ButtonOk::spriteON)
-        .Field("isPress", &ButtonOk::isPress)
+    t.Doc("The image panel's OK button: sends `Ok` to its panel, with a pressed look.");
+    t.Field("spriteON", &ButtonOk::spriteON, "the pressed look")
+        .Field("isPress", &ButtonOk::isPress, "whether it is down")
         .Handler("OnTapRelease", &ButtonOk::OnTapRelease)
         .Handler("ButtonPress", &ButtonOk::ButtonPress);
 }
 ENG_COMPONENT(ButtonOpen) {
+    t.Doc("Asks its panel to perform the open step.");
     t.Handler("OnTapRelease", &ButtonOpen::OnTapRelease);
 }

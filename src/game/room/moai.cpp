@@ -210,10 +210,13 @@ using game::MoaiController;
 using game::MoaiController2;
 
 ENG_COMPONENT(MoaiController) {
-    t.Field("snd", &MoaiController::snd)
-        .Field("bomb", &MoaiController::bomb)
-        .Field("moai2", &MoaiController::moai2)
-        .Field("cam", &MoaiController::cam)
+    t.Doc(
+        "The walking statue: its clips walk it, this turns it at the edges of `cam`'s picture, "
+        "throws it upward when it explodes and hands over to `moai2`.");
+    t.Field("snd", &MoaiController::snd, "the object of its sounds")
+        .Field("bomb", &MoaiController::bomb, "the explosion shown")
+        .Field("moai2", &MoaiController::moai2, "the second statue it hands over to")
+        .Field("cam", &MoaiController::cam, "the camera whose picture it walks across")
         .Handler("FootR", &MoaiController::FootR)
         .Handler("FootL", &MoaiController::FootL)
         .Handler("WalkBegin", &MoaiController::WalkBegin)
@@ -224,17 +227,19 @@ ENG_COMPONENT(MoaiController) {
         .Handler("PlaySound", &MoaiController::PlaySound);
 }
 ENG_COMPONENT(MoaiController2) {
-    t.Field("snd", &MoaiController2::snd)
-        .Field("fukidashi", &MoaiController2::fukidashi)
-        .Field("cam", &MoaiController2::cam)
+    t.Doc("The second statue: waits just beyond the right edge and shows its speech balloon.");
+    t.Field("snd", &MoaiController2::snd, "the object of its sounds")
+        .Field("fukidashi", &MoaiController2::fukidashi, "the speech balloon")
+        .Field("cam", &MoaiController2::cam, "the camera whose edge it waits at")
         .Handler("ShowFukidashi", &MoaiController2::ShowFukidashi)
         .Handler("PlaySound", &MoaiController2::PlaySound);
 }
 ENG_COMPONENT(AnimationSubMoai) {
-    t.Field("arm1", &AnimationSubMoai::arm1)
-        .Field("arm2", &AnimationSubMoai::arm2)
-        .Field("futa1", &AnimationSubMoai::futa1)
-        .Field("futa2", &AnimationSubMoai::futa2)
+    t.Doc("A statue part whose two arms and two lids show one at a time, on clip events.");
+    t.Field("arm1", &AnimationSubMoai::arm1, "the first arm")
+        .Field("arm2", &AnimationSubMoai::arm2, "the second arm")
+        .Field("futa1", &AnimationSubMoai::futa1, "the first lid")
+        .Field("futa2", &AnimationSubMoai::futa2, "the second lid")
         .Handler("ShowArm1", &AnimationSubMoai::ShowArm1)
         .Handler("ShowArm2", &AnimationSubMoai::ShowArm2)
         .Handler("ShowFuta1", &AnimationSubMoai::ShowFuta1)

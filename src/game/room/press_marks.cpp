@@ -28,7 +28,11 @@ void PressMarks::Show() {
 using game::PressMarks;
 
 ENG_COMPONENT(PressMarks) {
-    t.Field("marks", &PressMarks::marks)
-        .Field("spent", &PressMarks::spent)
-        .Handler("ButtonPress", &PressMarks::ButtonPress);
+    t.Doc(
+        "Counts the presses of a sequence panel, which mirrors each press to its object as "
+        "`ButtonPress`: each press lights the next mark; once all are lit the row is spent and "
+        "the next press starts a new row. Leaving the view clears them.");
+    t.Field("marks", &PressMarks::marks, "the marks, lit in this order")
+        .Field("spent", &PressMarks::spent, "shown while the row is spent")
+        .Handler("ButtonPress", &PressMarks::ButtonPress, "lights the next mark");
 }

@@ -77,16 +77,26 @@ using game::Screw;
 using game::ScrewManager;
 
 ENG_COMPONENT(Screw) {
+    t.Doc("One screw (or nail) of a group: a tap reports it to the group, its parent object.");
     t.Handler("OnTapRelease", &Screw::OnTapRelease);
 }
 ENG_COMPONENT(ScrewManager) {
-    t.Field("_name", &ScrewManager::_name)
-        .Field("driver", &ScrewManager::driver)
-        .Field("screws", &ScrewManager::screws)
-        .Field("isDriverHide", &ScrewManager::isDriverHide)
-        .Field("OpenButton", &ScrewManager::OpenButton)
-        .Field("soundDetach", &ScrewManager::soundDetach)
-        .Field("OpenAfterAllDetached", &ScrewManager::OpenAfterAllDetached)
-        .Handler("OnScrewTapped", &ScrewManager::OnScrewTapped)
-        .Handler("SetActiveScrews", &ScrewManager::SetActiveScrews);
+    t.Doc(
+         "A group of screws that come out one by one while the tool `driver` is selected; when "
+         "none is left the group counts as all detached.")
+        .Keys("reads and writes `isv<_name><i>` (screw i in place) and `<_name>_isAllDetached`.");
+    t.Field("_name", &ScrewManager::_name, "the group's name its keys are made from")
+        .Field("driver", &ScrewManager::driver,
+               "the tool (an `ItemData` object) that takes the screws out")
+        .Field("screws", &ScrewManager::screws, "the screws, in key order")
+        .Field("isDriverHide", &ScrewManager::isDriverHide,
+               "whether the tool leaves the inventory with the last screw")
+        .Field("OpenButton", &ScrewManager::OpenButton, "shown once every screw is out")
+        .Field("soundDetach", &ScrewManager::soundDetach, "the sound of a screw coming out")
+        .Field("OpenAfterAllDetached", &ScrewManager::OpenAfterAllDetached,
+               "kept for older scenes; nothing reads it")
+        .Handler("OnScrewTapped", &ScrewManager::OnScrewTapped,
+                 "a screw was tapped (the screws send it)")
+        .Handler("SetActiveScrews", &ScrewManager::SetActiveScrews,
+                 "shows the screws still in place");
 }

@@ -31,4 +31,9 @@ void SolveFlash::Flash() {
 
 using game::SolveFlash;
 
-ENG_COMPONENT(SolveFlash) {}
+ENG_COMPONENT(SolveFlash) {
+    t.Doc(
+        "The glow of a solve: when any panel is solved or a lock opens, its object's animator "
+        "plays the state \"Flash\". One object serves the whole scene; without one no flash "
+        "shows.");
+}

@@ -170,54 +170,82 @@ using namespace game;
 namespace {
 template <class T>
 void TargetFields(eng::TypeBuilder<T>& t) {
-    t.Field("_item", &T::_item)
-        .Field("_name", &T::_name)
-        .Field("_key", &T::_key)
-        .Field("parent", &T::parent)
+    t.Field("_item", &T::_item, "the item (an `ItemData` object) that fits")
+        .Field("_name", &T::_name, "made from `_item` at start (a scene's value is replaced)")
+        .Field("_key", &T::_key,
+               "the progress key of the set item: `iss<Item>`, made at start (a scene's value is "
+               "replaced)")
+        .Field("parent", &T::parent, "the view closed on a move (default: the holder's parent)")
         .Handler("OnTapRelease", &T::OnTapRelease)
         .Handler("SetEnable", &T::SetEnable);
 }
 }  // namespace
 
 ENG_COMPONENT(ProjectorSwitch) {
+    t.Doc(
+         "The projector switch: takes its item first, then one tap turns it to its second position "
+         "and 0.8 s later opens `animFrame`.")
+        .Keys("reads and writes `iss<Item>` and `Switch_Num`.");
     TargetFields(t);
-    t.Field("soundSet", &ProjectorSwitch::soundSet)
-        .Field("spSetSwitch1", &ProjectorSwitch::spSetSwitch1)
-        .Field("spSetSwitch2", &ProjectorSwitch::spSetSwitch2)
-        .Field("soundChange", &ProjectorSwitch::soundChange)
-        .Field("animFrame", &ProjectorSwitch::animFrame);
+    t.Field("soundSet", &ProjectorSwitch::soundSet, "the sound of setting the item")
+        .Field("spSetSwitch1", &ProjectorSwitch::spSetSwitch1, "the switch in its first position")
+        .Field("spSetSwitch2", &ProjectorSwitch::spSetSwitch2, "the switch in its second position")
+        .Field("soundChange", &ProjectorSwitch::soundChange, "the sound of the turn")
+        .Field("animFrame", &ProjectorSwitch::animFrame, "the view opened after the turn");
 }
 ENG_COMPONENT(SetTurtle) {
+    t.Doc(
+         "The turtle: its item shows in two steps 0.5 s apart once set; afterwards it leads on to "
+         "`nextFrame`.")
+        .Keys("reads and writes `iss<Item>`.");
     TargetFields(t);
-    t.Field("soundNC", &SetTurtle::soundNC)
-        .Field("nextFrameNC", &SetTurtle::nextFrameNC)
-        .Field("soundSet", &SetTurtle::soundSet)
-        .Field("soundSet2", &SetTurtle::soundSet2)
-        .Field("soundMove", &SetTurtle::soundMove)
-        .Field("nextFrame", &SetTurtle::nextFrame)
-        .Field("spSet", &SetTurtle::spSet)
-        .Field("spSet2", &SetTurtle::spSet2);
+    t.Field("soundNC", &SetTurtle::soundNC, "the sound of a tap without the item")
+        .Field("nextFrameNC", &SetTurtle::nextFrameNC, "the view opened by a tap without the item")
+        .Field("soundSet", &SetTurtle::soundSet, "the sound of the first step")
+        .Field("soundSet2", &SetTurtle::soundSet2, "the sound of the second step")
+        .Field("soundMove", &SetTurtle::soundMove, "the sound of the move")
+        .Field("nextFrame", &SetTurtle::nextFrame, "the view once set")
+        .Field("spSet", &SetTurtle::spSet, "the first step's picture")
+        .Field("spSet2", &SetTurtle::spSet2, "the second step's picture");
 }
 ENG_COMPONENT(DanroFire) {
+    t.Doc(
+         "The fire: lit with its item, which also records \"isFire\"; moves like "
+         "`SetItem_FrameMoveSync`.")
+        .Keys("reads and writes `iss<Item>`; writes `isFire`.");
     t.Base<SetItem_FrameMoveSync>();
 }
 ENG_COMPONENT(LampSwitch) {
+    t.Doc(
+         "The lamp switch: presses while the lamp is off; the first press with the lamp set turns "
+         "it on and tells `objLamp` to show itself.")
+        .Keys("reads `issLamp`; reads and writes `isOnLamp`.");
     t.Base<PushButton>()
-        .Field("objLamp", &LampSwitch::objLamp)
-        .Field("_sound", &LampSwitch::_sound);
+        .Field("objLamp", &LampSwitch::objLamp, "the lamp told to show itself")
+        .Field("_sound", &LampSwitch::_sound, "the sound of the switch");
 }
 ENG_COMPONENT(CarPushButton) {
-    t.Base<PushButton>().Field("ekisyou", &CarPushButton::ekisyou);
+    t.Doc(
+         "The car's button: with the battery in, the first press lights the display `ekisyou` 0.1 "
+         "s later; without it the button only clicks.")
+        .Keys("reads `issBattery`; reads and writes `CarSwitch_isPushed`.");
+    t.Base<PushButton>().Field("ekisyou", &CarPushButton::ekisyou, "the display lit");
 }
 ENG_COMPONENT(ReizoDButton) {
+    t.Doc("The lower fridge's button: a `FrameMoverReq` under its own name.");
     t.Base<FrameMoverReq>();
 }
 ENG_COMPONENT(FrameMoverReq_Board) {
+    t.Doc("A `FrameMoverReq` with a second condition that takes precedence over the first.")
+        .Keys(
+            "reads the keys of both requirements; writes `variable` when "
+            "`ChangeValueWithFrameMove`.");
     t.Base<FrameMoverReq>()
-        .Field("requirement2", &FrameMoverReq_Board::requirement2)
-        .Field("nextFrame2", &FrameMoverReq_Board::nextFrame2)
-        .Field("soundMove2", &FrameMoverReq_Board::soundMove2);
+        .Field("requirement2", &FrameMoverReq_Board::requirement2, "the second condition")
+        .Field("nextFrame2", &FrameMoverReq_Board::nextFrame2, "the view opened while it holds")
+        .Field("soundMove2", &FrameMoverReq_Board::soundMove2, "the sound of that move");
 }
 ENG_COMPONENT(moveShadow) {
-    t.Field("target", &moveShadow::target);
+    t.Doc("Follows `target` sideways: every frame takes its world x and keeps its own y and z.");
+    t.Field("target", &moveShadow::target, "the object followed");
 }

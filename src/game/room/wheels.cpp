@@ -128,21 +128,36 @@ using game::WheelRotate;
 using game::WheelRotete;
 
 ENG_COMPONENT(WheelRotate) {
-    t.Base<game::PushButton>().Field("wheels", &WheelRotate::wheels);
+    t.Doc(
+         "The battery switch of the three wheels: once the battery is in, the first press sets the "
+         "wheels turning to their end angles, once per game; without it the switch only clicks.")
+        .Keys("reads `issBattery`; reads and writes `TrainSwitch_isPushed`.");
+    t.Base<game::PushButton>().Field("wheels", &WheelRotate::wheels, "the wheels turned");
 }
 ENG_COMPONENT(WheelRotete) {
-    t.Field("_name", &WheelRotete::_name)
-        .Field("idx", &WheelRotete::idx)
-        .Field("isRotating", &WheelRotete::isRotating)
+    t.Doc(
+         "An eight-position dial: each tap turns it one eighth (to -45 x `idx` degrees) in 0.3 s "
+         "and stores the position.")
+        .Keys("reads and writes `<_name>_Num`.");
+    t.Field("_name", &WheelRotete::_name, "the dial's name; its key is `<_name>_Num`")
+        .Field("idx", &WheelRotete::idx, "the position, 0 to 7")
+        .Field("isRotating", &WheelRotete::isRotating, "whether a turn runs now (taps are ignored)")
         .Handler("OnTapRelease", &WheelRotete::OnTapRelease)
         .Handler("SetRotate", &WheelRotete::SetRotate)
         .Handler("OnCompleteHandler", &WheelRotete::OnCompleteHandler);
 }
 ENG_COMPONENT(clockPanel) {
-    t.Field("objs", &clockPanel::objs)
-        .Handler("hideAll", &clockPanel::hideAll)
-        .Handler("ButtonPress", &clockPanel::ButtonPress);
+    t.Doc(
+        "A display that shows at most one of its objects: `ButtonPress` with an index shows that "
+        "one, `hideAll` none.");
+    t.Field("objs", &clockPanel::objs, "the objects shown one at a time")
+        .Handler("hideAll", &clockPanel::hideAll, "hides them all")
+        .Handler("ButtonPress", &clockPanel::ButtonPress, "shows that object and hides the others");
 }
 ENG_COMPONENT(PushClockRedButton) {
+    t.Doc(
+         "The red button: records its press, shows the pressed look for 0.1 s and moves on to "
+         "`nextFrame`.")
+        .Keys("writes `isPushClockButton`.");
     t.Base<game::FrameMover_WithPushSprite>();
 }

@@ -169,47 +169,90 @@ void ManagerComm::ChangeFrame(int32_t _idx) {
 using namespace game;
 
 ENG_RECORD(clsFrames) {
-    r.Field("frame", &clsFrames::frame).Field("requirement", &clsFrames::requirement);
+    r.Field("frame", &clsFrames::frame, "the view to open")
+        .Field("requirement", &clsFrames::requirement,
+               "when it holds (all of the list; an empty list holds)");
 }
 
-ENG_COMPONENT(FrameManager) {}
-ENG_COMPONENT(SaveCurrentFrame) {}
+ENG_COMPONENT(FrameManager) {
+    t.Doc(
+        "The view manager: its direct children are view groups, theirs the views. When the room "
+        "starts it opens the view stored under \"CurrentFrame\", or the start view \"N\" when that "
+        "opens nothing.");
+}
+ENG_COMPONENT(SaveCurrentFrame) {
+    t.Doc(
+        "Put on a view: stores the view's name under \"CurrentFrame\" each time it becomes active, "
+        "so the game reopens it.");
+}
 ENG_COMPONENT(FrameMover) {
-    t.Field("nextFrame", &FrameMover::nextFrame)
-        .Field("soundMove", &FrameMover::soundMove)
-        .Field("parent", &FrameMover::parent)
+    t.Doc(
+        "A hot-spot that moves to another view on a tap: plays `soundMove`, closes `parent` and "
+        "opens `nextFrame`.");
+    t.Field("nextFrame", &FrameMover::nextFrame, "the view to open")
+        .Field("soundMove", &FrameMover::soundMove, "the sound played on the move")
+        .Field("parent", &FrameMover::parent,
+               "the view closed on the move (default: the holder's parent)")
         .Handler("OnTapRelease", &FrameMover::OnTapRelease);
 }
 ENG_COMPONENT(Detach) {
+    t.Doc(
+         "A view mover that also records 1 under `variable` and saves, for a part taken off on the "
+         "way.")
+        .Keys("writes `variable` (1).");
     t.Base<FrameMover>()
-        .Field("variable", &Detach::variable)
+        .Field("variable", &Detach::variable, "the progress key set to 1 on the tap")
         .Handler("OnTapRelease", &Detach::OnTapRelease);
 }
 ENG_COMPONENT(FrameMoverReq) {
-    t.Field("requirement", &FrameMoverReq::requirement)
-        .Field("nextFrame", &FrameMoverReq::nextFrame)
-        .Field("soundMove", &FrameMoverReq::soundMove)
-        .Field("nextFrame_NC", &FrameMoverReq::nextFrame_NC)
-        .Field("soundMove_NC", &FrameMoverReq::soundMove_NC)
-        .Field("parent", &FrameMoverReq::parent)
-        .Field("ChangeValueWithFrameMove", &FrameMoverReq::ChangeValueWithFrameMove)
-        .Field("variable", &FrameMoverReq::variable)
-        .Field("_value", &FrameMoverReq::_value)
+    t.Doc(
+         "A view mover with a condition: while `requirement` holds it moves to `nextFrame`, "
+         "otherwise it plays `soundMove_NC` and moves to `nextFrame_NC` when that is set.")
+        .Keys(
+            "reads the keys of `requirement`; writes `variable` when `ChangeValueWithFrameMove`.");
+    t.Field("requirement", &FrameMoverReq::requirement, "the condition of the move")
+        .Field("nextFrame", &FrameMoverReq::nextFrame,
+               "the view opened while the requirement holds")
+        .Field("soundMove", &FrameMoverReq::soundMove, "the sound of that move")
+        .Field("nextFrame_NC", &FrameMoverReq::nextFrame_NC,
+               "the view opened while it does not hold (none: stay)")
+        .Field("soundMove_NC", &FrameMoverReq::soundMove_NC,
+               "the sound played while it does not hold")
+        .Field("parent", &FrameMoverReq::parent,
+               "the view closed on the move (default: the holder's parent)")
+        .Field("ChangeValueWithFrameMove", &FrameMoverReq::ChangeValueWithFrameMove,
+               "whether the move also records `_value` under `variable`")
+        .Field("variable", &FrameMoverReq::variable, "the progress key written on the move")
+        .Field("_value", &FrameMoverReq::_value, "the value written")
         .Handler("OnTapRelease", &FrameMoverReq::OnTapRelease);
 }
 ENG_COMPONENT(Door) {
-    t.Field("_name", &Door::_name)
-        .Field("targetObject_Cleared", &Door::targetObject_Cleared)
-        .Field("targetObject_NotCleared", &Door::targetObject_NotCleared)
-        .Field("soundMove", &Door::soundMove)
-        .Field("soundCantMove", &Door::soundCantMove)
+    t.Doc(
+         "A way that depends on a solved puzzle: opens `targetObject_Cleared` (with `soundMove`) "
+         "once `<_name>_isCleared` is set, `targetObject_NotCleared` before, closing its parent "
+         "view.")
+        .Keys("reads `<_name>_isCleared`.");
+    t.Field("_name", &Door::_name, "the puzzle it waits for; its key is `<_name>_isCleared`")
+        .Field("targetObject_Cleared", &Door::targetObject_Cleared, "the view opened once solved")
+        .Field("targetObject_NotCleared", &Door::targetObject_NotCleared, "the view opened before")
+        .Field("soundMove", &Door::soundMove, "the sound of the move once solved")
+        .Field("soundCantMove", &Door::soundCantMove, "the sound while not solved")
         .Handler("OnTapRelease", &Door::OnTapRelease);
 }
 ENG_COMPONENT(FrameMoverAuto) {
-    t.Field("frames", &FrameMoverAuto::frames);
+    t.Doc(
+         "An automatic redirect put on a view: when the view opens it opens the first entry of "
+         "`frames` whose requirement holds and closes itself. An entry leading back to its own "
+         "view, or a cycle of them, shows nothing.")
+        .Keys("reads the keys of each entry's `requirement`.");
+    t.Field("frames", &FrameMoverAuto::frames, "the candidates, in order");
 }
 ENG_COMPONENT(ManagerComm) {
-    t.Field("frames", &ManagerComm::frames)
-        .Field("idx", &ManagerComm::idx)
-        .Handler("ChangeFrame", &ManagerComm::ChangeFrame);
+    t.Doc(
+        "A page switcher: shows one of `frames` and hides the others; the message `ChangeFrame` "
+        "picks the page.");
+    t.Field("frames", &ManagerComm::frames, "the pages")
+        .Field("idx", &ManagerComm::idx,
+               "the page shown (set by `ChangeFrame`; page 0 at creation)")
+        .Handler("ChangeFrame", &ManagerComm::ChangeFrame, "shows that page");
 }

@@ -66,13 +66,20 @@ using game::FrameMover_WithPushSprite;
 using game::PushButton;
 
 ENG_COMPONENT(PushButton) {
-    t.Field("spriteON", &PushButton::spriteON)
-        .Field("isPress", &PushButton::isPress)
+    t.Doc(
+        "A button that shows its pressed look `spriteON` for 0.1 s after a tap. Many buttons are "
+        "kinds of it.");
+    t.Field("spriteON", &PushButton::spriteON, "the pressed look, shown while down")
+        .Field("isPress", &PushButton::isPress, "whether it is down (taps while down are ignored)")
         .Handler("OnTapRelease", &PushButton::OnTapRelease);
 }
 ENG_COMPONENT(FrameMover_WithPushSprite) {
+    t.Doc(
+        "A view mover with a pressed look: the tap shows `spriteON`, and 0.1 s later the move "
+        "happens.");
     t.Base<PushButton>()
-        .Field("nextFrame", &FrameMover_WithPushSprite::nextFrame)
-        .Field("soundMove", &FrameMover_WithPushSprite::soundMove)
-        .Field("parent", &FrameMover_WithPushSprite::parent);
+        .Field("nextFrame", &FrameMover_WithPushSprite::nextFrame, "the view to open")
+        .Field("soundMove", &FrameMover_WithPushSprite::soundMove, "the sound of the move")
+        .Field("parent", &FrameMover_WithPushSprite::parent,
+               "the view closed (default: the holder's parent)");
 }

@@ -187,6 +187,21 @@ void eng::FieldCodec<game::Color32>::Read(game::Color32& out, const Json& j, Loa
     out = {v[0], v[1], v[2], v[3]};
 }
 
+eng::Json eng::FieldCodec<game::Color32>::Write(const game::Color32& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
+
+std::string eng::FieldCodec<game::Color32>::Name() {
+    return "colour `[r, g, b]` or `[r, g, b, a]` of 0 to 255, or `\"#rrggbb\"`";
+}
+
+eng::Json eng::FieldCodec<game::Color32>::Schema() {
+    Json channel = {{"type", "integer"}, {"minimum", 0}, {"maximum", 255}};
+    return {{"anyOf",
+             {FieldCodec<Color>::Schema()["anyOf"][0],
+              {{"type", "array"}, {"items", channel}, {"minItems", 3}, {"maxItems", 4}}}}};
+}
+
 using game::AspectCamera;
 using game::CameraScript;
 using game::CameraUtility;
@@ -195,25 +210,45 @@ using game::UILocalizerImage;
 using game::UILocalizerText;
 
 ENG_COMPONENT(AspectCamera) {
-    t.Field("aspect", &AspectCamera::aspect)
-        .Field("backgroundColor", &AspectCamera::backgroundColor);
+    t.Doc(
+        "Fits its camera's viewport to a fixed picture shape; one background camera per scene "
+        "paints the bars around it.");
+    t.Field("aspect", &AspectCamera::aspect, "the wanted shape, width to height")
+        .Field("backgroundColor", &AspectCamera::backgroundColor, "the colour of the bars");
 }
 ENG_COMPONENT(CameraUtility) {
-    t.Field("fixWidth", &CameraUtility::fixWidth)
-        .Field("fixHeight", &CameraUtility::fixHeight)
-        .Field("portrait", &CameraUtility::portrait)
-        .Field("fixedCamera", &CameraUtility::fixedCamera);
+    t.Doc(
+        "Fits the viewports of the given cameras to a fixed size once, at creation, then removes "
+        "itself.");
+    t.Field("fixWidth", &CameraUtility::fixWidth, "the design width in pixels")
+        .Field("fixHeight", &CameraUtility::fixHeight, "the design height in pixels")
+        .Field("portrait", &CameraUtility::portrait,
+               "whether `fixWidth` and `fixHeight` trade places, for an upright screen")
+        .Field("fixedCamera", &CameraUtility::fixedCamera, "the cameras fitted");
 }
-ENG_COMPONENT(CameraScript) {}
+ENG_COMPONENT(CameraScript) {
+    t.Doc(
+        "Widens an orthographic camera on its object for screens taller than 16:9, so the full "
+        "width stays visible.");
+}
 ENG_COMPONENT(SpriteLocalizerImage) {
-    t.Field("spJapanese", &SpriteLocalizerImage::spJapanese);
+    t.Doc(
+        "Shows the Japanese picture on its object's `SpriteRenderer` when the game is in "
+        "Japanese.");
+    t.Field("spJapanese", &SpriteLocalizerImage::spJapanese, "the Japanese picture");
 }
 ENG_COMPONENT(UILocalizerImage) {
-    t.Field("spJapanese", &UILocalizerImage::spJapanese);
+    t.Doc("Shows the Japanese picture on its object's `Image` when the game is in Japanese.");
+    t.Field("spJapanese", &UILocalizerImage::spJapanese, "the Japanese picture");
 }
 ENG_COMPONENT(UILocalizerText) {
-    t.Field("textJapanese", &UILocalizerText::textJapanese)
-        .Field("fontSize_Ja", &UILocalizerText::fontSize_Ja);
+    t.Doc(
+        "Shows the Japanese text, and its own font size, on its object's `Text` when the game is "
+        "in Japanese.");
+    t.Field("textJapanese", &UILocalizerText::textJapanese,
+            "the Japanese text (empty: keep the text)")
+        .Field("fontSize_Ja", &UILocalizerText::fontSize_Ja,
+               "the font size in Japanese (0: keep the size)");
 }
 
 ENG_STATIC_RESET(AspectCamera) {

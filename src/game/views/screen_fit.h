@@ -90,4 +90,7 @@ bool IsJapanese();
 template <>
 struct eng::FieldCodec<game::Color32> {
     static void Read(game::Color32& out, const Json& j, LoadContext& ctx);
+    static Json Write(const game::Color32& v);
+    static std::string Name();
+    static Json Schema();
 };

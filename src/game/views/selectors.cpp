@@ -60,23 +60,36 @@ void S_frameSelector::OnEnable() {
 using namespace game;
 
 ENG_RECORD(FrameSelectorData) {
-    r.Field("requirement", &FrameSelectorData::requirement)
-        .Field("frame", &FrameSelectorData::frame);
+    r.Field("requirement", &FrameSelectorData::requirement, "when it holds (an empty list holds)")
+        .Field("frame", &FrameSelectorData::frame, "the view version to open");
 }
 ENG_COMPONENT(FrameSelector) {
-    t.Field("reqs", &FrameSelector::reqs);
+    t.Doc(
+         "Chooses a version of a view: at each activation opens the first entry of `reqs` whose "
+         "requirement holds, then closes its own parent.")
+        .Keys("reads the keys of each entry's `requirement`.");
+    t.Field("reqs", &FrameSelector::reqs, "the versions, in order");
 }
 ENG_COMPONENT(FrameSelectorOLD) {
-    t.Field("requirement5", &FrameSelectorOLD::requirement5)
-        .Field("requirement4", &FrameSelectorOLD::requirement4)
-        .Field("requirement3", &FrameSelectorOLD::requirement3)
-        .Field("requirement2", &FrameSelectorOLD::requirement2)
-        .Field("frame5", &FrameSelectorOLD::frame5)
-        .Field("frame4", &FrameSelectorOLD::frame4)
-        .Field("frame3", &FrameSelectorOLD::frame3)
-        .Field("frame2", &FrameSelectorOLD::frame2)
-        .Field("frame1", &FrameSelectorOLD::frame1);
+    t.Doc(
+         "A five-level selector: at each activation opens the highest `frameN` whose "
+         "`requirementN` holds (`frame1` when none does), then closes its own object.")
+        .Keys("reads the keys of the requirements.");
+    t.Field("requirement5", &FrameSelectorOLD::requirement5, "the condition of `frame5`")
+        .Field("requirement4", &FrameSelectorOLD::requirement4, "the condition of `frame4`")
+        .Field("requirement3", &FrameSelectorOLD::requirement3, "the condition of `frame3`")
+        .Field("requirement2", &FrameSelectorOLD::requirement2, "the condition of `frame2`")
+        .Field("frame5", &FrameSelectorOLD::frame5, "level 5")
+        .Field("frame4", &FrameSelectorOLD::frame4, "level 4")
+        .Field("frame3", &FrameSelectorOLD::frame3, "level 3")
+        .Field("frame2", &FrameSelectorOLD::frame2, "level 2")
+        .Field("frame1", &FrameSelectorOLD::frame1, "the level opened when no condition holds");
 }
 ENG_COMPONENT(S_frameSelector) {
-    t.Field("frame1", &S_frameSelector::frame1).Field("frame2", &S_frameSelector::frame2);
+    t.Doc(
+         "Opens `frame2` once the sword is set (`issSword` is 1), `frame1` before; then closes its "
+         "own object.")
+        .Keys("reads `issSword`.");
+    t.Field("frame1", &S_frameSelector::frame1, "the view before")
+        .Field("frame2", &S_frameSelector::frame2, "the view after");
 }

@@ -139,49 +139,71 @@ struct eng::EnumNames<eTapKind> {
 namespace {
 template <class T>
 void TapFields(eng::TypeBuilder<T>& t) {
-    t.Field("isPressed", &T::isPressed)
-        .Field("kind", &T::kind)
-        .Field("callObject", &T::callObject)
-        .Field("callFunction", &T::callFunction)
-        .Field("useVariable", &T::useVariable)
-        .Field("callVariable", &T::callVariable);
+    t.Field("isPressed", &T::isPressed, "whether it is down now")
+        .Field("kind", &T::kind,
+               "where the message goes: `ParentParent` (the parent's parent), `Parent`, or "
+               "`Option` (`callObject`)")
+        .Field("callObject", &T::callObject, "the receiver when `kind` is `Option`")
+        .Field("callFunction", &T::callFunction,
+               "the named message sent (empty: \"On\" + the object's name + \"Click\")")
+        .Field("useVariable", &T::useVariable,
+               "whether the message carries `callVariable` as its text argument")
+        .Field("callVariable", &T::callVariable, "the text argument");
 }
 }  // namespace
 
 ENG_RECORD(SendMessageData) {
-    r.Field("obj", &SendMessageData::obj)
-        .Field("func", &SendMessageData::func)
-        .Field("variable", &SendMessageData::variable);
+    r.Field("obj", &SendMessageData::obj, "the receiver")
+        .Field("func", &SendMessageData::func, "the named message")
+        .Field("variable", &SendMessageData::variable, "its text argument (empty: none)");
 }
 
 ENG_COMPONENT(TapHandler) {
+    t.Doc("A generic button: sends its named message when the player presses on it.");
     TapFields(t);
     t.Handler("OnTapPress", &TapHandler::OnTapPress);
 }
 ENG_COMPONENT(TapHandlerGUI) {
+    t.Doc(
+        "An on-screen button: a pressed look (scale 1.05) and a label per language; it sends its "
+        "named message on release.");
     TapFields(t);
-    t.Field("txEn", &TapHandlerGUI::txEn)
-        .Field("txJa", &TapHandlerGUI::txJa)
-        .Field("tx", &TapHandlerGUI::tx)
+    t.Field("txEn", &TapHandlerGUI::txEn, "the English label, shown in English")
+        .Field("txJa", &TapHandlerGUI::txJa, "the Japanese label, shown in Japanese")
+        .Field("tx", &TapHandlerGUI::tx,
+               "the label in use: chosen at start by the language (a scene's value is replaced)")
         .Handler("OnTapPress", &TapHandlerGUI::OnTapPress)
         .Handler("OnTapRelease", &TapHandlerGUI::OnTapRelease);
 }
 ENG_COMPONENT(SendOnTap) {
-    t.Field("target", &SendOnTap::target)
-        .Field("req", &SendOnTap::req)
-        .Field("func", &SendOnTap::func)
-        .Field("text", &SendOnTap::text)
+    t.Doc(
+         "Hands a tap release on to `target` while `req` holds: `OnTapRelease`, or the message "
+         "`func` (with `text` as its argument when one is given).")
+        .Keys("reads the keys of `req`.");
+    t.Field("target", &SendOnTap::target, "the object that gets the message")
+        .Field("req", &SendOnTap::req, "the condition")
+        .Field("func", &SendOnTap::func, "the message to send instead of `OnTapRelease`")
+        .Field("text", &SendOnTap::text, "the text argument of `func` (none when empty)")
         .Handler("OnTapRelease", &SendOnTap::OnTapRelease);
 }
 ENG_COMPONENT(AnimationSub) {
-    t.Field("sound", &AnimationSub::sound)
-        .Field("sms", &AnimationSub::sms)
-        .Handler("PlaySound", &AnimationSub::PlaySound)
-        .Handler("_SendMessage", &AnimationSub::_SendMessage);
+    t.Doc(
+        "Called by clip events: `PlaySound` plays the listed sound by index, `_SendMessage` sends "
+        "the listed message by index.");
+    t.Field("sound", &AnimationSub::sound, "the sounds, by index")
+        .Field("sms", &AnimationSub::sms, "the messages, by index")
+        .Handler("PlaySound", &AnimationSub::PlaySound, "plays that entry of `sound`")
+        .Handler("_SendMessage", &AnimationSub::_SendMessage, "sends that entry of `sms`");
 }
 ENG_COMPONENT(ShowObject) {
-    t.Field("obj", &ShowObject::obj).Field("preRequestment", &ShowObject::preRequestment);
+    t.Doc("Shows `obj` at each activation while `preRequestment` holds, hides it otherwise.")
+        .Keys("reads the keys of `preRequestment`.");
+    t.Field("obj", &ShowObject::obj, "the object shown or hidden")
+        .Field("preRequestment", &ShowObject::preRequestment, "the condition");
 }
 ENG_COMPONENT(SetVariable) {
-    t.Field("_variable", &SetVariable::_variable).Field("_value", &SetVariable::_value);
+    t.Doc("Records `_value` under `_variable` and saves, each time its object becomes active.")
+        .Keys("writes `_variable`.");
+    t.Field("_variable", &SetVariable::_variable, "the progress key")
+        .Field("_value", &SetVariable::_value, "the value recorded");
 }
