@@ -5,7 +5,9 @@ set -u
 bin="$1"
 src="$2"
 # Folders of scene and template files, inside the source tree, that must validate.
-scene_folders=(content/scenes content/templates)
+# The starter room that new-room copies, and the sample rooms, too.
+scene_folders=(content/scenes content/templates content/starter/scenes)
+for sample in "$src"/samples/*/scenes; do [ -d "$sample" ] && scene_folders+=("${sample#"$src/"}"); done
 status=0
 fail() { echo "scene_schema: $*" >&2; status=1; }
 
