@@ -1309,22 +1309,13 @@ def hint_manager():
     if not need("the hint button and the 55 hints", "HintManager"):
         return {"name": "HintManager", "comment": "Stands in for the hint system until it exists.",
                 "components": [{"type": "MessageSink", "messages": ["CloseHint"]}]}
-    with open(os.path.join(ROOT, "content", "hints", "hints.json"), encoding="utf-8") as f:
-        hints = json.load(f)
-    ink = (0.11, 0.1, 0.16, 1)
-    hint_objs = []
-    for hid, pages in hints.items():
-        frames = [{"name": f"frame{i + 1}", "children": [
-            label("Page", en, ja, [0, 1.0], 54, ink, 410, box=[8.2, 9])]}
-            for i, (en, ja) in enumerate(zip(pages["en"], pages["ja"]))]
-        hint_objs.append({"name": hid, "children": frames})
-    return tpl("hint_screen", whiteout="/BombTimer/WhiteOut", patch={"HintDetail/Hints": {"children": hint_objs}})
+    return tpl("hint_screen", whiteout="/BombTimer/WhiteOut")
 
 
 def hint_screen():
     """The hint button's screens: the offer of a video, the missing network, and the card that
-    turns a hint's pages. `$whiteout` is what covers the screen when time runs out (or null);
-    a room puts its hints under "HintDetail/Hints"."""
+    turns a hint's pages, made from the game file's hint table. `$whiteout` is what covers the
+    screen when time runs out (null for a room without a timer)."""
     ink = (0.11, 0.1, 0.16, 1)
     hm = "/HintManager"
 
@@ -1339,7 +1330,8 @@ def hint_screen():
         "type": "HintManager", "pHint": "/GUI/Hint", "AdMessageBox": f"{hm}/AdMessageBox",
         "NoNetwork": f"{hm}/NoNetwork", "HintDetail": f"{hm}/HintDetail",
         "Hints": f"{hm}/HintDetail/Hints", "taptonext": f"{hm}/HintDetail/TapToNext",
-        "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "$whiteout"}],
+        "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "$whiteout",
+        "pageTemplate": f"{hm}/HintDetail/Page"}],
         "children": [
             box("AdMessageBox", "Watch a short video to unlock this hint?",
                 "動画を見てヒントを表示しますか？", [
@@ -1354,7 +1346,9 @@ def hint_screen():
                 {"type": "TapHandler", "kind": "Option", "callObject": hm, "callFunction": "TapCard"}],
              "children": [
                  label("Heading", "Hint", "ヒント", [0, 5.6], 72, ink, 410),
-                 {"name": "Hints", "children": []},
+                 # The look of every page; the pages are made from the game file's texts.
+                 dict(label("Page", "", "", [0, 1.0], 54, ink, 410, box=[8.2, 9]), active=False),
+                 {"name": "Hints"},
                  {"name": "TapToNext", "position": [0, -5.4], "components": [
                      {"type": "BoxCollider2D", "size": [9.6, 2]},
                      {"type": "TapHandler", "kind": "Option", "callObject": hm,
@@ -1482,17 +1476,13 @@ TITLE_TEXT = {
 }
 
 
-# Keys the room's components need beyond the catalogue: the bomb's three dial settings, and
-# the closet's back wall once the bomb has blown it open.
-EXTENSION = [{"key": f"Bomb_Num{i}", "v": 0} for i in range(3)] + [{"key": "BlownWall_isOpened", "v": 0},
-                                                                   {"key": "GoldenMoth_isFound", "v": 0}]
 
 
 def settings_object():
     """The progress store. It lives for the whole run, so the line that tells the player their
     progress is not being saved (a full or read-only disk, a save of a newer build) hangs under
-    it and shows over every scene. `$extension` is the room's own keys."""
-    settings = {"name": "Settings", "components": [{"type": "Settings", "catalogueExtension": "$extension"}]}
+    it and shows over every scene."""
+    settings = {"name": "Settings", "components": [{"type": "Settings"}]}
     if need("the progress-not-saved notice", "SaveNotice"):
         notice = label("SaveNotice", "Progress is not being saved", "進行状況が保存されていません",
                        [0, 8.9], 36, (1, 0.69, 0.69, 1), order=450)
@@ -1518,7 +1508,7 @@ def arrow_with_caption(arrow):
 
 
 def title_scene():
-    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, tpl("settings", extension=EXTENSION),
+    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, tpl("settings"),
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
     if need("the sharing object of the title", "SNSManager_"):
         objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})
@@ -1765,6 +1755,130 @@ CLIPS = {
 }
 
 
+# ---- the game file ------------------------------------------------------------------------------
+
+def progress_catalogue():
+    """The progress keys of a new game, in order: items (isv: lying in the room, iss: used),
+    locks, the panels' dials and their solved marks, then what the bomb and the closet add."""
+    cat = [{"key": k, "value": 1} for k in ("isvBoard1", "isvBoard2", "isvBoard3", "isvBoard4")]
+    for item in ("Eye1", "Eye2", "Gun", "Card"):
+        cat += [{"key": f"isv{item}", "value": 1}, {"key": f"iss{item}"}]
+    cat += [{"key": "isvMemo1", "value": 1}, {"key": "isvMemo2", "value": 1},
+            {"key": "isvBattery", "value": 1}, {"key": "issBattery"},
+            {"key": "isvScrewDriver", "value": 1}, {"key": "isvBaar", "value": 1},
+            {"key": "isvLamp", "value": 1}, {"key": "issLamp"}, {"key": "isOnLamp"}]
+    for lock in ("ReizoU", "ReizoD", "D1", "D2", "D3", "Door", "Last"):
+        cat += [{"key": f"isvKey{lock}", "value": 1}, {"key": f"{lock}_isUnlocked"}]
+
+    def panel(name, dials):
+        return [{"key": f"{name}_Num", "count": dials}, {"key": f"{name}_isCleared"}]
+
+    cat += panel("SmallSafe", 4) + panel("ReizoU", 9) + panel("ReizoU2", 4) + panel("ReizoD", 3)
+    cat += [{"key": "ReizoDHacchi_isOpened"}]
+    cat += panel("Bin", 4) + panel("Board", 4) + [{"key": "Moai_isCleared"}] + panel("Can", 8)
+    cat += panel("Safe", 3) + panel("Woodbox1", 4) + panel("Woodbox2", 3) + panel("Maho", 3)
+    cat += panel("Hacchi", 4)
+    cat += [{"key": "isvScrew", "value": 1, "count": 2}, {"key": "Screw_isAllDetached"},
+            {"key": "Shassis_isDetached"}, {"key": "CarSwitch_isPushed"}]
+    cat += panel("Kiban", 3)
+    cat += [{"key": "isvScrew2", "value": 1, "count": 2}, {"key": "Screw2_isAllDetached"},
+            {"key": "Kiban_isDetached"}, {"key": "Wheel_Num"},
+            {"key": "isvNail", "value": 1, "count": 4}, {"key": "Nail_isAllDetached"}]
+    cat += panel("PicPic", 4) + [{"key": "Gear_Num"}] + panel("Flag", 4)
+    # The bomb's three dial settings, and the closet's back wall once the bomb has blown it open.
+    cat += [{"key": "Bomb_Num", "count": 3}, {"key": "BlownWall_isOpened"},
+            {"key": "GoldenMoth_isFound"}]
+    return cat
+
+
+# Which hint shows for which progress: the first entry, in order, whose key holds its value.
+HINT_TABLE = [
+    ("Maho_isCleared", 0), ("Can_isCleared", 0), ("SmallSafe_isCleared", 0), ("isvBoard1", 1),
+    ("isvBoard2", 1), ("isvBoard3", 1), ("isvBoard4", 1), ("Board_isCleared", 0), ("isvKeyD1", 1),
+    ("D1_isUnlocked", 0), ("isvKeyReizoU", 1), ("ReizoU_isUnlocked", 0), ("ReizoU_isCleared", 0),
+    ("isvLamp", 1), ("issLamp", 0), ("isOnLamp", 0), ("ReizoU2_isCleared", 0), ("isvKeyD3", 1),
+    ("D3_isUnlocked", 0), ("Bin_isCleared", 0), ("isvScrewDriver", 1), ("Shassis_isDetached", 0),
+    ("isvBattery", 1), ("issBattery", 0), ("CarSwitch_isPushed", 0), ("Kiban_isCleared", 0),
+    ("Kiban_isDetached", 0), ("isvKeyDoor", 1), ("Door_isUnlocked", 0), ("Woodbox1_isCleared", 0),
+    ("isvCard", 1), ("issCard", 0), ("Safe_isCleared", 0), ("isvGun", 1), ("issGun", 0),
+    ("isvKeyD2", 1), ("D2_isUnlocked", 0), ("isvKeyReizoD", 1), ("ReizoD_isUnlocked", 0),
+    ("isvMemo1", 1), ("ReizoD_isCleared", 0), ("isvBaar", 1), ("Nail_isAllDetached", 0),
+    ("PicPic_isCleared", 0), ("ReizoDHacchi_isOpened", 0), ("Woodbox2_isCleared", 0),
+    ("isvEye1", 1), ("Flag_isCleared", 0), ("isvEye2", 1), ("Moai_isCleared", 0),
+    ("isvKeyLast", 1), ("Last_isUnlocked", 0), ("isvMemo2", 1), ("Hacchi_isCleared", 0),
+    ("Hacchi_isCleared", 1),
+]
+
+# Steps that only prepare a later one the player may have done another way.
+BATTERY = "The battery only lights the car's lamps, whose colours the circuit board asks for."
+NOTES = "The notes only draw the answers of the crisper and of the brass hatch."
+HINT_PASSED = {
+    "hint23": ("Kiban_isCleared", 1, BATTERY), "hint24": ("Kiban_isCleared", 1, BATTERY),
+    "hint25": ("Kiban_isCleared", 1, BATTERY), "hint40": ("ReizoD_isCleared", 1, NOTES),
+    "hint53": ("Hacchi_isCleared", 1, NOTES),
+}
+
+
+def hint_table():
+    with open(os.path.join(HERE, "room_hints.json"), encoding="utf-8") as f:
+        texts = json.load(f)
+    table = []
+    for i, (key, value) in enumerate(HINT_TABLE):
+        hid = f"hint{i + 1}"
+        entry = {"id": hid, "key": key, "value": value}
+        if hid in HINT_PASSED:
+            pkey, pvalue, why = HINT_PASSED[hid]
+            entry["passedWhen"] = {"key": pkey, "value": pvalue, "comment": why}
+        entry["pages"] = {"en": texts[hid]["en"], "ja": texts[hid]["ja"]}
+        table.append(entry)
+    return table
+
+
+def game_file():
+    """The game's own data: its name, links, server, shares, ad units, progress and hints."""
+    site = "https://mothlight.example.jp"
+    store = "https://play.google.com/store/apps"
+    unit = "ca-app-pub-6093850251764718/"
+    return {
+        "format": 1,
+        "name": {"en": "MOTHLIGHT", "ja": "モスライト"},
+        "appId": "lanternK4",
+        "packageId": "com.mothlight.lantern",
+        "server": site,
+        "links": {
+            "home": {"en": f"{site}/sp/en/", "ja": f"{site}/sp/"},
+            "apps": f"{store}/dev?id=mothlight",
+            "appsAmazon": {"en": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3Amothlight",
+                           "ja": "https://www.amazon.co.jp/s?i=mobile-apps&rh=p_4%3Amothlight"},
+            "review": "market://details?id=com.mothlight.lantern",
+            "reviewWeb": f"{store}/details?id=com.mothlight.lantern",
+            "partner": "https://vexlo.example.net/",
+        },
+        "share": {
+            "comment": "The share sheet's texts name another title of the maker.",
+            "name": {"en": "Room Escape The Amber Mill", "ja": "脱出ゲーム 琥珀の水車小屋"},
+            "user": "@quillfen",
+            "hashTag": {"en": "#RoomEscape", "ja": "#脱出ゲーム"},
+            "link": {"en": f"{site}/ien", "ja": f"{site}/i/"},
+            "web": {
+                "name": {"en": "Room Escape MOTHLIGHT3", "ja": "脱出ゲーム MOTHLIGHT3"},
+                "user": "quillfen",
+                "hashTag": "#MOTHLIGHT",
+            },
+        },
+        "ads": {
+            "comment": "This build loads the three Android units; the rest are for other platforms.",
+            "android": {"banner": unit + "2841937065", "interstitial": unit + "9215773724",
+                        "reward1": unit + "7482016539"},
+            "ios": {"banner": unit + "5360482917", "interstitial": unit + "3047719586",
+                    "reward1": unit + "1734956208"},
+            "videoInterstitialNetwork": "nend",
+        },
+        "progress": progress_catalogue(),
+        "hints": hint_table(),
+    }
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -1783,6 +1897,7 @@ def main():
     write(os.path.join(content, "scenes", "main.json"), main_scene())
     write(os.path.join(content, "scenes", "title.json"), title_scene())
     write(os.path.join(content, "scenes", "ed.json"), ed_scene())
+    write(os.path.join(content, "game.json"), game_file())
     for line in LEFT_OUT:
         print(f"make_room: left out {line}")
 

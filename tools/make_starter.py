@@ -164,11 +164,6 @@ def main_scene():
     ]}
 
 
-# The room's progress keys, for a game whose catalogue is still the shipped room's.
-EXTENSION = [{"key": "isvKey", "v": 1}, {"key": "Drawer_isUnlocked", "v": 0}] + \
-    [{"key": f"Door_Num{i}", "v": 0} for i in range(3)] + [{"key": "Door_isCleared", "v": 0}]
-
-
 HOWTO_EN = ("Tap around the room to look closer.\nTap an item to take it; tap its slot to select it, "
             "then tap where it goes.\nThe magnifier shows the selected item.\nTap a dial to turn it.\n"
             "The triangle at the bottom left steps back; the house goes to the title.\n"
@@ -180,7 +175,7 @@ HOWTO_JA = ("部屋のあちこちをタップして調べよう。\nアイテ�
 def title_scene():
     return {"objects": [
         {"name": "Singleton", "components": [{"type": "Singleton"}]},
-        tpl("settings", extension=EXTENSION),
+        tpl("settings"),
         tpl("camera"), tpl("sound_object"),
         {"name": "SNSManager_", "components": [{"type": "SNSManager_"}]},
         {"name": "AdManager", "components": [{"type": "AdManager"}]},
@@ -345,9 +340,9 @@ def draw(out):
         if screen in ("howto", "info"):
             s.rect(60, 150, 960, 1370, "#f4efe2", 40, 8)
         else:
-            s.rect(390, 640, 300, 560, WOOD, 18)
-            s.rect(410, 660, 260, 520, "#f6e7a8" if screen == "ending" else WOOD2, 12, 0)
-            s.circle(640, 930, 18, BRASS)
+            s.rect(400, 580, 280, 480, WOOD, 18)
+            s.rect(420, 600, 240, 440, "#f6e7a8" if screen == "ending" else WOOD2, 12, 0)
+            s.circle(630, 830, 18, BRASS)
         save(f"screens/{screen}.svg", s)
     for name, text in pics.items():
         write_text(os.path.join(out, "art", name), text)

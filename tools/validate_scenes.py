@@ -3,7 +3,8 @@
 
     python3 tools/validate_scenes.py docs/schema/scene.schema.json content/scenes content/templates
 
-Every *.json file of each folder (or each file named) is checked; each problem is printed as
+Every *.json file of each folder (or each file named) is checked, a game file (game.json) by
+the schema's game-file part; each problem is printed as
 FILE: JSON-LOCATION: what is wrong. Exit status 0 when all are valid, 1 when any is not, 2 when
 the schema or a file cannot be read.
 """
@@ -46,6 +47,10 @@ def main(argv):
         print(f"validate_scenes: cannot read the schema {argv[1]}: {e}", file=sys.stderr)
         return 2
     validator = jsonschema.Draft202012Validator(schema)
+    game_file = None
+    if "gameFile" in schema.get("$defs", {}):
+        game_file = jsonschema.Draft202012Validator(
+            {"$ref": "#/$defs/gameFile", "$defs": schema["$defs"]})
     bad = 0
     checked = 0
     for arg in argv[2:]:
@@ -61,7 +66,8 @@ def main(argv):
                 bad += 1
                 continue
             checked += 1
-            errors = sorted(validator.iter_errors(doc), key=lambda e: list(e.absolute_path))
+            check = game_file if file.name == "game.json" and game_file else validator
+            errors = sorted(check.iter_errors(doc), key=lambda e: list(e.absolute_path))
             for error in errors:
                 leaf = deepest(error)
                 message = leaf.message

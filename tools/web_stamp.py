@@ -8,7 +8,7 @@ file of the build (and of the two pages it writes), so any change to any file ma
 version; the service worker gets that version and the list of files to keep offline; the page
 gets the version (which its requests carry, so the worker answers each page from its own
 build), the sizes of what it loads before the first frame (for its progress bar), and the
-game's name in each language, from the title scene's "Name" text. A file is rewritten only
+game's name in each language, from the game file's `name`. A file is rewritten only
 when it changes.
 """
 
@@ -37,63 +37,20 @@ def files(folder):
     return out
 
 
-def substitute(value, params):
-    if isinstance(value, str):
-        if value.startswith("$") and not value.startswith("${") and value[1:] in params:
-            return params[value[1:]]
-        for k, v in params.items():
-            value = value.replace("${" + k + "}", v if isinstance(v, str) else json.dumps(v))
-        return value
-    if isinstance(value, list):
-        return [substitute(v, params) for v in value]
-    if isinstance(value, dict):
-        return {k: substitute(v, params) for k, v in value.items()}
-    return value
-
-
-def expand(o, content, depth=0):
-    """The object with its template put in, as far as finding a named object needs."""
-    if "template" not in o or depth > 16:
-        return o
-    try:
-        with open(os.path.join(content, o["template"]), encoding="utf-8") as f:
-            base = json.load(f)
-    except (OSError, ValueError, TypeError):
-        return o
-    base = expand(substitute(base, o.get("params", {})), content, depth + 1)
-    base["children"] = list(base.get("children", [])) + list(o.get("children", []))
-    return base
-
-
-def find_object(objects, name, content):
-    for o in objects or []:
-        o = expand(o, content)
-        if o.get("name") == name:
-            return o
-        found = find_object(o.get("children"), name, content)
-        if found:
-            return found
-    return None
-
-
 def names(content):
-    """The game's name in each language, as its title screen writes it."""
-    path = os.path.join(content, "scenes", "title.json")
+    """The game's name in each language, from the content's game file."""
+    path = os.path.join(content, "game.json")
     try:
         with open(path, encoding="utf-8") as f:
-            scene = json.load(f)
+            game = json.load(f)
     except (OSError, ValueError) as e:
         sys.exit(f"web_stamp: {path}: cannot be read ({e})")
-    o = find_object(scene.get("objects"), "Name", content) or {}
-    en = ja = None
-    for c in o.get("components", []):
-        if c.get("type") == "Text":
-            en = c.get("text")
-        if c.get("type") == "UILocalizerText":
-            ja = c.get("textJapanese")
-    if not en:
-        sys.exit(f"web_stamp: {path}: no \"Name\" object with a Text: the page needs the game's name")
-    return {"en": en, "ja": ja or en}
+    name = game.get("name") if isinstance(game, dict) else None
+    if isinstance(name, str) and name:
+        return {"en": name, "ja": name}
+    if isinstance(name, dict) and isinstance(name.get("en"), str) and isinstance(name.get("ja"), str):
+        return {"en": name["en"], "ja": name["ja"]}
+    sys.exit(f"web_stamp: {path}: /name: the page needs the game's name (a text, or one in en and ja)")
 
 
 def write_if_changed(path, text):

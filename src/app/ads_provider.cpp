@@ -2,15 +2,14 @@
 #include "engine/ads/house_ads.h"
 #include "engine/ads/offline_ads.h"
 #include "engine/ads/scripted_ads.h"
-#include "game/core/config.h"
 
 namespace app {
 
-std::unique_ptr<eng::AdsSdk> MakeAdsProvider(const std::string& name,
-                                             const eng::AdsScript& script) {
+std::unique_ptr<eng::AdsSdk> MakeAdsProvider(const std::string& name, const eng::AdsScript& script,
+                                             const std::string& appsLink) {
     if (name == "house") {
         eng::HouseAdsContent content;
-        content.link = game::config::kAppsUrl;
+        content.link = appsLink;
         content.rewardType = "hint";
         return std::make_unique<eng::HouseAds>(content);
     }

@@ -8,7 +8,7 @@
 #include "engine/net/web_transport.h"
 #include "engine/platform/log.h"
 #include "engine/render/draw_order.h"
-#include "game/core/config.h"
+#include "game/core/game_file.h"
 #include "game/views/view_list.h"
 
 namespace app {
@@ -68,7 +68,12 @@ class Host::RecordingMixer : public eng::Mixer {
 
 Host::Host(Options options, eng::Backend& backend, std::unique_ptr<eng::FolderLock> lock)
     : options_(std::move(options)), backend_(backend) {
-    ads_ = MakeAdsProvider(options_.ads.empty() ? "scripted" : options_.ads, options_.adsScript);
+    // Read afresh by each game, as by a new process; a bad file stops the start here, before
+    // anything of the game runs.
+    game::ForgetGameFile(options_.contentDir);
+    std::shared_ptr<const game::GameFile> gameFile = game::GameFileFor(options_.contentDir);
+    ads_ = MakeAdsProvider(options_.ads.empty() ? "scripted" : options_.ads, options_.adsScript,
+                           gameFile->links.apps.en);
     if (!ads_) throw std::invalid_argument("unknown advertising provider \"" + options_.ads + "\"");
     // Two games on one folder would overwrite each other's saves.
     lock_ = lock ? std::move(lock) : std::make_unique<eng::FolderLock>(options_.dataDir);
@@ -85,7 +90,8 @@ Host::Host(Options options, eng::Backend& backend, std::unique_ptr<eng::FolderLo
         options_.transport ? options_.transport() : backend_.MakeTransport(),
         [this] { return world_ ? world_->Time() : 0.0; },
         [platform] { return platform->NetworkReachable(); });
-    web_->SetServerBase(options_.server.empty() ? game::config::kServerBase : options_.server);
+    web_->SetServerBase(options_.server.empty() ? gameFile->server : options_.server);
+    platform->SetTitle(gameFile->name.In(platform->Language() == "ja"));
     mixer_ = std::make_unique<RecordingMixer>(*this);
     eng::Services s;
     s.platform = platform;

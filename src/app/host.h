@@ -51,9 +51,10 @@ struct DataFolderInUse : std::runtime_error {
 };
 
 // The advertising provider of that name ("house", "offline", "scripted"), or nullptr for an
-// unknown name. The house ads lead to the maker's app list.
+// unknown name. The house ads lead to `appsLink`, the maker's app list.
 std::unique_ptr<eng::AdsSdk> MakeAdsProvider(const std::string& name,
-                                             const eng::AdsScript& script = {});
+                                             const eng::AdsScript& script = {},
+                                             const std::string& appsLink = {});
 
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultContentDir(const char* argv0);

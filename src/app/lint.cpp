@@ -17,6 +17,7 @@
 #include "engine/platform/output_file.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/sprite.h"
+#include "game/core/game_file.h"
 #include "game/core/settings.h"
 #include "game/views/view_list.h"
 
@@ -272,6 +273,14 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
     if (scenes.empty()) scenes = {"title", "main", "ed"};
     LintReport report;
     int code = 0;
+    std::shared_ptr<const game::GameFile> gameFile;
+    game::ForgetGameFile(contentDir);
+    try {
+        gameFile = game::GameFileFor(contentDir);
+    } catch (const eng::SceneError& e) {
+        std::cerr << "lint: " << e.what() << "\n";
+        code = 2;
+    }
     std::vector<std::unique_ptr<Built>> built;
     for (auto& name : scenes) {
         try {
@@ -281,6 +290,8 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
             code = 2;
         }
     }
+    // Without the game file every key would read as unknown.
+    if (!gameFile) return code;
     // The room's catalogue extension lives on the Settings object of the title scene, which
     // the other scenes run after; every scene's keys are checked against the whole catalogue.
     std::vector<game::clsRequirement> extension;
@@ -306,7 +317,7 @@ int RunLint(const std::filesystem::path& contentDir, std::vector<std::string> sc
             code = 2;
         }
     }
-    const game::ProgressMap catalogue = game::Settings::Catalogue(extension);
+    const game::ProgressMap catalogue = game::Settings::Catalogue(*gameFile, extension);
     for (auto& b : built) {
         b->scene.catalogue = &catalogue;
         CoreChecks(*b, catalogue, report);

@@ -1,14 +1,17 @@
+#include <set>
 #include <string>
 
 #include "app/lint.h"
+#include "engine/render/sprite.h"
 #include "game/ads/ad_manager.h"
+#include "game/core/game_file.h"
 #include "game/hints/hint_manager.h"
 
 namespace app {
 
 namespace {
 
-// The hint screen's pages: "frame1" to "frameN", nothing else, at least one.
+// The pages a scene gives a hint itself: "frame1" to "frameN", nothing else, at least one.
 void CheckPages(const LintScene& sc, eng::GameObject& hint, LintReport& report) {
     size_t pages = 0;
     for (auto& child : hint.children()) {
@@ -25,29 +28,79 @@ void CheckPages(const LintScene& sc, eng::GameObject& hint, LintReport& report) 
                                         std::to_string(i) + " of its " + std::to_string(pages));
 }
 
+// The game file's table: keys the catalogue has, pages in both languages.
+void CheckTable(const game::GameFile& g, const LintScene& sc, LintReport& report) {
+    const std::string file = game::GameFile::kFileName;
+    for (size_t i = 0; i < g.hints.size(); ++i) {
+        const game::HintEntry& h = g.hints[i];
+        const std::string at = "/hints/" + std::to_string(i);
+        auto known = [&](const std::string& key) {
+            return !sc.catalogue || sc.catalogue->count(key) > 0;
+        };
+        if (!known(h.when.key))
+            report.Problem(file, at + "/key: the hint \"" + h.id + "\" reads \"" + h.when.key +
+                                     "\", which is not in the progress catalogue");
+        if (h.passedWhen && !known(h.passedWhen->key))
+            report.Problem(file, at + "/passedWhen/key: the hint \"" + h.id + "\" reads \"" +
+                                     h.passedWhen->key +
+                                     "\", which is not in the progress catalogue");
+        for (bool ja : {false, true}) {
+            const char* lang = ja ? "ja" : "en";
+            const auto& pages = h.Pages(ja);
+            if (pages.empty())
+                report.Problem(file, at + "/pages/" + lang + ": the hint \"" + h.id +
+                                         "\" has no page in " + lang);
+            for (size_t p = 0; p < pages.size(); ++p)
+                if (pages[p].find_first_not_of(" \t\n\u3000") == std::string::npos)
+                    report.Problem(file, at + "/pages/" + lang + "/" + std::to_string(p) +
+                                             ": the page of the hint \"" + h.id + "\" is empty");
+        }
+    }
+}
+
 void CheckHintManager(const LintScene& sc, eng::GameObject& o, const game::HintManager& hm,
                       LintReport& report) {
     if (o.name() != "HintManager")
         report.Problem(sc.name,
                        o.Path() + ": the HintManager object must be named \"HintManager\"");
     const std::pair<const char*, const eng::ObjRef*> refs[] = {
-        {"pHint", &hm.pHint},           {"AdMessageBox", &hm.AdMessageBox},
-        {"NoNetwork", &hm.NoNetwork},   {"HintDetail", &hm.HintDetail},
-        {"Hints", &hm.Hints},           {"taptonext", &hm.taptonext},
-        {"taptoclose", &hm.taptoclose}, {"objWhiteOut", &hm.objWhiteOut}};
+        {"pHint", &hm.pHint},          {"AdMessageBox", &hm.AdMessageBox},
+        {"NoNetwork", &hm.NoNetwork},  {"HintDetail", &hm.HintDetail},
+        {"Hints", &hm.Hints},          {"taptonext", &hm.taptonext},
+        {"taptoclose", &hm.taptoclose}};
+    // objWhiteOut may stay unset: a room without a timer has nothing that covers the screen.
     for (auto& [field, ref] : refs)
         if (!ref->get())
             report.Problem(sc.name, o.Path() + ": HintManager." + field + " is not set");
+    std::shared_ptr<const game::GameFile> g;
+    try {
+        g = game::GameFileFor(sc.contentDir);
+    } catch (const eng::SceneError&) {
+        return;  // reported once for the whole lint
+    }
+    CheckTable(*g, sc, report);
     eng::GameObject* hints = hm.Hints.get();
     if (!hints) return;
-    for (const auto& entry : game::HintManager::Table()) {
-        eng::GameObject* hint = hints->FindChild(entry.id);
-        if (!hint)
-            report.Problem(sc.name,
-                           "hint \"" + entry.id + "\" has no object under " + hints->Path());
+    std::set<std::string> inTable;
+    bool madeFromTexts = false;
+    for (const auto& h : g->hints) {
+        inTable.insert(h.id);
+        if (eng::GameObject* given = hints->FindChild(h.id))
+            CheckPages(sc, *given, report);
         else
-            CheckPages(sc, *hint, report);
+            madeFromTexts = true;
     }
+    for (auto& child : hints->children())
+        if (!inTable.count(child->name()))
+            report.Problem(sc.name, "hint " + child->Path() + " is not in the hint table of " +
+                                        game::GameFile::kFileName);
+    if (!madeFromTexts) return;
+    eng::GameObject* look = hm.pageTemplate.get();
+    if (!look)
+        report.Problem(sc.name, o.Path() + ": HintManager.pageTemplate is not set (the pages of " +
+                                    game::GameFile::kFileName + "'s hints need its look)");
+    else if (!look->GetComponent<eng::Text>())
+        report.Problem(sc.name, look->Path() + ": the hint pages' template has no Text");
 }
 
 const bool registered = RegisterLintCheck([](const LintScene& sc, LintReport& report) {

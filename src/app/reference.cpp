@@ -7,14 +7,16 @@
 #include <set>
 #include <sstream>
 
+#include "game/core/game_file.h"
+
 namespace app {
 
 std::vector<ReferenceSection> ReferenceSections() {
-    return {};
+    return {game::GameFileReference()};
 }
 
 std::vector<SchemaSection> SchemaSections() {
-    return {};
+    return {{"gameFile", game::GameFileSchema()}};
 }
 
 namespace {

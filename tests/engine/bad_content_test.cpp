@@ -43,6 +43,7 @@ class BadContent : public ::testing::Test {
         dir = testsupport::MakeTempDir();
         for (const char* sub : {"scenes", "templates", "anims", "art", "sounds"})
             std::filesystem::create_directories(dir / sub);
+        testsupport::WriteGameFile(dir);
         Write("scenes/good.json", R"({"objects": [{"name": "Good"}]})");
         eng::Services s;
         s.platform = &platform;

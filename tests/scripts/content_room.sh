@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The shipped room: its pictures are what the art generator draws, lint finds nothing, its hints are
-# complete in both languages, and the ending shows the escape rank in the player's language.
+# The shipped room: its pictures are what the art generator draws, lint finds nothing, its 55 hints
+# have their pages in both languages, and the ending shows the escape rank in the player's language.
 # The walkthrough itself is the test replay.content/walkthrough.replay.
 set -u
 bin="$1"
@@ -16,17 +16,15 @@ if command -v python3 >/dev/null; then
     python3 "$src/tools/make_art.py" "$fresh" >/dev/null || fail "the art generator failed"
     diff -rq "$fresh/art" "$content/art" >/dev/null \
         || fail "content/art is not what tools/make_art.py draws; run it"
-    python3 - "$content/hints/hints.json" <<'PY' || fail "the hint pages are incomplete"
+    python3 - "$content/game.json" <<'PY' || fail "the hint pages are incomplete"
 import json, sys
-hints = json.load(open(sys.argv[1], encoding="utf-8"))
-bad = [f"hint{i}" for i in range(1, 56)
-       if f"hint{i}" not in hints
-       or not hints[f"hint{i}"].get("en") or not all(hints[f"hint{i}"]["en"])
-       or len(hints[f"hint{i}"].get("ja", [])) != len(hints[f"hint{i}"]["en"])
-       or not all(hints[f"hint{i}"]["ja"])]
-extra = sorted(set(hints) - {f"hint{i}" for i in range(1, 56)})
-if bad or extra:
-    print("missing or unequal pages:", bad, "unknown:", extra)
+hints = json.load(open(sys.argv[1], encoding="utf-8"))["hints"]
+ids = [h["id"] for h in hints]
+bad = [h["id"] for h in hints
+       if not h["pages"].get("en") or not all(h["pages"]["en"])
+       or len(h["pages"].get("ja", [])) != len(h["pages"]["en"]) or not all(h["pages"]["ja"])]
+if bad or ids != [f"hint{i}" for i in range(1, 56)]:
+    print("missing or unequal pages:", bad, "table:", ids)
     sys.exit(1)
 PY
 fi

@@ -6,8 +6,11 @@ bin="$1"
 src="$2"
 # Folders of scene and template files, inside the source tree, that must validate.
 # The starter room that new-room copies, and the sample rooms, too.
-scene_folders=(content/scenes content/templates content/starter/scenes)
-for sample in "$src"/samples/*/scenes; do [ -d "$sample" ] && scene_folders+=("${sample#"$src/"}"); done
+scene_folders=(content/scenes content/templates content/game.json content/starter/scenes content/starter/game.json)
+for sample in "$src"/samples/*/; do
+    sample=${sample%/}
+    [ -d "$sample/scenes" ] && scene_folders+=("${sample#"$src/"}/scenes" "${sample#"$src/"}/game.json")
+done
 status=0
 fail() { echo "scene_schema: $*" >&2; status=1; }
 
@@ -57,5 +60,6 @@ unknown_component.json /objects/0/components/1/type: unknown component type 'Fra
 unknown_field.json 'sortingOrdr' was unexpected
 param_outside_template.json /objects/0/components/0/sortingOrder:
 template_wrong_type.json /components/0/sortingOrder: 'twenty'
+game.json /hints/0/key: 7 is not of type
 CASES
 exit $status

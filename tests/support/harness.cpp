@@ -19,6 +19,11 @@ std::filesystem::path MakeTempDir() {
     return tmpl;
 }
 
+void WriteGameFile(const std::filesystem::path& contentDir) {
+    std::filesystem::copy_file(Fixture("core") / "game.json", contentDir / "game.json",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 void GameTest::SetUp() {
     dataDir_ = MakeTempDir();
     options_.server = kNoServer;

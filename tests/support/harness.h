@@ -20,6 +20,9 @@ inline constexpr const char* kNoServer = "http://127.0.0.1:9";
 std::filesystem::path Fixture(const std::string& name);
 // A fresh empty folder, removed by the caller (GameTest removes its own).
 std::filesystem::path MakeTempDir();
+// Puts the fixtures' game file (the shipped game's catalogue and hint table) in a content
+// folder a test writes.
+void WriteGameFile(const std::filesystem::path& contentDir);
 
 // A scenario test on the headless backend: boots fixture scenes on a private data folder and
 // reads the log written since the boot.

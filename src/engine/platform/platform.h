@@ -24,6 +24,8 @@ class Platform {
     // Screen size in pixels.
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // The game's name where the device shows it (the window's title); most have no such place.
+    virtual void SetTitle(const std::string& title) { (void)title; }
 };
 
 // Links a platform hands to the system browser or a new tab: http and https only, at most

@@ -5,7 +5,7 @@
 #include "engine/compat/charconv.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
-#include "game/core/config.h"
+#include "game/core/game_file.h"
 #include "game/core/keep_one.h"
 
 namespace game {
@@ -40,17 +40,20 @@ ENG_STATIC_RESET(AdManager) {
     AdManager::instance = eng::ObjRef();
 }
 
-AdManager::AdManager()
-    : Android_Banner_ID(config::kAndroidBannerId),
-      Android_Interstitial_ID(config::kAndroidInterstitialId),
-      Android_Reward_ID1(config::kAndroidRewardId1),
-      Android_Reward_ID2(config::kAndroidRewardId2),
-      Android_Rectangle_ID(config::kAndroidRectangleId),
-      iOS_Banner_ID(config::kIosBannerId),
-      iOS_Interstitial_ID(config::kIosInterstitialId),
-      iOS_Reward_ID1(config::kIosRewardId1),
-      iOS_Reward_ID2(config::kIosRewardId2),
-      iOS_Rectangle_ID(config::kIosRectangleId) {}
+AdManager::AdManager() {
+    const GameFile* g = FindCurrentGameFile();
+    if (!g) return;
+    Android_Banner_ID = g->android.banner;
+    Android_Interstitial_ID = g->android.interstitial;
+    Android_Reward_ID1 = g->android.reward1;
+    Android_Reward_ID2 = g->android.reward2;
+    Android_Rectangle_ID = g->android.rectangle;
+    iOS_Banner_ID = g->ios.banner;
+    iOS_Interstitial_ID = g->ios.interstitial;
+    iOS_Reward_ID1 = g->ios.reward1;
+    iOS_Reward_ID2 = g->ios.reward2;
+    iOS_Rectangle_ID = g->ios.rectangle;
+}
 
 template <class F>
 auto AdManager::Guarded(F f) {
@@ -111,9 +114,10 @@ void AdManager::LoadInterstitialAd() {
     eng::LogInfo("Loading the interstitial ad.");
     if (!sdk_) return;
     eng::AdRequest request;
-    request.mediationExtras.push_back(
-        {config::kInterstitialMediationNetwork,
-         {{config::kInterstitialTypeKey, config::kInterstitialTypeVideo}}});
+    // The network's interstitials come as videos only when asked for by this extra.
+    if (const GameFile* g = FindCurrentGameFile(); g && !g->videoInterstitialNetwork.empty())
+        request.mediationExtras.push_back(
+            {g->videoInterstitialNetwork, {{"interstitialType", "interstitialTypeVideo"}}});
     sdk_->LoadInterstitial(
         Android_Interstitial_ID, request,
         Guarded([this](std::shared_ptr<eng::InterstitialAd> ad, std::optional<eng::AdError> err) {

@@ -6,7 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/world.h"
-#include "game/core/config.h"
+#include "game/core/game_file.h"
 #include "game/core/keep_one.h"
 #include "game/core/sound_manager.h"
 
@@ -18,7 +18,12 @@ eng::PrefStore& Prefs() {
 }
 }  // namespace
 
-Settings::Settings() : homeURL_ja(config::kHomeUrlJa), homeURL_en(config::kHomeUrlEn) {}
+Settings::Settings() {
+    if (const GameFile* g = FindCurrentGameFile()) {
+        homeURL_ja = g->links.home.ja;
+        homeURL_en = g->links.home.en;
+    }
+}
 
 void Settings::ResetStatics() {
     instance = eng::ObjRef();
@@ -27,15 +32,18 @@ void Settings::ResetStatics() {
     isSaved = false;
     isCleared = false;
     bombNum = 0;
-    appID = config::kAppId;
+    const GameFile* g = FindCurrentGameFile();
+    const GameFile none;
+    if (!g) g = &none;
+    appID = g->appId;
     homeURL.clear();
-    appsURL_ja = config::kAppsUrl;
-    appsURL_en = config::kAppsUrl;
-    appsURL_ja_amazon = config::kAppsUrlJaAmazon;
-    appsURL_en_amazon = config::kAppsUrlEnAmazon;
-    reviewURL = config::kReviewUrl;
+    appsURL_ja = g->links.apps.ja;
+    appsURL_en = g->links.apps.en;
+    appsURL_ja_amazon = g->links.appsAmazon.ja;
+    appsURL_en_amazon = g->links.appsAmazon.en;
+    reviewURL = g->links.review;
     appsURL.clear();
-    vexloURL = config::kPartnerUrl;
+    vexloURL = g->links.partner;
     extension.clear();
     saveListener = nullptr;
 }
@@ -61,8 +69,9 @@ void Settings::Awake() {
 void Settings::SetURL() {
     bool ja = world().platform().Language() == "ja";
     // Only a phone has a store app for market links; the desktop opens the store's web page.
-    reviewURL = world().platform().Id() == eng::PlatformId::Android ? config::kReviewUrl
-                                                                    : config::kReviewWebUrl;
+    const GameFile& g = CurrentGameFile();
+    reviewURL =
+        world().platform().Id() == eng::PlatformId::Android ? g.links.review : g.links.reviewWeb;
     if (isAmazon) {
         appsURL_en = appsURL_en_amazon;
         appsURL_ja = appsURL_ja_amazon;
@@ -105,83 +114,15 @@ void Settings::InitSub(const std::string& key, int32_t v, int32_t l) {
 }
 
 ProgressMap Settings::Catalogue(const std::vector<clsRequirement>& extra) {
+    return Catalogue(CurrentGameFile(), extra);
+}
+
+ProgressMap Settings::Catalogue(const GameFile& game, const std::vector<clsRequirement>& extra) {
     ProgressMap map;
-    auto add = [&map](const std::string& key, int32_t v) {
-        if (!map.emplace(key, v).second)
-            throw std::logic_error("An item with the same key has already been added: " + key);
-    };
-    auto addRun = [&add](const std::string& key, int32_t v, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            add(key + std::to_string(i), v);
-    };
-    add("isvBoard1", 1);
-    add("isvBoard2", 1);
-    add("isvBoard3", 1);
-    add("isvBoard4", 1);
-    add("isvEye1", 1);
-    add("issEye1", 0);
-    add("isvEye2", 1);
-    add("issEye2", 0);
-    add("isvGun", 1);
-    add("issGun", 0);
-    add("isvCard", 1);
-    add("issCard", 0);
-    add("isvMemo1", 1);
-    add("isvMemo2", 1);
-    add("isvBattery", 1);
-    add("issBattery", 0);
-    add("isvScrewDriver", 1);
-    add("isvBaar", 1);
-    add("isvLamp", 1);
-    add("issLamp", 0);
-    add("isOnLamp", 0);
-    for (const char* lock : {"ReizoU", "ReizoD", "D1", "D2", "D3", "Door", "Last"}) {
-        add(std::string("isvKey") + lock, 1);
-        add(std::string(lock) + "_isUnlocked", 0);
-    }
-    addRun("SmallSafe_Num", 0, 4);
-    add("SmallSafe_isCleared", 0);
-    addRun("ReizoU_Num", 0, 9);
-    add("ReizoU_isCleared", 0);
-    addRun("ReizoU2_Num", 0, 4);
-    add("ReizoU2_isCleared", 0);
-    addRun("ReizoD_Num", 0, 3);
-    add("ReizoD_isCleared", 0);
-    add("ReizoDHacchi_isOpened", 0);
-    addRun("Bin_Num", 0, 4);
-    add("Bin_isCleared", 0);
-    addRun("Board_Num", 0, 4);
-    add("Board_isCleared", 0);
-    add("Moai_isCleared", 0);
-    addRun("Can_Num", 0, 8);
-    add("Can_isCleared", 0);
-    addRun("Safe_Num", 0, 3);
-    add("Safe_isCleared", 0);
-    addRun("Woodbox1_Num", 0, 4);
-    add("Woodbox1_isCleared", 0);
-    addRun("Woodbox2_Num", 0, 3);
-    add("Woodbox2_isCleared", 0);
-    addRun("Maho_Num", 0, 3);
-    add("Maho_isCleared", 0);
-    addRun("Hacchi_Num", 0, 4);
-    add("Hacchi_isCleared", 0);
-    addRun("isvScrew", 1, 2);
-    add("Screw_isAllDetached", 0);
-    add("Shassis_isDetached", 0);
-    add("CarSwitch_isPushed", 0);
-    addRun("Kiban_Num", 0, 3);
-    add("Kiban_isCleared", 0);
-    addRun("isvScrew2", 1, 2);
-    add("Screw2_isAllDetached", 0);
-    add("Kiban_isDetached", 0);
-    add("Wheel_Num", 0);
-    addRun("isvNail", 1, 4);
-    add("Nail_isAllDetached", 0);
-    addRun("PicPic_Num", 0, 4);
-    add("PicPic_isCleared", 0);
-    add("Gear_Num", 0);
-    addRun("Flag_Num", 0, 4);
-    add("Flag_isCleared", 0);
+    for (const auto& entry : game.progress)
+        if (!map.emplace(entry.key, entry.value).second)
+            throw std::logic_error("An item with the same key has already been added: " +
+                                   entry.key);
     // The first value given for a repeated extension key stands (RepeatedExtensionKeys).
     for (const auto& e : extra)
         map.emplace(e.key, e.v);

@@ -12,6 +12,8 @@
 
 namespace game {
 
+struct GameFile;
+
 // A read of a progress key the store does not hold; it ends the reading action.
 class KeyNotFound : public std::out_of_range {
   public:
@@ -79,10 +81,11 @@ class Settings : public eng::Component {
     // Makes `data` (and `data_Default`, the same map) the catalogue with the extension taken
     // from the room's Settings object.
     static void Init();
-    // The progress keys a new game starts with and their defaults: the 132 keys of the room
+    // The progress keys a new game starts with and their defaults: the game file's catalogue
     // and then `extension`, whose first value stands for a key given twice. Reads and changes
     // nothing else; the same lists give the same map.
     static ProgressMap Catalogue(const std::vector<clsRequirement>& extra);
+    static ProgressMap Catalogue(const GameFile& game, const std::vector<clsRequirement>& extra);
     // The key that lives in memory only: Load sets it to 0 and Save never writes it.
     static constexpr const char* kMemoryOnlyKey = "Bomb_isCleared";
     // Add to `data` one key, or the family key+"0" to key+(l-1).

@@ -3,11 +3,14 @@
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "game/ads/ad_manager.h"
+#include "game/core/game_file.h"
 #include "game/core/settings.h"
 #include "game/core/sound_manager.h"
 #include "game/items/item_manager.h"
+#include "game/views/screen_fit.h"
 
 namespace game {
 
@@ -24,78 +27,36 @@ bool ActiveInHierarchy(const eng::ObjRef& ref) {
 
 }  // namespace
 
+namespace {
+
+// The current game file's table in the form the hint button reads, made again when another
+// file is current. It holds the file, so the pointer compared is never of a freed one.
+struct TableOf {
+    std::shared_ptr<const GameFile> file;
+    std::vector<clsHintData> table, passed;
+};
+
+const TableOf& Tables() {
+    static TableOf t;
+    std::shared_ptr<const GameFile> now = GameFileFor(eng::World::Require().contentDir());
+    if (now != t.file) {
+        t = TableOf{now, {}, {}};
+        for (const HintEntry& h : now->hints) {
+            t.table.emplace_back(h.id, h.when.key, h.when.value);
+            if (h.passedWhen) t.passed.emplace_back(h.id, h.passedWhen->key, h.passedWhen->value);
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
 const std::vector<clsHintData>& HintManager::Table() {
-    static const std::vector<clsHintData> table = {
-        {"hint1", "Maho_isCleared", 0},
-        {"hint2", "Can_isCleared", 0},
-        {"hint3", "SmallSafe_isCleared", 0},
-        {"hint4", "isvBoard1", 1},
-        {"hint5", "isvBoard2", 1},
-        {"hint6", "isvBoard3", 1},
-        {"hint7", "isvBoard4", 1},
-        {"hint8", "Board_isCleared", 0},
-        {"hint9", "isvKeyD1", 1},
-        {"hint10", "D1_isUnlocked", 0},
-        {"hint11", "isvKeyReizoU", 1},
-        {"hint12", "ReizoU_isUnlocked", 0},
-        {"hint13", "ReizoU_isCleared", 0},
-        {"hint14", "isvLamp", 1},
-        {"hint15", "issLamp", 0},
-        {"hint16", "isOnLamp", 0},
-        {"hint17", "ReizoU2_isCleared", 0},
-        {"hint18", "isvKeyD3", 1},
-        {"hint19", "D3_isUnlocked", 0},
-        {"hint20", "Bin_isCleared", 0},
-        {"hint21", "isvScrewDriver", 1},
-        {"hint22", "Shassis_isDetached", 0},
-        {"hint23", "isvBattery", 1},
-        {"hint24", "issBattery", 0},
-        {"hint25", "CarSwitch_isPushed", 0},
-        {"hint26", "Kiban_isCleared", 0},
-        {"hint27", "Kiban_isDetached", 0},
-        {"hint28", "isvKeyDoor", 1},
-        {"hint29", "Door_isUnlocked", 0},
-        {"hint30", "Woodbox1_isCleared", 0},
-        {"hint31", "isvCard", 1},
-        {"hint32", "issCard", 0},
-        {"hint33", "Safe_isCleared", 0},
-        {"hint34", "isvGun", 1},
-        {"hint35", "issGun", 0},
-        {"hint36", "isvKeyD2", 1},
-        {"hint37", "D2_isUnlocked", 0},
-        {"hint38", "isvKeyReizoD", 1},
-        {"hint39", "ReizoD_isUnlocked", 0},
-        {"hint40", "isvMemo1", 1},
-        {"hint41", "ReizoD_isCleared", 0},
-        {"hint42", "isvBaar", 1},
-        {"hint43", "Nail_isAllDetached", 0},
-        {"hint44", "PicPic_isCleared", 0},
-        {"hint45", "ReizoDHacchi_isOpened", 0},
-        {"hint46", "Woodbox2_isCleared", 0},
-        {"hint47", "isvEye1", 1},
-        {"hint48", "Flag_isCleared", 0},
-        {"hint49", "isvEye2", 1},
-        {"hint50", "Moai_isCleared", 0},
-        {"hint51", "isvKeyLast", 1},
-        {"hint52", "Last_isUnlocked", 0},
-        {"hint53", "isvMemo2", 1},
-        {"hint54", "Hacchi_isCleared", 0},
-        {"hint55", "Hacchi_isCleared", 1},
-    };
-    return table;
+    return Tables().table;
 }
 
 const clsHintData* HintManager::PassedWhen(const std::string& id) {
-    static const std::vector<clsHintData> passed = {
-        // The battery only lights the car's lamps, whose colours the circuit board asks for.
-        {"hint23", "Kiban_isCleared", 1},
-        {"hint24", "Kiban_isCleared", 1},
-        {"hint25", "Kiban_isCleared", 1},
-        // The notes only draw the answers of the crisper and of the brass hatch.
-        {"hint40", "ReizoD_isCleared", 1},
-        {"hint53", "Hacchi_isCleared", 1},
-    };
-    for (const auto& p : passed)
+    for (const auto& p : Tables().passed)
         if (p.id == id) return &p;
     return nullptr;
 }
@@ -267,9 +228,10 @@ void HintManager::ShowHintDetail() {
     }
     eng::GameObject* all = Hints.get();
     eng::GameObject* shown = all ? all->FindChild(keyData.id) : nullptr;
+    if (!shown && all) shown = BuildPages(*all, keyData.id);
     if (!shown) {
         // A screen with no pages would only trap the player; the unlock mark stays.
-        eng::LogError("HintManager: no hint object \"" + keyData.id + "\" under Hints");
+        eng::LogError("HintManager: no pages for the hint \"" + keyData.id + "\"");
         HideHintDetail();
         return;
     }
@@ -281,6 +243,42 @@ void HintManager::ShowHintDetail() {
     frameidx = 1;
     framenum = static_cast<int32_t>(shown->childCount());
     ShowFrame();
+}
+
+eng::GameObject* HintManager::BuildPages(eng::GameObject& all, const std::string& id) {
+    const HintEntry* entry = CurrentGameFile().FindHint(id);
+    if (!entry) return nullptr;
+    bool ja = IsJapanese();
+    const std::vector<std::string>* pages = &entry->Pages(ja);
+    if (pages->empty()) {
+        pages = &entry->Pages(!ja);
+        if (pages->empty()) return nullptr;
+        eng::LogError("HintManager: the hint \"" + id + "\" has no page in " + (ja ? "ja" : "en") +
+                      "; its pages in " + (ja ? "en" : "ja") + " show");
+    }
+    eng::GameObject* look = pageTemplate.get();
+    eng::Text* lookText = look ? look->GetComponent<eng::Text>() : nullptr;
+    if (!lookText) {
+        eng::LogError("HintManager: pageTemplate has no Text to give the pages their look");
+        return nullptr;
+    }
+    auto* lookLocal = look->GetComponent<UILocalizerText>();
+    eng::GameObject& hintObj = world().CreateObject(id, &all);
+    hintObj.SetActive(false);
+    for (size_t i = 0; i < pages->size(); ++i) {
+        eng::GameObject& frame = world().CreateObject("frame" + std::to_string(i + 1), &hintObj);
+        eng::GameObject& page = world().CreateObject(look->name(), &frame);
+        page.transform = look->transform;
+        auto& text = page.AddComponent<eng::Text>();
+        text.fontSize = ja && lookLocal && lookLocal->fontSize_Ja > 0 ? lookLocal->fontSize_Ja
+                                                                      : lookText->fontSize;
+        text.color = lookText->color;
+        text.alignment = lookText->alignment;
+        text.sortingOrder = lookText->sortingOrder;
+        text.size = lookText->size;
+        text.text = (*pages)[i];
+    }
+    return &hintObj;
 }
 
 void HintManager::ShowFrame() {
@@ -318,7 +316,9 @@ ENG_COMPONENT(HintManager) {
     t.Doc(
          "The hint button's system on the room's \"HintManager\": finds the first current entry of "
          "the hint table, asks for a rewarded video (or says there is no network) while the hint "
-         "is locked, stores its unlock mark, and pages through the hint's \"frameN\" children.")
+         "is locked, stores its unlock mark, and pages through the hint's pages: made from its "
+         "texts "
+         "in the game file's hint table, or a scene's own \"frameN\" children.")
         .Keys("reads the keys of the hint table; writes `<hint>_isWatched`.");
     t.Field("pHint", &HintManager::pHint, "the hint screen")
         .Field("AdMessageBox", &HintManager::AdMessageBox, "the question before the video")
@@ -330,6 +330,8 @@ ENG_COMPONENT(HintManager) {
         .Field("taptoclose", &HintManager::taptoclose, "the \"tap to close\" line")
         .Field("objWhiteOut", &HintManager::objWhiteOut,
                "the explosion's cover; no hint while it shows")
+        .Field("pageTemplate", &HintManager::pageTemplate,
+               "the look of a page made from the hint table's texts")
         .Handler("ShowHint", &HintManager::ShowHint,
                  "opens the hint screen on the current hint (the hint button sends it)")
         .Handler("PushYES", &HintManager::PushYES,

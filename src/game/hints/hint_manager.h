@@ -22,8 +22,10 @@ class clsHintData {
 };
 
 // The hint button's system on the room's "HintManager": finds the first current entry of the
-// hint table, asks for a rewarded video (or says there is no network) while the hint is locked,
-// stores its unlock mark, and pages through the hint's "frameN" children.
+// game file's hint table, asks for a rewarded video (or says there is no network) while the
+// hint is locked, stores its unlock mark, and pages through the hint's "frameN" children. A
+// hint's pages are made from its texts in the game file, in the look of `pageTemplate`, when
+// it is first shown; a hint object the scene already has under `Hints` is shown as it is.
 class HintManager : public eng::Component {
   public:
     static constexpr const char* kFallbackId = "hint999";
@@ -43,6 +45,9 @@ class HintManager : public eng::Component {
     eng::ObjRef taptonext;
     eng::ObjRef taptoclose;
     eng::ObjRef objWhiteOut;
+    // An object with a Text (and a UILocalizerText for its Japanese font size): where a page's
+    // text stands and how it looks. Its own text never shows.
+    eng::ObjRef pageTemplate;
 
     void Awake() override;
     void Update() override;
@@ -58,11 +63,11 @@ class HintManager : public eng::Component {
     // A tap anywhere on the hint screen: the next page, or closing on the last.
     void TapCard();
 
-    // The 55 entries, in table order.
+    // The game file's entries, in table order.
     static const std::vector<clsHintData>& Table();
-    // The progress state that makes an entry's step needless: the step only prepares a later
-    // one that the player has already done another way (a clue note left unread, a lamp circuit
-    // not lit). Gives nullptr for an entry whose step is always needed.
+    // The progress state that makes an entry's step needless (its `passedWhen`): the step only
+    // prepares a later one that the player has already done another way. Gives nullptr for an
+    // entry whose step is always needed.
     static const clsHintData* PassedWhen(const std::string& id);
     // The current entry for the progress values `value` gives: the first entry in table order
     // whose key holds its value and whose step is not passed; nullptr when none is current.
@@ -73,6 +78,8 @@ class HintManager : public eng::Component {
         const std::function<void(const std::string&, int32_t)>& read = nullptr);
 
   private:
+    // The hint's pages under `all`, made from the game file; nullptr when it has none.
+    eng::GameObject* BuildPages(eng::GameObject& all, const std::string& id);
     bool CanShowHint();
     void _ShowHint();
     clsHintData GetKeyData();

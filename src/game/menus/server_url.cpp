@@ -2,14 +2,17 @@
 
 #include "engine/net/web_client.h"
 #include "engine/scene/world.h"
-#include "game/core/config.h"
+#include "game/core/game_file.h"
 
 namespace game {
 
 std::string ServerUrl(std::string_view path) {
     eng::World* w = eng::World::Current();
-    std::string base = w && w->hasWeb() && !w->web().ServerBase().empty() ? w->web().ServerBase()
-                                                                          : config::kServerBase;
+    std::string base;
+    if (w && w->hasWeb() && !w->web().ServerBase().empty())
+        base = w->web().ServerBase();
+    else if (const GameFile* g = FindCurrentGameFile())
+        base = g->server;
     return base + std::string(path);
 }
 

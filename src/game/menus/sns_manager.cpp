@@ -4,7 +4,7 @@
 #include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/world.h"
-#include "game/core/config.h"
+#include "game/core/game_file.h"
 #include "game/core/keep_one.h"
 
 namespace game {
@@ -16,10 +16,8 @@ bool SystemIsJapanese() {
     return w && w->hasPlatform() && w->platform().Language() == "ja";
 }
 
-// The rank piece of both components: nothing without a rank.
-std::string RankPiece(bool ja, int32_t no) {
-    if (no == -1) return "";
-    return ja ? std::to_string(no) + "番目に" : " No." + std::to_string(no);
+const GameFile& Game() {
+    return CurrentGameFile();
 }
 
 void Open(const std::string& url) {
@@ -28,7 +26,19 @@ void Open(const std::string& url) {
 
 }  // namespace
 
-SNSManager::SNSManager() : appURL_ja(config::kAppUrlJa), appURL_en(config::kAppUrlEn) {}
+SNSManager::SNSManager() {
+    if (const GameFile* g = FindCurrentGameFile()) {
+        const ShareTexts& s = g->share;
+        appName_ja = s.name.ja;
+        appName_en = s.name.en;
+        appURL_ja = s.link.ja;
+        appURL_en = s.link.en;
+        twitterUser_ja = s.user.ja;
+        twitterUser_en = s.user.en;
+        hashTag_ja = s.hashTag.ja;
+        hashTag_en = s.hashTag.en;
+    }
+}
 
 void SNSManager::Awake() {
     ja_ = SystemIsJapanese();
@@ -55,38 +65,44 @@ void SNSManager::Share(const std::string& text, const std::string& url) {
     world().platform().Share(text, url);
 }
 
+ShareTexts SNSManager::Words() const {
+    ShareTexts s = Game().share;
+    s.name = {appName_en, appName};
+    s.hashTag = {hashTag, hashTag};
+    s.user = {twitterUser, twitterUser};
+    return s;
+}
+
 std::string SNSManager::GetNoString(int32_t no) {
-    return RankPiece(ja_, no);
+    return RankPiece(Game().share, ja_, no);
 }
 
 std::string SNSManager::GetIntroduceString() {
-    if (ja_)
-        return "アプリ【" + appName + "】で遊びませんか？ " + hashTag + " " + twitterUser + " ";
-    return " APP [" + appName_en + "]  Enjoy play together!! " + hashTag + " " + twitterUser + " ";
+    ShareTexts s = Words();
+    return FillShare(s, s.introduce.In(ja_), ja_, "");
 }
 
 std::string SNSManager::GetResultString(int32_t no) {
-    if (ja_)
-        return "アプリ【" + appName + "】　謎の部屋から" + GetNoString(no) + "無事脱出しました！ " +
-               hashTag + " " + twitterUser + " ";
-    return " APP [" + appName_en + "]  I escaped from the locked room." + GetNoString(no) + " " +
-           hashTag + " " + twitterUser + " ";
+    ShareTexts s = Words();
+    return FillShare(s, s.result.In(ja_), ja_, GetNoString(no));
 }
 
 void SNSManager_::ResetStatics() {
     instance = eng::ObjRef();
     appName.clear();
-    appName_ja = "脱出ゲーム MOTHLIGHT3";
-    appName_en = "Room Escape MOTHLIGHT3";
     appURL.clear();
-    appURL_ja = config::kAppUrlJa;
-    appURL_en = config::kAppUrlEn;
     twitterUser.clear();
-    twitterUser_ja = "quillfen";
-    twitterUser_en = "quillfen";
     hashTag.clear();
-    hashTag_ja = "#MOTHLIGHT";
-    hashTag_en = "#MOTHLIGHT";
+    ShareTexts s;
+    if (const GameFile* g = FindCurrentGameFile()) s = g->web;
+    appName_ja = s.name.ja;
+    appName_en = s.name.en;
+    appURL_ja = s.link.ja;
+    appURL_en = s.link.en;
+    twitterUser_ja = s.user.ja;
+    twitterUser_en = s.user.en;
+    hashTag_ja = s.hashTag.ja;
+    hashTag_en = s.hashTag.en;
     ja_ = false;
 }
 
@@ -136,34 +152,37 @@ std::string SNSManager_::GetLinkURL() {
 }
 
 void SNSManager_::CallTwitterSub(const std::string& str) {
-    Open(std::string(config::kTwitterIntentUrl) + "?text=" + str + "&url=" + GetLinkURL() +
-         "&via=" + twitterUser);
+    Open(Game().twitterUrl + "?text=" + str + "&url=" + GetLinkURL() + "&via=" + twitterUser);
 }
 
 void SNSManager_::CallFacebookSub(const std::string&) {
-    Open(std::string(config::kFacebookSharerUrl) + "?u=" + GetLinkURL());
+    Open(Game().facebookUrl + "?u=" + GetLinkURL());
 }
 
 void SNSManager_::CallLineSub(const std::string& str) {
-    Open(std::string(config::kLineMessageUrl) + "?" + str + "%20" + GetLinkURL());
+    Open(Game().lineUrl + "?" + str + "%20" + GetLinkURL());
+}
+
+ShareTexts SNSManager_::Words() {
+    ShareTexts s = Game().web;
+    s.name = {appName_en, appName};
+    s.hashTag = {hashTag, hashTag};
+    s.user = {twitterUser, twitterUser};
+    return s;
 }
 
 std::string SNSManager_::GetIntroduceString() {
-    std::string text = ja_ ? "アプリ【" + appName + "】で遊びませんか？ " + hashTag
-                           : " APP [" + appName_en + "]  Enjoy play together!! " + hashTag;
-    return eng::EscapeURL(text);
+    ShareTexts s = Words();
+    return eng::EscapeURL(FillShare(s, s.introduce.In(ja_), ja_, ""));
 }
 
 std::string SNSManager_::GetNoString(int32_t no) {
-    return RankPiece(ja_, no);
+    return RankPiece(Game().web, ja_, no);
 }
 
 std::string SNSManager_::GetResultString(int32_t no) {
-    std::string text = ja_ ? "アプリ【" + appName + "】　謎の部屋から" + GetNoString(no) +
-                                 "無事脱出しました！ " + hashTag
-                           : " APP [" + appName_en + "]  I escaped from the locked room." +
-                                 GetNoString(no) + " " + hashTag;
-    return eng::EscapeURL(text);
+    ShareTexts s = Words();
+    return eng::EscapeURL(FillShare(s, s.result.In(ja_), ja_, GetNoString(no)));
 }
 
 }  // namespace game

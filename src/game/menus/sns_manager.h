@@ -4,25 +4,26 @@
 #include <string>
 
 #include "engine/scene/game_object.h"
+#include "game/core/game_file.h"
 
 namespace game {
 
 // Sharing through the system share sheet: the title's introduction and the ending's result
-// with the escape rank. Its texts name another title of the maker.
+// with the escape rank, in the words of the game file's share.
 class SNSManager : public eng::Component {
   public:
     std::string appName;
-    std::string appName_ja = "脱出ゲーム 琥珀の水車小屋";
-    std::string appName_en = "Room Escape The Amber Mill";
+    std::string appName_ja;
+    std::string appName_en;
     std::string appURL;
     std::string appURL_ja;
     std::string appURL_en;
     std::string twitterUser;
-    std::string twitterUser_ja = "@quillfen";
-    std::string twitterUser_en = "@quillfen";
+    std::string twitterUser_ja;
+    std::string twitterUser_en;
     std::string hashTag;
-    std::string hashTag_ja = "#脱出ゲーム";
-    std::string hashTag_en = "#RoomEscape";
+    std::string hashTag_ja;
+    std::string hashTag_en;
 
     SNSManager();
     void Awake() override;
@@ -36,10 +37,13 @@ class SNSManager : public eng::Component {
     virtual std::string GetNoString(int32_t no);
 
   private:
+    // The share's words with the values chosen at creation.
+    ShareTexts Words() const;
     bool ja_ = false;
 };
 
-// The web share pages of Twitter, Facebook and LINE, opened in the browser. Process-wide: the
+// The web share pages of Twitter, Facebook and LINE, opened in the browser, in the words of
+// the game file's web share. Process-wide: the
 // first object kept survives scene loads and every later copy destroys itself.
 class SNSManager_ : public eng::Component {
   public:
@@ -77,6 +81,7 @@ class SNSManager_ : public eng::Component {
     static void ResetStatics();
 
   private:
+    static ShareTexts Words();
     static inline bool ja_ = false;
 };
 

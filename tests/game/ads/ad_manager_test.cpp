@@ -5,7 +5,6 @@
 #include "engine/ads/scripted_ads.h"
 #include "engine/scene/world.h"
 #include "game/ads/ad_manager.h"
-#include "game/core/config.h"
 #include "support/harness.h"
 
 using eng::AdsScript;
@@ -48,7 +47,7 @@ TEST_F(AdManagerTest, StartsTheSdkOnceAndKeepsOneObjectWhenTheTitleReloads) {
     EXPECT_EQ(Ads().initializeCalls, 1);
     ASSERT_EQ(Ads().banners.size(), 1u);
     auto& banner = *Ads().banners[0];
-    EXPECT_EQ(banner.adUnitId, game::config::kAndroidBannerId);
+    EXPECT_EQ(banner.adUnitId, "ca-app-pub-6093850251764718/2841937065");
     EXPECT_EQ(banner.position, eng::AdPosition::Bottom);
     EXPECT_TRUE(banner.size.anchoredAdaptive);
     EXPECT_EQ(banner.size.width, eng::AdSize::kFullWidth);
@@ -57,13 +56,13 @@ TEST_F(AdManagerTest, StartsTheSdkOnceAndKeepsOneObjectWhenTheTitleReloads) {
 
     ASSERT_EQ(Ads().loads.size(), 2u);
     EXPECT_EQ(Ads().loads[0].kind, "interstitial");
-    EXPECT_EQ(Ads().loads[0].adUnitId, game::config::kAndroidInterstitialId);
+    EXPECT_EQ(Ads().loads[0].adUnitId, "ca-app-pub-6093850251764718/9215773724");
     ASSERT_EQ(Ads().loads[0].request.mediationExtras.size(), 1u);
     auto& extra = Ads().loads[0].request.mediationExtras[0];
-    EXPECT_EQ(extra.network, game::config::kInterstitialMediationNetwork);
+    EXPECT_EQ(extra.network, "nend");
     EXPECT_EQ(extra.values.at("interstitialType"), "interstitialTypeVideo");
     EXPECT_EQ(Ads().loads[1].kind, "rewarded");
-    EXPECT_EQ(Ads().loads[1].adUnitId, game::config::kAndroidRewardId1);
+    EXPECT_EQ(Ads().loads[1].adUnitId, "ca-app-pub-6093850251764718/7482016539");
     EXPECT_TRUE(Ads().loads[1].request.mediationExtras.empty());
 
     auto all = TextsSince(from);

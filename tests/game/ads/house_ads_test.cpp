@@ -10,7 +10,6 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"
 #include "game/ads/ad_manager.h"
-#include "game/core/config.h"
 #include "support/harness.h"
 
 using game::AdManager;
@@ -55,7 +54,8 @@ TEST_F(HouseAdsTest, BannerSitsAtTheBottomInThePlayersLanguageAndLeadsToTheApps)
         ASSERT_TRUE(above.has_value());
         EXPECT_LT(std::abs(above->y + eng::HouseAds::kScreenHeight / 2), 0.1f);
         Tap("/HouseAdBanner/Body");
-        EXPECT_EQ(S().platform().openedUrls, std::vector<std::string>{game::config::kAppsUrl});
+        EXPECT_EQ(S().platform().openedUrls,
+                  std::vector<std::string>{"https://play.google.com/store/apps/dev?id=mothlight"});
         Manager().HideBannerAd();
         EXPECT_FALSE(Active("/HouseAdBanner"));
         EXPECT_EQ(eng::ScreenLayout::BottomStrip(), 0.0f);  // the game has the whole screen

@@ -18,6 +18,7 @@ struct Lint : ::testing::Test {
         std::filesystem::create_directories(dir / "art");
         std::ofstream(dir / "art" / "wall.svg") << "<svg/>";
         std::ofstream(dir / "scenes" / "title.json") << R"({"objects": []})";
+        testsupport::WriteGameFile(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Run(const std::string& main, int& code) {

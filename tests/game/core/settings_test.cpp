@@ -2,7 +2,6 @@
 // store, the memory-only bomb flag, requirement lists and the links by language.
 #include <gtest/gtest.h>
 
-#include "game/core/config.h"
 #include "game/core/settings.h"
 #include "support/harness.h"
 
@@ -148,16 +147,16 @@ TEST_F(SettingsTest, TheSaveListenerIsWhatWasRegistered) {
 
 TEST_F(SettingsTest, LinksFollowTheLanguage) {
     Boot("core", "title", "en");
-    EXPECT_EQ(Settings::homeURL, game::config::kHomeUrlEn);
-    EXPECT_EQ(Settings::appsURL, game::config::kAppsUrl);
+    EXPECT_EQ(Settings::homeURL, "https://mothlight.example.jp/sp/en/");
+    EXPECT_EQ(Settings::appsURL, "https://play.google.com/store/apps/dev?id=mothlight");
     EXPECT_EQ(Settings::appID, "lanternK4");
     Boot("core", "title", "ja");
-    EXPECT_EQ(Settings::homeURL, game::config::kHomeUrlJa);
+    EXPECT_EQ(Settings::homeURL, "https://mothlight.example.jp/sp/");
     auto* s = eng::World::Require().FindPath("/Singleton")->GetComponent<Settings>();
     s->isAmazon = true;
     s->SetURL();
-    EXPECT_EQ(Settings::reviewURL, game::config::kAppsUrlJaAmazon);
-    EXPECT_EQ(Settings::appsURL, game::config::kAppsUrlJaAmazon);
+    EXPECT_EQ(Settings::reviewURL, "https://www.amazon.co.jp/s?i=mobile-apps&rh=p_4%3Amothlight");
+    EXPECT_EQ(Settings::appsURL, "https://www.amazon.co.jp/s?i=mobile-apps&rh=p_4%3Amothlight");
 }
 
 }  // namespace

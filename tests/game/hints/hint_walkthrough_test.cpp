@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/replay.h"
+#include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/hints/hint_manager.h"
 #include "support/harness.h"
@@ -169,6 +170,10 @@ TEST_F(HintWalkthrough, AtTheLadderTheHintSaysClimbEvenWithTheSecondNoteLeft) {
 // so the hint never sends the player back to it; while the later step is still ahead, it is
 // the hint.
 TEST(HintTable, AStepMadeNeedlessByALaterOneIsPassed) {
+    // The table is the shipped game file's.
+    eng::Services services;
+    services.contentDir = std::string(MOTHLIGHT_SOURCE_DIR) + "/content";
+    eng::World world(services);
     // Progress in which every entry up to `upTo` (exclusive) is done.
     auto doneUpTo = [](const std::string& upTo) {
         std::map<std::string, int32_t> p;

@@ -26,6 +26,7 @@ class HeadlessPlatform : public Platform {
     };
     std::vector<ShareCall> shares;
     bool quitRequested = false;
+    std::string title;
 
     PlatformId Id() const override { return id; }
     std::string Language() const override { return language; }
@@ -35,6 +36,7 @@ class HeadlessPlatform : public Platform {
     bool NetworkReachable() const override { return network; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
+    void SetTitle(const std::string& t) override { title = t; }
 };
 
 // Plays nothing; records which object played which clip and keeps each voice "playing" for

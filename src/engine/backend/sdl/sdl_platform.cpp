@@ -33,6 +33,12 @@ SdlPlatform::SdlPlatform(std::string language, bool offline)
 void SdlPlatform::SetWindow(SDL_Window* window, SDL_Renderer* renderer) {
     window_ = window;
     renderer_ = renderer;
+    if (window_ && !title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void SdlPlatform::SetTitle(const std::string& title) {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlPlatform::OpenURL(const std::string& url) {

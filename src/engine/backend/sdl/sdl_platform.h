@@ -31,6 +31,7 @@ class SdlPlatform : public Platform {
     bool NetworkReachable() const override;
     int ScreenWidth() const override;
     int ScreenHeight() const override;
+    void SetTitle(const std::string& title) override;
 
     bool quitRequested() const { return quitRequested_; }
     // The notice to show now; empty once it has been shown long enough.
@@ -38,6 +39,7 @@ class SdlPlatform : public Platform {
 
   private:
     std::string language_;
+    std::string title_;
     bool offline_;
     bool quitRequested_ = false;
     SDL_Window* window_ = nullptr;
