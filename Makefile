@@ -33,7 +33,8 @@ test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The browser build in build-web/ (docs/web.md), from its CMake tree in build-web-obj/ with
-# emscripten's toolchain; web-serve serves it on 127.0.0.1:$(WEB_PORT).
+# emscripten's toolchain; web-serve serves it on 127.0.0.1:$(WEB_PORT). CONTENT=DIR plays
+# another room's content folder instead of content/.
 WEB_BUILD ?= build-web
 WEB_OBJ ?= build-web-obj
 WEB_PORT ?= 8765
@@ -44,7 +45,8 @@ web:
 	@bash tools/deps.sh --web
 	$(WEB_ENV) cmake -S . -B $(WEB_OBJ) $(GEN) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-O2 \
-	  -DMOTHLIGHT_WERROR=ON -DMOTHLIGHT_WEB_DIR=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
+	  -DMOTHLIGHT_WERROR=ON -DMOTHLIGHT_WEB_DIR=$(abspath $(WEB_BUILD)) \
+	  -DMOTHLIGHT_CONTENT_DIR=$(abspath $(or $(CONTENT),content)) $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS)
 
 web-serve: web

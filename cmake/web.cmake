@@ -61,13 +61,16 @@ target_compile_options(mothlight_game PRIVATE ${MOTHLIGHT_WARNINGS})
 target_link_libraries(mothlight_game PUBLIC mothlight_engine)
 target_precompile_headers(mothlight_game REUSE_FROM mothlight_engine)
 
+# The content folder the page plays (make web CONTENT=DIR for another room).
+set(MOTHLIGHT_CONTENT_DIR "${CMAKE_SOURCE_DIR}/content" CACHE PATH "The content folder the browser build plays")
+
 # The C++ side's share of the content, and the picture sizes and sound lengths it asks about;
 # pictures and sounds stay files the browser fetches and decodes itself.
-file(GLOB_RECURSE MOTHLIGHT_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+file(GLOB_RECURSE MOTHLIGHT_CONTENT_FILES CONFIGURE_DEPENDS ${MOTHLIGHT_CONTENT_DIR}/*)
 set(MOTHLIGHT_WEB_DATA ${CMAKE_BINARY_DIR}/data)
 set(MOTHLIGHT_WEB_DATA_STAMP ${CMAKE_BINARY_DIR}/data.stamp)
 add_custom_command(OUTPUT ${MOTHLIGHT_WEB_DATA_STAMP}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web_content.py ${CMAKE_SOURCE_DIR}/content
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web_content.py ${MOTHLIGHT_CONTENT_DIR}
           ${MOTHLIGHT_WEB_DATA} ${MOTHLIGHT_WEB_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E touch ${MOTHLIGHT_WEB_DATA_STAMP}
   DEPENDS ${MOTHLIGHT_CONTENT_FILES} ${CMAKE_SOURCE_DIR}/tools/web_content.py
@@ -127,7 +130,7 @@ file(GLOB_RECURSE MOTHLIGHT_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/s
 set(MOTHLIGHT_WEB_FONTS ${MOTHLIGHT_WEB_DIR}/fonts/VL-Gothic-Regular.woff2
     ${MOTHLIGHT_WEB_DIR}/fonts/VL-PGothic-Regular.woff2)
 add_custom_command(OUTPUT ${MOTHLIGHT_WEB_FONTS}
-  COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py ${CMAKE_SOURCE_DIR}/content
+  COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py ${MOTHLIGHT_CONTENT_DIR}
           ${CMAKE_SOURCE_DIR}/src ${MOTHLIGHT_FONT_DIR} ${MOTHLIGHT_WEB_DIR}/fonts
   DEPENDS ${MOTHLIGHT_CONTENT_FILES} ${MOTHLIGHT_TEXT_SOURCES} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py
   COMMENT "Cutting the faces to the characters the game writes"
@@ -143,6 +146,6 @@ add_dependencies(mothlight_web mothlight mothlight_web_content)
 # what changed).
 add_custom_command(TARGET mothlight_web POST_BUILD
   COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_stamp.py ${MOTHLIGHT_WEB_DIR}
-          ${MOTHLIGHT_WEB_SRC} ${CMAKE_SOURCE_DIR}/content
+          ${MOTHLIGHT_WEB_SRC} ${MOTHLIGHT_CONTENT_DIR}
   COMMAND ${MOTHLIGHT_TOOL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_compress.py ${MOTHLIGHT_WEB_DIR}
   VERBATIM)

@@ -1182,6 +1182,12 @@ def inventory():
     items = [tpl("item", n, picture=f"art/items/{n}.svg", idx=slot, scale=scale,
                  **dict(zip(("name_en", "description_en", "name_ja", "description_ja"), ITEM_TEXTS[n])))
              for n, slot, scale in ITEMS]
+    return tpl("inventory", patch={"Items": {"children": items}})
+
+
+def inventory_bar():
+    """The item bar, its slots, the item's close look and the strip for a refused item; a room
+    puts its items under "Items"."""
     ink = (0.11, 0.1, 0.16, 1)
     detail = "/ItemManager/ItemDetail"
     slots = [tpl("slot", f"slot{i}", idx=i, pos=[round(-4.25 + 1.7 * i, 3), 0]) for i in range(6)]
@@ -1209,7 +1215,7 @@ def inventory():
              {"name": "Close", "position": [3.9, 4.6], "components": [
                  {"type": "BoxCollider2D", "size": [1.2, 1.2]}, sprite("ui/close.svg", 1.2, 1.2, 303),
                  {"type": "TapHandler", "kind": "Parent", "callFunction": "OnCloseTapped"}]}]},
-        {"name": "Items", "children": items},
+        {"name": "Items", "children": []},
         {"name": "slots",
          "components": [{"type": "ItemSlotsSizeAdjuster", "slots": "/ItemManager/slots"}],
          "children": slots},
@@ -1241,7 +1247,7 @@ def gui_common():
                 # On a wall, where no view steps back, the back key asks as this button does.
                 {"type": "BackStep", "order": BACK_ORDER["room"]}]},
             sound_switch("/GUI/Sound", [-2.05, -7.5]),
-            leave_box()]
+            tpl("leave_box")]
     if have("HintManager"):
         kids.append({"name": "Hint", "position": [0, -7.5], "components": [
             {"type": "BoxCollider2D", "size": [1.7, 1.4]}, sprite("ui/btn_hint.svg", 1.7, 1.4, 60),
@@ -1308,6 +1314,13 @@ def hint_manager():
     if not need("the hint button and the 55 hints", "HintManager"):
         return {"name": "HintManager", "comment": "Stands in for the hint system until it exists.",
                 "components": [{"type": "MessageSink", "messages": ["CloseHint"]}]}
+    return tpl("hint_screen", whiteout="/BombTimer/WhiteOut")
+
+
+def hint_screen():
+    """The hint button's screens: the offer of a video, the missing network, and the card that
+    turns a hint's pages, made from the game file's hint table. `$whiteout` is what covers the
+    screen when time runs out (null for a room without a timer)."""
     ink = (0.11, 0.1, 0.16, 1)
     hm = "/HintManager"
 
@@ -1323,7 +1336,7 @@ def hint_manager():
         "type": "HintManager", "pHint": "/GUI/Hint", "AdMessageBox": f"{hm}/AdMessageBox",
         "NoNetwork": f"{hm}/NoNetwork", "HintDetail": f"{hm}/HintDetail",
         "Hints": f"{hm}/HintDetail/Hints", "taptonext": f"{hm}/HintDetail/TapToNext",
-        "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "/BombTimer/WhiteOut",
+        "taptoclose": f"{hm}/HintDetail/TapToClose", "objWhiteOut": "$whiteout",
         "pageTemplate": f"{hm}/HintDetail/Page"}],
         "children": [
             box("AdMessageBox", "Watch a short video to unlock this hint?",
@@ -1386,11 +1399,10 @@ def main_scene():
     if have("SolveFlash", "Animator"):
         objs.append({"template": "templates/solve_flash.json"})
     objs.append(inventory())
-    objs.append(gui_common())
-    objs.append({"name": "Nowloading", "components": [
-        sprite("ui/nowloading.svg", 10.8, 19.2, 600), {"type": "GUINowloading"}],
-        "children": [{"name": "Moth", "components": [sprite("ui/loading_moth.svg", 2, 2, 601),
-                                                     {"type": "RotationLoading"}]}]})
+    objs.append(tpl("room_gui"))
+    # The room opens under the loading cover; the game manager takes it away.
+    objs.append(dict(tpl("loading_cover", patch={"Moth": {"components": [{"type": "RotationLoading"}]}}),
+                     active=True))
     return {"objects": objs}
 
 
@@ -1502,7 +1514,7 @@ def arrow_with_caption(arrow):
 
 
 def title_scene():
-    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, settings_object(),
+    objs = [{"name": "Singleton", "components": [{"type": "Singleton"}]}, tpl("settings"),
             {"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
     if need("the sharing object of the title", "SNSManager_"):
         objs.append({"name": "SNSManager_", "components": [{"type": "SNSManager_"}]})
@@ -1510,18 +1522,34 @@ def title_scene():
         objs.append({"name": "AdManager", "components": [{"type": "AdManager"}]})
     if have("SNSManager"):
         objs.append({"name": "SNSManager", "components": [{"type": "SNSManager"}]})
-    name = label("Name", "MOTHLIGHT", "モスライト", [0, 6.4], 120)
-    sub = label("Sub", "Escape from the lamp-maker's attic", "ランプ職人の屋根裏からの脱出", [0, 5.2], 52)
     if not need("the title, how-to and information screens", "GUITitle", "GUIHowTo", "GUIinfomation"):
-        objs.append({"name": "Title", "children": [backdrop("title"), name, sub]})
+        objs.append({"name": "Title", "children": [backdrop("title"), *title_words()]})
         return {"objects": objs}
-    objs.append({"name": "Title", "components": [
+    objs.append(tpl("title_screen", title_en="MOTHLIGHT", title_ja="モスライト",
+                    subtitle_en="Escape from the lamp-maker's attic", subtitle_ja="ランプ職人の屋根裏からの脱出"))
+    objs.append(tpl("new_game_box"))
+    objs.append(tpl("quit_box"))
+    objs.append(tpl("howto_screen", text_en=TITLE_TEXT["howto_en"], text_ja=TITLE_TEXT["howto_ja"]))
+    objs.append(tpl("info_screen", text_en=TITLE_TEXT["info_en"], text_ja=TITLE_TEXT["info_ja"]))
+    objs.append(tpl("loading_cover"))
+    return {"objects": objs}
+
+
+def title_words():
+    return [label("Name", "$title_en", "$title_ja", [0, 6.4], 120),
+            label("Sub", "$subtitle_en", "$subtitle_ja", [0, 5.2], 52)]
+
+
+def title_screen():
+    """The title: the game's name and subtitle (`$title_en`, ...), New Game or Continue, the
+    how-to and about screens, sharing, the sound switch and the studio's other games."""
+    return {"name": "Title", "components": [
         {"type": "GUITitle", "guiHowTo": "/HowTo", "guiInfomation": "/Infomation",
          "buttonNEWGAME": "/Title/NewGame", "buttonCONTINUE": "/Title/Continue",
          "buttonArrowL": "/Title/ArrowL", "buttonArrowR": "/Title/ArrowR", "nowloading": "/Nowloading",
          "askNewGame": "/NewGameAsk", "askQuit": "/QuitAsk"},
         {"type": "BackStep", "order": BACK_ORDER["room"], "callFunction": "OnBackKey"}],
-        "children": [backdrop("title"), name, sub] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
+        "children": [backdrop("title"), *title_words()] + [button("NewGame", "New Game", "はじめから", [0, -3.1]),
             button("Continue", "Continue", "つづきから", [0, -3.1]),
             arrow_with_caption(button("ArrowL", "<", "<", [-4.2, -3.1], 1.6, "OnArrowLRClick", "/Title")),
             button("ArrowR", ">", ">", [4.2, -3.1], 1.6, "OnArrowLRClick", "/Title"),
@@ -1533,41 +1561,64 @@ def title_scene():
             button("Line", "LINE", "LINE", [4.0, -6.6], 2.4)] + [more_apps_banner([0, -8.4])] + [
             label("MoreAppCaption", "More escape games", "ほかの脱出ゲーム", [0, -7.6], 32,
                   (0.96, 0.76, 0.35, 1), order=160),
-            sound_switch("/Title/Sound", [4.55, 8.85], 160)]})
-    objs.append(new_game_box())
-    objs.append(quit_box())
-    objs.append({"name": "HowTo", "active": False, "components": [
+            sound_switch("/Title/Sound", [4.55, 8.85], 160)]}
+
+
+def howto_screen():
+    return {"name": "HowTo", "active": False, "components": [
         {"type": "GUIHowTo", "guiTitle": "/Title", "buttonStart": "/HowTo/Start",
          "buttonBack": "/HowTo/Back", "nowloading": "/Nowloading"},
         {"type": "BackStep", "order": BACK_ORDER["view"], "callFunction": "OnBackClick"}],
         "children": [backdrop("howto"),
                      label("Heading", "How to play", "遊び方", [0, 7.2], 72, (0.11, 0.1, 0.16, 1)),
-                     label("Text", TITLE_TEXT["howto_en"], TITLE_TEXT["howto_ja"], [0, 0.6], 46,
+                     label("Text", "$text_en", "$text_ja", [0, 0.6], 46,
                            (0.11, 0.1, 0.16, 1), box=[8.6, 7])] + [button("Start", "Start", "スタート", [0, -6.3]),
-            button("Back", "Back", "もどる", [0, -7.9])]})
-    objs.append({"name": "Infomation", "active": False, "components": [
+            button("Back", "Back", "もどる", [0, -7.9])]}
+
+
+def info_screen():
+    return {"name": "Infomation", "active": False, "components": [
         {"type": "GUIinfomation", "guiTitle": "/Title", "buttonBack": "/Infomation/Back",
          "buttonTellwick": "/Infomation/Tellwick", "buttonVexlo": "/Infomation/Vexlo"},
         {"type": "BackStep", "order": BACK_ORDER["view"], "callFunction": "OnBackClick"}],
         "children": [backdrop("info"),
-                     label("Text", TITLE_TEXT["info_en"], TITLE_TEXT["info_ja"], [0, 1.5], 52,
+                     label("Text", "$text_en", "$text_ja", [0, 1.5], 52,
                            (0.11, 0.1, 0.16, 1), box=[8.6, 5])] + [button("Tellwick", "Our games", "ほかのゲーム", [0, -2.6]),
             button("Vexlo", "Partner site", "パートナーサイト", [0, -4.2]),
-            button("Back", "Back", "もどる", [0, -7.2])]})
-    objs.append(nowloading())
-    return {"objects": objs}
+            button("Back", "Back", "もどる", [0, -7.2])]}
 
 
 def ed_scene():
     objs = [{"template": "templates/camera.json"}, {"template": "templates/sound_object.json"}]
-    escaped = label("Escaped", "You escaped!", "脱出成功！", [0, 7], 110)
     if have("SNSManager"):
         objs.append({"name": "SNSManager", "components": [{"type": "SNSManager"}]})
     if not need("the ending's rank line and buttons", "edManager"):
-        objs.append({"name": "Ending", "children": [backdrop("ending"), escaped]})
+        objs.append({"name": "Ending", "children": [backdrop("ending"), escaped_words()]})
         return {"objects": objs}
+    objs.append({"name": "Ending", "children": [backdrop("ending")]})
+    # The golden moth found or missed, said under the rank.
+    moth = {"name": "Moth", "components": [
+        {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
+        {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
+        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 3.85], 46,
+                           (0.96, 0.76, 0.35, 1)),
+                     label("Missed", "The golden moth is still hiding in the room.",
+                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 3.85], 46, (0.8, 0.78, 0.86, 1))]}
+    objs.append(dict(tpl("ending_screen"), children=[moth]))
+    objs.append(tpl("loading_cover"))
+    objs.append(tpl("ending_cover"))
+    return {"objects": objs}
+
+
+def escaped_words():
+    return label("Escaped", "You escaped!", "脱出成功！", [0, 7], 110)
+
+
+def ending_screen():
+    """The ending's words and buttons: the time and hints taken, sharing, the studio's other
+    games and the way back to the title. A room adds its own lines as children."""
     ed = "/EdManager"
-    gui = [escaped, label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60),
+    gui = [escaped_words(), label("Rank", "Thank you for playing.", "遊んでくれてありがとう。", [0, 5.6], 60),
            # The time and the hints, written by the ending's manager in the player's language.
            {"name": "Stats", "position": [0, 4.65], "components": [text("", 44, (0.8, 0.78, 0.86, 1))]}]
     gui += [button("Share", "Share", "シェア", [0, -3.4], call="OnShareClick", target=ed),
@@ -1580,6 +1631,12 @@ def ed_scene():
                         target=ed)]
     # The back key leaves the ending as its Title button does.
     gui[-1]["components"].append({"type": "BackStep", "order": BACK_ORDER["room"]})
+    return {"name": "GUI", "children": gui}
+
+
+def ending_cover():
+    """The ending's manager and the white cover it lifts before the ending's controls show."""
+    ed = "/EdManager"
     white = {"name": "White", "components": [sprite("ui/white.svg", 10.8, 19.2, 400)]}
     manager = [{"type": "edManager", "guiEd": "/GUI", "guiWhite": f"{ed}/White", "txtNo": "/GUI/Rank",
                 "txtStats": "/GUI/Stats",
@@ -1592,19 +1649,17 @@ def ed_scene():
         white["components"] += [{"type": "BoxCollider2D", "size": [10.8, 19.2]},
                                 {"type": "TapHandler", "kind": "Option", "callObject": ed,
                                  "callFunction": "ShowGUI"}]
-    objs.append({"name": "Ending", "children": [backdrop("ending")]})
-    # The golden moth found or missed, said under the rank.
-    gui.append({"name": "Moth", "components": [
-        {"type": "ShowObject", "obj": "/GUI/Moth/Found", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 1}]},
-        {"type": "ShowObject", "obj": "/GUI/Moth/Missed", "preRequestment": [{"key": "GoldenMoth_isFound", "v": 0}]}],
-        "children": [label("Found", "You found the golden moth.", "金色の蛾も見つけた。", [0, 3.85], 46,
-                           (0.96, 0.76, 0.35, 1)),
-                     label("Missed", "The golden moth is still hiding in the room.",
-                           "金色の蛾は、まだ部屋のどこかにいる。", [0, 3.85], 46, (0.8, 0.78, 0.86, 1))]})
-    objs.append({"name": "GUI", "children": gui})
-    objs.append(nowloading())
-    objs.append({"name": "EdManager", "components": manager, "children": [white]})
-    return {"objects": objs}
+    return {"name": "EdManager", "components": manager, "children": [white]}
+
+
+def shared_templates():
+    """The screens every room of the series shares; its scenes name them as templates."""
+    return {"loading_cover.json": nowloading(), "leave_box.json": leave_box(), "room_gui.json": gui_common(),
+            "new_game_box.json": new_game_box(), "quit_box.json": quit_box(), "hint_screen.json": hint_screen(),
+            "inventory.json": inventory_bar(), "settings.json": settings_object(),
+            "title_screen.json": title_screen(), "howto_screen.json": howto_screen(),
+            "info_screen.json": info_screen(), "ending_screen.json": ending_screen(),
+            "ending_cover.json": ending_cover()}
 
 
 MOAI2_WALK = 450  # how far the second statue walks in from beyond the right edge
@@ -1843,7 +1898,7 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content")
     TYPES.update(registered_types())
     make_art.draw_all()
-    for name, t in TEMPLATES.items():
+    for name, t in dict(TEMPLATES, **shared_templates()).items():
         write(os.path.join(content, "templates", name), t)
     for name, clip in CLIPS.items():
         write(os.path.join(content, "anims", name), clip)

@@ -64,10 +64,11 @@ void CheckHintManager(const LintScene& sc, eng::GameObject& o, const game::HintM
         report.Problem(sc.name,
                        o.Path() + ": the HintManager object must be named \"HintManager\"");
     const std::pair<const char*, const eng::ObjRef*> refs[] = {
-        {"pHint", &hm.pHint},           {"AdMessageBox", &hm.AdMessageBox},
-        {"NoNetwork", &hm.NoNetwork},   {"HintDetail", &hm.HintDetail},
-        {"Hints", &hm.Hints},           {"taptonext", &hm.taptonext},
-        {"taptoclose", &hm.taptoclose}, {"objWhiteOut", &hm.objWhiteOut}};
+        {"pHint", &hm.pHint},          {"AdMessageBox", &hm.AdMessageBox},
+        {"NoNetwork", &hm.NoNetwork},  {"HintDetail", &hm.HintDetail},
+        {"Hints", &hm.Hints},          {"taptonext", &hm.taptonext},
+        {"taptoclose", &hm.taptoclose}};
+    // objWhiteOut may stay unset: a room without a timer has nothing that covers the screen.
     for (auto& [field, ref] : refs)
         if (!ref->get())
             report.Problem(sc.name, o.Path() + ": HintManager." + field + " is not set");

@@ -8,6 +8,7 @@
 #include "app/desktop.h"
 #include "app/lint.h"
 #include "app/map.h"
+#include "app/new_room.h"
 #include "app/reference.h"
 #include "app/replay.h"
 #include "app/session.h"
@@ -102,6 +103,19 @@ int main(int argc, char** argv) {
     map->add_option("scene", mapScene, "Scene (default: main)");
     map->add_option("--svg", mapSvg, "SVG file to write")->required();
 
+    app::NewRoomOptions newRoom;
+    std::filesystem::path newRoomContent;
+    auto* nr = cli.add_subcommand(
+        "new-room",
+        "Write a small complete room, ready to lint, play and change, into a new folder");
+    nr->add_option("dir", newRoom.dir, "The room's folder (new or empty)")->required();
+    nr->add_option("--name", newRoom.name,
+                   "The room's name in English (default: the folder's name)");
+    nr->add_option("--name-ja", newRoom.nameJa,
+                   "The room's name in Japanese (default: the English name)");
+    nr->add_option("--content", newRoomContent,
+                   "The game's content folder, whose starter room and shared files are copied");
+
     std::filesystem::path referenceOut = "docs/components.md";
     auto* reference = cli.add_subcommand(
         "reference", "Write the reference of component types, fields and named messages");
@@ -127,6 +141,11 @@ int main(int argc, char** argv) {
         if (lintContent.empty()) lintContent = app::DefaultContentDir(argv[0]);
         return app::RunLint(lintContent, lintScenes);
     }
+    if (*nr) {
+        if (newRoomContent.empty()) newRoomContent = app::DefaultContentDir(argv[0]);
+        return app::NewRoom(newRoomContent, newRoom, std::cout, std::cerr);
+    }
+
     if (*reference) return app::RunReference(referenceOut);
     if (*schema) return app::RunSchema(schemaOut);
     if (*map) {

@@ -148,17 +148,18 @@ done
 shipped="$src/content"
 run "lint of the shipped content" 0 "$bin" lint --content "$shipped"
 cp -r "$shipped" "$work/no-notice"
-python3 - "$work/no-notice/scenes/title.json" <<'PY'
+# The notice comes with the title's settings template.
+python3 - "$work/no-notice/scenes/title.json" "$work/no-notice/templates/settings.json" <<'PY'
 import json, sys
-path = sys.argv[1]
-scene = json.load(open(path, encoding="utf-8"))
 def strip(o):
     o["components"] = [c for c in o.get("components", []) if c.get("type") != "SaveNotice"]
     for child in o.get("children", []):
         strip(child)
-for o in scene["objects"]:
-    strip(o)
-json.dump(scene, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+for path in sys.argv[1:]:
+    data = json.load(open(path, encoding="utf-8"))
+    for o in data["objects"] if "objects" in data else [data]:
+        strip(o)
+    json.dump(data, open(path, "w", encoding="utf-8"), ensure_ascii=False)
 PY
 run "lint without the notice" 1 "$bin" lint --content "$work/no-notice" title &&
     says "lint without the notice" "has no SaveNotice"

@@ -5,7 +5,12 @@ set -u
 bin="$1"
 src="$2"
 # Folders of scene and template files, inside the source tree, that must validate.
-scene_folders=(content/scenes content/templates content/game.json)
+# The starter room that new-room copies, and the sample rooms, too.
+scene_folders=(content/scenes content/templates content/game.json content/starter/scenes content/starter/game.json)
+for sample in "$src"/samples/*/; do
+    sample=${sample%/}
+    [ -d "$sample/scenes" ] && scene_folders+=("${sample#"$src/"}/scenes" "${sample#"$src/"}/game.json")
+done
 status=0
 fail() { echo "scene_schema: $*" >&2; status=1; }
 

@@ -32,10 +32,20 @@ after(async () => {
 
 const url = (base, params = {}) => `${base}?${new URLSearchParams({ server: escape.url, ads: 'scripted', ...params })}`;
 
-// The game's name in each language, as its title screen writes it.
+// The game's name in each language, as its title screen writes it (through its template).
 function gameNames() {
+  const put = (v, params) => {
+    if (typeof v === 'string') return v.startsWith('$') && v.slice(1) in params ? params[v.slice(1)] : v;
+    if (Array.isArray(v)) return v.map((e) => put(e, params));
+    if (v && typeof v === 'object') return Object.fromEntries(Object.entries(v).map(([k, e]) => [k, put(e, params)]));
+    return v;
+  };
+  const expand = (o) => (o.template
+    ? put(JSON.parse(fs.readFileSync(path.join(SRC, 'content', o.template), 'utf8')), o.params || {})
+    : o);
   const find = (objects) => {
-    for (const o of objects || []) {
+    for (let o of objects || []) {
+      o = expand(o);
       if (o.name === 'Name') return o;
       const inner = find(o.children);
       if (inner) return inner;

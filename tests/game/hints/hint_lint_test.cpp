@@ -74,12 +74,13 @@ TEST_F(HintLint, ReportsTableAndScreenProblems) {
         EXPECT_EQ(out.find(clean), std::string::npos) << clean << "\n" << out;
 }
 
+// A room without a timer leaves objWhiteOut unset.
 TEST_F(HintLint, ACompleteTableWithAPageTemplateIsClean) {
     int code = 0;
     std::string out = Run(kGame, R"({"objects": [
       {"name": "HintManager", "components": [{"type": "HintManager", "pHint": "/B",
         "AdMessageBox": "/B", "NoNetwork": "/B", "HintDetail": "/B", "Hints": "/B/Hints",
-        "taptonext": "/B", "taptoclose": "/B", "objWhiteOut": "/B", "pageTemplate": "/B/Page"}]},
+        "taptonext": "/B", "taptoclose": "/B", "pageTemplate": "/B/Page"}]},
       {"name": "B", "children": [{"name": "Hints"},
         {"name": "Page", "active": false, "components": [{"type": "Text", "text": ""}]}]}]})",
                           code);
