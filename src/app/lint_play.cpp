@@ -180,14 +180,16 @@ void CheckRedirects(const LintScene& sc, const Views& views, LintReport& report)
         // Every chain of redirects from here must end at a view that is not one.
         std::vector<std::string> trail{name};
         std::set<std::string> onTrail{name};
+        // Older clang cannot capture a structured binding in a lambda.
+        const std::string& start = name;
         std::function<bool(const std::string&)> loops = [&](const std::string& v) {
             auto it = views.redirects.find(v);
             if (it == views.redirects.end()) return false;
             for (auto& f : it->second.second->frames) {
                 eng::GameObject* next = f.frame.get();
                 if (!next) continue;
-                if (next->name() == name) {
-                    trail.push_back(name);
+                if (next->name() == start) {
+                    trail.push_back(start);
                     return true;
                 }
                 if (!onTrail.insert(next->name()).second) continue;
