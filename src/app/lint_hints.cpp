@@ -1,7 +1,10 @@
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "app/lint.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/sprite.h"
 #include "game/ads/ad_manager.h"
 #include "game/core/game_file.h"
@@ -16,21 +19,30 @@ void CheckPages(const LintScene& sc, eng::GameObject& hint, LintReport& report) 
     size_t pages = 0;
     for (auto& child : hint.children()) {
         if (child->name().rfind("frame", 0) != 0) {
-            report.Problem(sc.name, "hint page " + child->Path() + " is not named frameN");
+            report.Problem(sc, *child, "the hint page is not named frameN");
             continue;
         }
         ++pages;
     }
-    if (pages == 0) report.Problem(sc.name, "hint " + hint.Path() + " has no pages");
+    if (pages == 0) report.Problem(sc, hint, "the hint has no pages");
     for (size_t i = 1; i <= pages; ++i)
         if (!hint.FindChild("frame" + std::to_string(i)))
-            report.Problem(sc.name, "hint " + hint.Path() + " has no page frame" +
-                                        std::to_string(i) + " of its " + std::to_string(pages));
+            report.Problem(sc, hint,
+                           "the hint has no page frame" + std::to_string(i) + " of its " +
+                               std::to_string(pages));
 }
 
 // The game file's table: keys the catalogue has, pages in both languages.
 void CheckTable(const game::GameFile& g, const LintScene& sc, LintReport& report) {
-    const std::string file = game::GameFile::kFileName;
+    std::string text;
+    if (std::ifstream in(sc.contentDir / game::GameFile::kFileName, std::ios::binary); in)
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // "game.json:12: /hints/0/key": the file and line of the value, then its place.
+    auto place = [&](const std::string& pointer) {
+        std::string where = game::GameFile::kFileName;
+        if (!text.empty()) where += ":" + std::to_string(eng::LineOfPointer(text, pointer));
+        return where + ": " + pointer;
+    };
     for (size_t i = 0; i < g.hints.size(); ++i) {
         const game::HintEntry& h = g.hints[i];
         const std::string at = "/hints/" + std::to_string(i);
@@ -38,22 +50,22 @@ void CheckTable(const game::GameFile& g, const LintScene& sc, LintReport& report
             return !sc.catalogue || sc.catalogue->count(key) > 0;
         };
         if (!known(h.when.key))
-            report.Problem(file, at + "/key: the hint \"" + h.id + "\" reads \"" + h.when.key +
-                                     "\", which is not in the progress catalogue");
+            report.Problem(place(at + "/key"), "the hint \"" + h.id + "\" reads \"" + h.when.key +
+                                                   "\", which is not in the progress catalogue");
         if (h.passedWhen && !known(h.passedWhen->key))
-            report.Problem(file, at + "/passedWhen/key: the hint \"" + h.id + "\" reads \"" +
-                                     h.passedWhen->key +
-                                     "\", which is not in the progress catalogue");
+            report.Problem(place(at + "/passedWhen/key"),
+                           "the hint \"" + h.id + "\" reads \"" + h.passedWhen->key +
+                               "\", which is not in the progress catalogue");
         for (bool ja : {false, true}) {
             const char* lang = ja ? "ja" : "en";
             const auto& pages = h.Pages(ja);
             if (pages.empty())
-                report.Problem(file, at + "/pages/" + lang + ": the hint \"" + h.id +
-                                         "\" has no page in " + lang);
+                report.Problem(place(at + "/pages/" + lang),
+                               "the hint \"" + h.id + "\" has no page in " + lang);
             for (size_t p = 0; p < pages.size(); ++p)
                 if (pages[p].find_first_not_of(" \t\n\u3000") == std::string::npos)
-                    report.Problem(file, at + "/pages/" + lang + "/" + std::to_string(p) +
-                                             ": the page of the hint \"" + h.id + "\" is empty");
+                    report.Problem(place(at + "/pages/" + lang + "/" + std::to_string(p)),
+                                   "the page of the hint \"" + h.id + "\" is empty");
         }
     }
 }
@@ -61,8 +73,7 @@ void CheckTable(const game::GameFile& g, const LintScene& sc, LintReport& report
 void CheckHintManager(const LintScene& sc, eng::GameObject& o, const game::HintManager& hm,
                       LintReport& report) {
     if (o.name() != "HintManager")
-        report.Problem(sc.name,
-                       o.Path() + ": the HintManager object must be named \"HintManager\"");
+        report.Problem(sc, o, "the HintManager object must be named \"HintManager\"");
     const std::pair<const char*, const eng::ObjRef*> refs[] = {
         {"pHint", &hm.pHint},          {"AdMessageBox", &hm.AdMessageBox},
         {"NoNetwork", &hm.NoNetwork},  {"HintDetail", &hm.HintDetail},
@@ -70,8 +81,7 @@ void CheckHintManager(const LintScene& sc, eng::GameObject& o, const game::HintM
         {"taptoclose", &hm.taptoclose}};
     // objWhiteOut may stay unset: a room without a timer has nothing that covers the screen.
     for (auto& [field, ref] : refs)
-        if (!ref->get())
-            report.Problem(sc.name, o.Path() + ": HintManager." + field + " is not set");
+        if (!ref->get()) report.Problem(sc, o, std::string("HintManager.") + field + " is not set");
     std::shared_ptr<const game::GameFile> g;
     try {
         g = game::GameFileFor(sc.contentDir);
@@ -92,15 +102,17 @@ void CheckHintManager(const LintScene& sc, eng::GameObject& o, const game::HintM
     }
     for (auto& child : hints->children())
         if (!inTable.count(child->name()))
-            report.Problem(sc.name, "hint " + child->Path() + " is not in the hint table of " +
-                                        game::GameFile::kFileName);
+            report.Problem(
+                sc, *child,
+                std::string("the hint is not in the hint table of ") + game::GameFile::kFileName);
     if (!madeFromTexts) return;
     eng::GameObject* look = hm.pageTemplate.get();
     if (!look)
-        report.Problem(sc.name, o.Path() + ": HintManager.pageTemplate is not set (the pages of " +
-                                    game::GameFile::kFileName + "'s hints need its look)");
+        report.Problem(sc, o,
+                       std::string("HintManager.pageTemplate is not set (the pages of ") +
+                           game::GameFile::kFileName + "'s hints need its look)");
     else if (!look->GetComponent<eng::Text>())
-        report.Problem(sc.name, look->Path() + ": the hint pages' template has no Text");
+        report.Problem(sc, *look, "the hint pages' template has no Text");
 }
 
 const bool registered = RegisterLintCheck([](const LintScene& sc, LintReport& report) {
@@ -109,8 +121,7 @@ const bool registered = RegisterLintCheck([](const LintScene& sc, LintReport& re
             if (auto* hm = o.GetComponent<game::HintManager>())
                 CheckHintManager(sc, o, *hm, report);
             if (o.GetComponent<game::AdManager>() && o.name() != "AdManager")
-                report.Problem(sc.name,
-                               o.Path() + ": the AdManager object must be named \"AdManager\"");
+                report.Problem(sc, o, "the AdManager object must be named \"AdManager\"");
         });
 });
 

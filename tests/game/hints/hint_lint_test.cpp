@@ -55,18 +55,19 @@ TEST_F(HintLint, ReportsTableAndScreenProblems) {
                           code);
     EXPECT_EQ(code, 1) << out;
     for (const char* want : {
-             "game.json: /hints/1/key: the hint \"hint2\" reads \"Typo_isCleared\", which is not "
+             "game.json:8: /hints/1/key: the hint \"hint2\" reads \"Typo_isCleared\", which is not "
              "in the progress catalogue",
-             "game.json: /hints/1/passedWhen/key: the hint \"hint2\" reads \"Other_isDone\"",
-             "game.json: /hints/2/pages/ja: the hint \"hint3\" has no page in ja",
-             "game.json: /hints/2/pages/en/1: the page of the hint \"hint3\" is empty",
-             "main: /Hinter: the HintManager object must be named \"HintManager\"",
-             "main: /Hinter: HintManager.pHint is not set",
-             "main: /Hinter: HintManager.pageTemplate is not set",
-             "main: hint page /Hinter/Hints/hint1/note is not named frameN",
-             "main: hint /Hinter/Hints/hint1 has no page frame2 of its 2",
-             "main: hint /Hinter/Hints/hint9 is not in the hint table of game.json",
-             "main: /Ads: the AdManager object must be named \"AdManager\"",
+             "game.json:9: /hints/1/passedWhen/key: the hint \"hint2\" reads \"Other_isDone\"",
+             "game.json:11: /hints/2/pages/ja: the hint \"hint3\" has no page in ja",
+             "game.json:11: /hints/2/pages/en/1: the page of the hint \"hint3\" is empty",
+             "scenes/main.json:2: /Hinter: the HintManager object must be named \"HintManager\"",
+             "scenes/main.json:2: /Hinter: HintManager.pHint is not set",
+             "scenes/main.json:2: /Hinter: HintManager.pageTemplate is not set",
+             "scenes/main.json:4: /Hinter/Hints/hint1/note: the hint page is not named frameN",
+             "scenes/main.json:4: /Hinter/Hints/hint1: the hint has no page frame2 of its 2",
+             "scenes/main.json:5: /Hinter/Hints/hint9: the hint is not in the hint table of "
+             "game.json",
+             "scenes/main.json:6: /Ads: the AdManager object must be named \"AdManager\"",
          })
         EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
     // A key of the catalogue, or of an older title's extension, is no problem.
