@@ -1256,35 +1256,31 @@ def gui_common():
     return {"name": "GUI", "active": False, "children": kids}
 
 
-def new_game_box():
-    """New Game over a saved game asks first: the whole screen dims under the question, so
-    nothing else takes a tap while it is open."""
+def question_box(name, text, yes, no, on_yes, on_no):
+    """A question over the title: the whole screen dims under it, so nothing else takes a tap
+    while it is open; its back key answers no. `text`, `yes` and `no` are (en, ja) pairs."""
     ink = (0.11, 0.1, 0.16, 1)
-    return {"name": "NewGameAsk", "active": False, "components": [
+    return {"name": name, "active": False, "components": [
         {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430),
-        {"type": "BackStep", "order": BACK_ORDER["box"], "callObject": "/Title", "callFunction": "OnNewGameNoClick"}],
+        {"type": "BackStep", "order": BACK_ORDER["box"], "callObject": "/Title", "callFunction": on_no}],
         "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
-                     label("Text", "Start a new game?\nThe saved game will be erased.",
-                           "はじめから遊びますか？\nいまの進みぐあいは消えます。", [0, 1.2], 54, ink, 445,
-                           box=[8, 3]),
-                     button("Yes", "New Game", "はじめから", [-2.2, -1.6], 4, "OnNewGameYesClick", "/Title",
-                            order=446),
-                     button("No", "Cancel", "やめる", [2.2, -1.6], 4, "OnNewGameNoClick", "/Title", order=446)]}
+                     label("Text", *text, [0, 1.2], 54, ink, 445, box=[8, 3]),
+                     button("Yes", *yes, [-2.2, -1.6], 4, on_yes, "/Title", order=446),
+                     button("No", *no, [2.2, -1.6], 4, on_no, "/Title", order=446)]}
+
+
+def new_game_box():
+    """New Game over a saved game asks first."""
+    return question_box("NewGameAsk", ("Start a new game?\nThe saved game will be erased.",
+                                       "はじめから遊びますか？\nいまの進みぐあいは消えます。"),
+                        ("New Game", "はじめから"), ("Cancel", "やめる"), "OnNewGameYesClick", "OnNewGameNoClick")
 
 
 def quit_box():
     """What the back key asks on the bare title before the game ends; its own back key stays."""
-    ink = (0.11, 0.1, 0.16, 1)
-    return {"name": "QuitAsk", "active": False, "components": [
-        {"type": "BoxCollider2D", "size": [10.8, 19.2]}, sprite("ui/dim.svg", 10.8, 19.2, 430),
-        {"type": "BackStep", "order": BACK_ORDER["box"], "callObject": "/Title", "callFunction": "OnQuitNoClick"}],
-        "children": [{"name": "Frame", "components": [sprite("ui/msgbox.svg", 9, 6.2, 440)]},
-                     label("Text", "Quit the game?\nYour progress is kept.",
-                           "ゲームを終了しますか？\n進みぐあいは残ります。", [0, 1.2], 54, ink, 445,
-                           box=[8, 3]),
-                     button("Yes", "Quit", "終了する", [-2.2, -1.6], 4, "OnQuitYesClick", "/Title",
-                            order=446),
-                     button("No", "Stay", "つづける", [2.2, -1.6], 4, "OnQuitNoClick", "/Title", order=446)]}
+    return question_box("QuitAsk", ("Quit the game?\nYour progress is kept.",
+                                    "ゲームを終了しますか？\n進みぐあいは残ります。"),
+                        ("Quit", "終了する"), ("Stay", "つづける"), "OnQuitYesClick", "OnQuitNoClick")
 
 
 def leave_box():
