@@ -76,23 +76,27 @@ TEST_F(BackStepTest, InTheRoomTheTopmostOverlayClosesThenTheViewStepsBackThenThe
          {"N"},
          ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearData();
-        Room();
-        c.open(S());
-        S().Wait(0.3);
-        if (c.shown) {
-            ASSERT_TRUE(Active(c.shown));
+    // The browser's page differs only in what quitting leaves: the rule is the same.
+    for (bool browser : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (browser ? " in the browser" : " on the desktop"));
+            ClearData();
+            Room();
+            S().headless()->quitOffersWayBack = browser;
+            c.open(S());
+            S().Wait(0.3);
+            if (c.shown) {
+                ASSERT_TRUE(Active(c.shown));
+            }
+            Back();
+            EXPECT_EQ(Views(), c.viewAfter);
+            for (const char* overlay : {"/GUI/LeaveBox", "/ItemManager/ItemDetail",
+                                        "/HintManager/AdMessageBox", "/HintManager/HintDetail"})
+                EXPECT_EQ(Active(overlay), std::string(c.activeAfter) == overlay) << overlay;
+            EXPECT_EQ(S().world().sceneName(), "main");
+            EXPECT_FALSE(Active("/Nowloading"));
+            EXPECT_FALSE(Quit());
         }
-        Back();
-        EXPECT_EQ(Views(), c.viewAfter);
-        for (const char* overlay : {"/GUI/LeaveBox", "/ItemManager/ItemDetail",
-                                    "/HintManager/AdMessageBox", "/HintManager/HintDetail"})
-            EXPECT_EQ(Active(overlay), std::string(c.activeAfter) == overlay) << overlay;
-        EXPECT_EQ(S().world().sceneName(), "main");
-        EXPECT_FALSE(Active("/Nowloading"));
-    }
     EXPECT_EQ(Errors(), 0u);
 }
 
