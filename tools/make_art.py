@@ -1996,15 +1996,21 @@ def view_S():
         g.rect(0, 0, w, h, "#3a2a3a", 10)
         g.rect(20, 20, w - 80, h - 40, "#140f18", 8, 4)
         g.rect(w - 60, 14, 50, h - 28, "#463446", 8, 4)
-        moth(g, (w - 60) / 2 + 10, h / 2 + 6, 70, wing=BRASS, body="#8a5a14", pattern=3)
 
     def blown(g, w, h):
         g.poly([(30, 30), (150, 8), (290, 24), (360, 110), (330, 220), (180, 236), (40, 200),
                 (10, 110)], "#140f18")
-        moth(g, w / 2, h / 2 + 6, 70, wing=BRASS, body="#8a5a14", pattern=3)
+
+    # The moth shows in the opening only until it is taken.
+    def moth_at(cx):
+        return lambda g, w, h: moth(g, cx(w), h / 2 + 6, 70, wing=BRASS, body="#8a5a14", pattern=3)
 
     state("Closet", "BackPanelOpen", (x, y, w, h), [("Bomb_isCleared", 1)], draw=slid_open)
     state("Closet", "BackPanelBlown", (x, y, w, h), [("BlownWall_isOpened", 1)], draw=blown)
+    state("Closet", "BackPanelOpenMoth", (x, y, w, h), [("Bomb_isCleared", 1), ("GoldenMoth_isFound", 0)],
+          draw=moth_at(lambda w: (w - 60) / 2 + 10), order=9)
+    state("Closet", "BackPanelBlownMoth", (x, y, w, h),
+          [("BlownWall_isOpened", 1), ("GoldenMoth_isFound", 0)], draw=moth_at(lambda w: w / 2), order=9)
     save("views/Closet.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)

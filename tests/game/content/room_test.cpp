@@ -325,6 +325,9 @@ TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {
     EXPECT_TRUE(Active(kMain + "BlownWall/Says/Blown/Words"));
 
     S().Wait(1);
+    Open("Closet");
+    EXPECT_TRUE(Active(kMain + "Closet/State_BackPanelBlownMoth/Pic"));
+    Open("BlownWall");
     TapIn("BlownWall", "GoldenMoth");
     EXPECT_EQ(Settings::Get("GoldenMoth_isFound"), 1);
     EXPECT_EQ(Views(), std::vector<std::string>{"GoldenMoth"});
@@ -333,6 +336,10 @@ TEST_F(RoomTest, TheBombSpeaksAndTheGoldenMothIsAFindTheEndingNames) {
     EXPECT_FALSE(Active(kMain + "BlownWall/GoldenMoth"));
     Open("Niche");
     EXPECT_FALSE(Active(kMain + "Niche/GoldenMoth"));
+    // The closet draws the hole without the moth once it is taken.
+    Open("Closet");
+    EXPECT_TRUE(Active(kMain + "Closet/State_BackPanelBlown/Pic"));
+    EXPECT_FALSE(Active(kMain + "Closet/State_BackPanelBlownMoth/Pic"));
 
     // The ending, offline so that no rank is asked for.
     S().platform().network = false;
