@@ -127,3 +127,33 @@ TEST_F(PointerRule, OnlyPressesReleasesAndTheBackKeyAskForAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backend whose clock is the player's own, moved on by the test.
+class RealClockBackend : public eng::HeadlessBackend {
+  public:
+    bool RealTimeClock() const override { return true; }
+};
+
+}  // namespace
+
+// A still page runs no frames while the player thinks; the player's clock counts that time,
+// up to the stretch after which the player is taken to be away.
+TEST(PlayerClock, CountsTheTimeSleptBetweenFramesUpToTheAwayStretch) {
+    RealClockBackend backend;
+    eng::Services s;
+    s.platform = &backend.platform();
+    s.mixer = &backend.mixer();
+    eng::World world(s);
+    eng::FrameDriver driver(world, backend);
+    const double dt = 1.0 / 60;
+    driver.Run(dt);
+    backend.Advance(180);  // three minutes on a still view
+    driver.Run(dt);
+    EXPECT_NEAR(world.PlayerTime(), dt + 180, 1e-6);
+    EXPECT_NEAR(world.Time(), 2 * dt, 1e-9);
+    backend.Advance(5 * 3600);  // the page hidden for hours
+    driver.Run(dt);
+    EXPECT_NEAR(world.PlayerTime(), dt + 180 + eng::FrameDriver::kAwayAfter, 1e-6);
+}

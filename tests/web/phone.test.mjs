@@ -396,6 +396,16 @@ describe('fitted to the phone', () => {
   });
 });
 
+// The title's back key asks before the game ends; its Quit button, tapped, ends it.
+async function answerQuit(page) {
+  const r = new Replayer({ page, url: page.url(), escape });
+  r.opened = true;
+  await r.line('quit', 1, 'expect active /QuitAsk');
+  await r.line('quit', 2, 'tap /QuitAsk/Yes');
+  // The frames that take the tap may already leave the page.
+  await step(page, 2).catch(() => {});
+}
+
 describe('the back key on the title after a reload', () => {
   test('shows the game\'s closed screen where no page came before, and its button starts the game again', async () => {
     // A tab opened on the game's address: no page before it.
@@ -415,6 +425,7 @@ describe('the back key on the title after a reload', () => {
       await page.evaluate(() => window.mothlight.ready);
       await page.keyboard.press('Escape');
       await step(page, 2);
+      await answerQuit(page);
       await page.waitForSelector('#closed:not([hidden])', { timeout: 3000 });
       const shown = await page.evaluate(() => ({ text: document.getElementById('closed-text').textContent,
         button: document.getElementById('closed-again').textContent, url: location.href }));
@@ -440,6 +451,7 @@ describe('the back key on the title after a reload', () => {
       await page.evaluate(() => window.mothlight.ready);
       await page.keyboard.press('Escape');
       await step(page, 2);
+      await answerQuit(page);
       await page.waitForURL(before, { timeout: 5000 });
       assert.deepEqual(problems, []);
     } finally {

@@ -77,10 +77,12 @@ FrameDriver::Result FrameDriver::Run(double dt, const Options& options) {
     double elapsed = ran_ && backend_.RealTimeClock() ? backend_.Now() - lastRun_ : 0.0;
     runDt_ = std::max(dt, elapsed);
     inRun_ = true;
+    world_.SetPlayerTime(played_ + std::min(runDt_, kAwayAfter));
     TakeInput();
     world_.Step(dt);
     inRun_ = false;
     stepped_ += runDt_;
+    played_ += std::min(runDt_, kAwayAfter);
     lastRun_ = backend_.Now();
     ran_ = true;
     TakeHold(stepped_);

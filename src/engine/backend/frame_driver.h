@@ -21,6 +21,9 @@ class FrameDriver {
     static constexpr double kBusyStep = 0.05;
     // How often an unsaved state is handed to the store again after a failed save.
     static constexpr double kSaveRetry = 1.0;
+    // A longer stretch without a frame is the player away (a hidden page, a sleeping machine):
+    // the player's clock (World::PlayerTime) counts only this much of it.
+    static constexpr double kAwayAfter = 600.0;
 
     FrameDriver(World& world, Backend& backend) : world_(world), backend_(backend) {}
 
@@ -75,7 +78,7 @@ class FrameDriver {
     World& world_;
     Backend& backend_;
     std::vector<InputEvent> taken_;
-    double stepped_ = 0, lastRun_ = 0, runDt_ = 0, holdUntil_ = 0;
+    double stepped_ = 0, lastRun_ = 0, runDt_ = 0, holdUntil_ = 0, played_ = 0;
     bool inRun_ = false, ran_ = false;
 };
 

@@ -23,9 +23,6 @@ class Platform {
     virtual void OpenURL(const std::string& url) = 0;
     virtual void Share(const std::string& text, const std::string& url) = 0;
     virtual void Quit() = 0;
-    // Whether quitting leaves a way back of its own (the browser page's closed screen starts
-    // the game again), so that the game need not ask before it quits.
-    virtual bool QuitOffersWayBack() const { return false; }
     virtual bool NetworkReachable() const = 0;
     // Screen size in pixels.
     virtual int ScreenWidth() const = 0;

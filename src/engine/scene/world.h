@@ -64,6 +64,11 @@ class World {
     // hand-over).
     void Step(double dt);
     double Time() const { return time_; }
+    // The player's clock: the frames run and, on a real clock, the time the loop slept between
+    // them (a still page runs no frames for minutes). The frame driver keeps it; a world that
+    // no driver runs answers Time().
+    double PlayerTime() const { return playerTime_ ? *playerTime_ : time_; }
+    void SetPlayerTime(double t) { playerTime_ = t; }
     double DeltaTime() const { return dt_; }
     uint64_t FrameCount() const { return frame_; }
     // Seconds of game time until the world must step again when no input comes: 0 when
@@ -260,6 +265,7 @@ class World {
     std::string pendingScene_;
     ObjRef pressed_;
     double time_ = 0, dt_ = 0, physicsAcc_ = 0;
+    std::optional<double> playerTime_;
     uint64_t frame_ = 0;
     bool backKeyPending_ = false, backKeyThisFrame_ = false;
     std::optional<Vec2> pressedAt_;

@@ -11,7 +11,7 @@ namespace game {
 
 void PlayClock::OnEnable() {
     base_ = world().hasPrefs() ? world().prefs().GetInt(kKey, 0) : 0;
-    since_ = world().Time();
+    since_ = world().PlayerTime();
     running_ = this;
 }
 
@@ -23,7 +23,9 @@ void PlayClock::OnDisable() {
 void PlayClock::Record() {
     PlayClock* clock = running_;
     if (!clock || !clock->world().hasPrefs()) return;
-    double played = std::max(0.0, clock->world().Time() - clock->since_);
+    // The player's clock, not the frames' time: a still page runs no frames while the player
+    // looks at a view and thinks, and that time is played too.
+    double played = std::max(0.0, clock->world().PlayerTime() - clock->since_);
     double total = static_cast<double>(clock->base_) + std::round(played);
     // A year of play is far beyond any room; the cap keeps the stored integer sane.
     clock->world().prefs().SetInt(kKey, static_cast<int32_t>(std::min(total, 31536000.0)));

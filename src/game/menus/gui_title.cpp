@@ -60,7 +60,8 @@ void GUITitle::Update() {
 }
 
 void GUITitle::OnBackKey() {
-    if (askQuit.get() && !world().platform().QuitOffersWayBack()) {
+    // In the browser too: quitting there goes back to the page before the game's.
+    if (askQuit.get()) {
         SoundManager::PlaySound("Button");
         SetActive(askQuit, true);
         return;

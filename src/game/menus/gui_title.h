@@ -19,8 +19,8 @@ class GUITitle : public eng::Component {
     eng::ObjRef nowloading;
     // The question New Game asks over a saved game; without it New Game starts at once.
     eng::ObjRef askNewGame;
-    // The question the back key asks on the bare title before the game quits (where quitting
-    // leaves no way back of its own); without it the back key quits at once.
+    // The question the back key asks on the bare title before the game quits; without it the
+    // back key quits at once.
     eng::ObjRef askQuit;
     bool isSaved = false;
     bool isCleared = false;

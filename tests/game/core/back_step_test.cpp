@@ -76,27 +76,24 @@ TEST_F(BackStepTest, InTheRoomTheTopmostOverlayClosesThenTheViewStepsBackThenThe
          {"N"},
          ""},
     };
-    // The browser's page differs only in what quitting leaves: the rule is the same.
-    for (bool browser : {false, true})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (browser ? " in the browser" : " on the desktop"));
-            ClearData();
-            Room();
-            S().headless()->quitOffersWayBack = browser;
-            c.open(S());
-            S().Wait(0.3);
-            if (c.shown) {
-                ASSERT_TRUE(Active(c.shown));
-            }
-            Back();
-            EXPECT_EQ(Views(), c.viewAfter);
-            for (const char* overlay : {"/GUI/LeaveBox", "/ItemManager/ItemDetail",
-                                        "/HintManager/AdMessageBox", "/HintManager/HintDetail"})
-                EXPECT_EQ(Active(overlay), std::string(c.activeAfter) == overlay) << overlay;
-            EXPECT_EQ(S().world().sceneName(), "main");
-            EXPECT_FALSE(Active("/Nowloading"));
-            EXPECT_FALSE(Quit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearData();
+        Room();
+        c.open(S());
+        S().Wait(0.3);
+        if (c.shown) {
+            ASSERT_TRUE(Active(c.shown));
         }
+        Back();
+        EXPECT_EQ(Views(), c.viewAfter);
+        for (const char* overlay : {"/GUI/LeaveBox", "/ItemManager/ItemDetail",
+                                    "/HintManager/AdMessageBox", "/HintManager/HintDetail"})
+            EXPECT_EQ(Active(overlay), std::string(c.activeAfter) == overlay) << overlay;
+        EXPECT_EQ(S().world().sceneName(), "main");
+        EXPECT_FALSE(Active("/Nowloading"));
+        EXPECT_FALSE(Quit());
+    }
     EXPECT_EQ(Errors(), 0u);
 }
 
@@ -163,15 +160,6 @@ TEST_F(BackStepTest, TheHowToAndInformationScreensReturnToTheTitle) {
         EXPECT_TRUE(Active("/Title"));
         EXPECT_FALSE(Active("/QuitAsk"));
     }
-}
-
-TEST_F(BackStepTest, InTheBrowserTheTitleQuitsAtOnceToThePagesClosedScreen) {
-    Boot("../../content", "title");
-    S().headless()->quitOffersWayBack = true;
-    S().Wait(0.3);
-    Back();
-    EXPECT_FALSE(Active("/QuitAsk"));
-    EXPECT_TRUE(Quit());
 }
 
 TEST_F(BackStepTest, TheEndingGoesToTheTitleAsItsButtonDoes) {

@@ -27,15 +27,12 @@ class HeadlessPlatform : public Platform {
     std::vector<ShareCall> shares;
     bool quitRequested = false;
     std::string title;
-    // Plays the browser page, whose closed screen is the way back after quitting.
-    bool quitOffersWayBack = false;
 
     PlatformId Id() const override { return id; }
     std::string Language() const override { return language; }
     void OpenURL(const std::string& url) override;
     void Share(const std::string& text, const std::string& url) override;
     void Quit() override { quitRequested = true; }
-    bool QuitOffersWayBack() const override { return quitOffersWayBack; }
     bool NetworkReachable() const override { return network; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }

@@ -295,7 +295,8 @@
         .then(function (bytes) {
           return new Promise(function (resolve, reject) { audio.decodeAudioData(bytes, resolve, reject); });
         });
-      p.catch(function (e) { console.error('mothlight: cannot load sound ' + clip + ': ' + e); });
+      // A game that has ended leaves the page, which cuts off the fetches still under way.
+      p.catch(function (e) { if (!stopped) console.error('mothlight: cannot load sound ' + clip + ': ' + e); });
       buffers.set(clip, p);
     }
     return p;

@@ -21,7 +21,6 @@ class WebPlatform : public Platform {
     explicit WebPlatform(std::string language) : language_(std::move(language)) {}
 
     PlatformId Id() const override { return PlatformId::Desktop; }
-    bool QuitOffersWayBack() const override { return true; }
     std::string Language() const override { return language_; }
     void OpenURL(const std::string& url) override;
     void Share(const std::string& text, const std::string& url) override;
