@@ -6,9 +6,13 @@ DIR=${PLAY_DIR:?set PLAY_DIR to the round folder}
 : "${PLAY_WEB:?set PLAY_WEB to a web build folder}"
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$DIR"
+if [ ! -d "$SRC/tests/web/node_modules/playwright-core" ]; then
+    echo "phone.sh: the browser driver is not installed; run: bash tools/deps.sh --test" >&2
+    exit 2
+fi
 if ! { [ -f "$DIR/phone.port" ] && curl -s -o /dev/null "http://127.0.0.1:$(cat "$DIR/phone.port")/ping"; }; then
     rm -f "$DIR/phone.port"
-    NODE_PATH="$SRC/tests/web/node_modules" nohup node "$SRC/tools/playtest/phone.mjs" >>"$DIR/phone.out" 2>&1 &
+    nohup node "$SRC/tools/playtest/phone.mjs" >>"$DIR/phone.out" 2>&1 &
     for _ in $(seq 100); do [ -f "$DIR/phone.port" ] && break; sleep 0.1; done
 fi
 args=$(python3 -c 'import json,sys,urllib.parse; print(urllib.parse.quote(json.dumps(sys.argv[1:])))' "$@")
