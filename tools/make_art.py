@@ -450,10 +450,11 @@ def make_dials():
         for x in (62, 98):
             s.circle(x, 80, 9, BRASS, 4)
         save(f"dials/jumper{c}.svg", s)
-        s = Svg(160, 160)  # a bomb wire
+        s = Svg(160, 160)  # a bomb wire: the body of a dim moth, as the chart's moths have theirs
         s.rect(10, 10, 140, 140, "#3b3b48", 16)
-        s.path("M20,80 C60,30 100,130 140,80", sw=22)
-        s.path("M20,80 C60,30 100,130 140,80", sw=14, stroke=PUZ[c])
+        moth(s, 80, 78, 58, wing="#5a5c70", body="#3b3b48")
+        s.path("M80,22 C58,52 102,100 80,138", sw=22)
+        s.path("M80,22 C58,52 102,100 80,138", sw=14, stroke=PUZ[c])
         save(f"dials/wire{c}.svg", s)
     for d in range(10):
         s = Svg(160, 160)
