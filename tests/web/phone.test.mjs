@@ -214,14 +214,18 @@ describe('timed things, the page left alone', () => {
     try {
       const r = new Replayer({ page, url: url(web.url, { lang: 'en', ads: 'house' }), escape, touch: true, realTime: true });
       await r.runText(['start', 'tap /Title/NewGame', 'tap /HowTo/Start', 'wait 1', 'expect scene main',
-        'tap /GUI/Hint', 'wait 0.5', 'expect active /HintManager/AdMessageBox', 'tap /HintManager/AdMessageBox/Yes'].join('\n'), 'reward.replay');
+        'tap /GUI/Hint', 'wait 0.5', 'expect active /HintManager/AdMessageBox'].join('\n'), 'reward.replay');
+      // Timed from just before the tap, so that a slow answer of the page cannot shorten it.
+      const t0 = performance.now();
+      await r.line('reward.replay', 9, 'tap /HintManager/AdMessageBox/Yes');
       const counting = await textOf(page, '/HouseAdRewarded/Countdown');
       assert.ok(counting !== null, 'no countdown on the rewarded video');
-      const s = await secondsUntil(page, async () => {
+      const rest = await secondsUntil(page, async () => {
         const now = await textOf(page, '/HouseAdRewarded/Countdown');
         return now !== null && !/\d/.test(now);
       }, 9);
-      assert.ok(s >= 4.8 && s <= 5.6, `the reward came ${s.toFixed(2)} s after the tap (countdown "${counting}")`);
+      const s = Number.isFinite(rest) ? (performance.now() - t0) / 1000 : Infinity;
+      assert.ok(s >= 4.95 && s <= 5.8, `the reward came ${s.toFixed(2)} s after the tap (countdown "${counting}")`);
       assert.deepEqual(r.problems, []);
     } finally {
       await context.close();
