@@ -24,28 +24,52 @@ void Open(const std::string& url) {
     eng::World::Require().platform().OpenURL(url);
 }
 
+// A manager's four share fields, each in Japanese, in English and as chosen for the language:
+// both managers fill and choose them by this one rule.
+struct ShareFields {
+    std::string &name, &nameJa, &nameEn, &url, &urlJa, &urlEn, &user, &userJa, &userEn, &tag,
+        &tagJa, &tagEn;
+
+    void Fill(const ShareTexts& s) const {
+        nameJa = s.name.ja;
+        nameEn = s.name.en;
+        urlJa = s.link.ja;
+        urlEn = s.link.en;
+        userJa = s.user.ja;
+        userEn = s.user.en;
+        tagJa = s.hashTag.ja;
+        tagEn = s.hashTag.en;
+    }
+    void Choose(bool ja) const {
+        name = ja ? nameJa : nameEn;
+        url = ja ? urlJa : urlEn;
+        user = ja ? userJa : userEn;
+        tag = ja ? tagJa : tagEn;
+    }
+};
+
+ShareFields StaticFields() {
+    using M = SNSManager_;
+    return {M::appName,        M::appName_ja, M::appName_en,  M::appURL,
+            M::appURL_ja,      M::appURL_en,  M::twitterUser, M::twitterUser_ja,
+            M::twitterUser_en, M::hashTag,    M::hashTag_ja,  M::hashTag_en};
+}
+
+ShareFields FieldsOf(SNSManager& m) {
+    return {m.appName,        m.appName_ja, m.appName_en,  m.appURL,
+            m.appURL_ja,      m.appURL_en,  m.twitterUser, m.twitterUser_ja,
+            m.twitterUser_en, m.hashTag,    m.hashTag_ja,  m.hashTag_en};
+}
+
 }  // namespace
 
 SNSManager::SNSManager() {
-    if (const GameFile* g = FindCurrentGameFile()) {
-        const ShareTexts& s = g->share;
-        appName_ja = s.name.ja;
-        appName_en = s.name.en;
-        appURL_ja = s.link.ja;
-        appURL_en = s.link.en;
-        twitterUser_ja = s.user.ja;
-        twitterUser_en = s.user.en;
-        hashTag_ja = s.hashTag.ja;
-        hashTag_en = s.hashTag.en;
-    }
+    if (const GameFile* g = FindCurrentGameFile()) FieldsOf(*this).Fill(g->share);
 }
 
 void SNSManager::Awake() {
     ja_ = SystemIsJapanese();
-    appName = ja_ ? appName_ja : appName_en;
-    appURL = ja_ ? appURL_ja : appURL_en;
-    twitterUser = ja_ ? twitterUser_ja : twitterUser_en;
-    hashTag = ja_ ? hashTag_ja : hashTag_en;
+    FieldsOf(*this).Choose(ja_);
 }
 
 void SNSManager::OnIntroduceClick() {
@@ -95,14 +119,7 @@ void SNSManager_::ResetStatics() {
     hashTag.clear();
     ShareTexts s;
     if (const GameFile* g = FindCurrentGameFile()) s = g->web;
-    appName_ja = s.name.ja;
-    appName_en = s.name.en;
-    appURL_ja = s.link.ja;
-    appURL_en = s.link.en;
-    twitterUser_ja = s.user.ja;
-    twitterUser_en = s.user.en;
-    hashTag_ja = s.hashTag.ja;
-    hashTag_en = s.hashTag.en;
+    StaticFields().Fill(s);
     ja_ = false;
 }
 
@@ -117,10 +134,7 @@ void SNSManager_::Awake() {
 
 void SNSManager_::Init() {
     ja_ = SystemIsJapanese();
-    appName = ja_ ? appName_ja : appName_en;
-    appURL = ja_ ? appURL_ja : appURL_en;
-    twitterUser = ja_ ? twitterUser_ja : twitterUser_en;
-    hashTag = ja_ ? hashTag_ja : hashTag_en;
+    StaticFields().Choose(ja_);
 }
 
 void SNSManager_::CallTwitterTitle() {
