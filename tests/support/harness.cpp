@@ -35,6 +35,19 @@ void GameTest::TearDown() {
     std::filesystem::remove_all(dataDir_, ec);
 }
 
+app::Session& GameTest::BootContent(const std::filesystem::path& contentDir,
+                                    const std::string& scene, const std::string& lang) {
+    options_.contentDir = contentDir;
+    options_.dataDir = dataDir_;
+    options_.lang = lang;
+    session_.reset();
+    logStart_ = eng::Log::Get().Count();
+    session_ = std::make_unique<app::Session>(options_);
+    session_->Start(scene);
+    session_->Frames(2);
+    return *session_;
+}
+
 app::Session& GameTest::Boot(const std::string& fixture, const std::string& scene,
                              const std::string& lang, const std::string& platform) {
     options_.contentDir = Fixture(fixture);

@@ -34,6 +34,9 @@ class GameTest : public ::testing::Test {
     // Boots through the fixture's title scene, then loads `scene`.
     app::Session& Boot(const std::string& fixture, const std::string& scene = "main",
                        const std::string& lang = "en", const std::string& platform = "desktop");
+    // The same for a content folder of the test's own, with two frames run after the load.
+    app::Session& BootContent(const std::filesystem::path& contentDir, const std::string& scene,
+                              const std::string& lang);
     // Ends the running game and empties the data folder, for a new first run.
     void ClearData();
     // As a new process on the same data folder: flushes, tears down, boots again.

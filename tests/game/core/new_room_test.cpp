@@ -34,14 +34,7 @@ class NewRoomGame : public testsupport::GameTest {
         std::filesystem::remove_all(work_);
     }
     app::Session& Start(const std::string& scene, const std::string& lang) {
-        session_.reset();
-        options_.contentDir = room_;
-        options_.dataDir = dataDir_;
-        options_.lang = lang;
-        session_ = std::make_unique<app::Session>(options_);
-        session_->Start(scene);
-        session_->Frames(2);
-        return *session_;
+        return BootContent(room_, scene, lang);
     }
 };
 
