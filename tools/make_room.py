@@ -373,7 +373,7 @@ SAYS = {
     "nails": ("The nails hold fast. Bare hands can't pull them.", "くぎはかたい。\n素手では抜けない。"),
     "back_panel": ("A dark panel, shut tight from this side.", "暗い板がぴったり閉じている。\nこちらからは動かない。"),
     "switch": ("The switch clicks, but there's no lamp to light.", "スイッチは動くが、\n灯すランプがない。"),
-    "lamp": ("This lamp lights up by itself once the puzzle is right.", "正しくそろうと、\nこのランプがひとりでにつく。"),
+    "lamp": ("The lamp lights by itself once the puzzle is right.", "正しくそろうと、\nこのランプがひとりでにつく。"),
     "jars": ("Spice jars with coloured lids, screwed on tight.", "色つきのふたのスパイスびん。\nふたはかたくて開かない。"),
     "tiles": ("Painted tiles, set in the wall.", "壁にはめこまれた、絵つきのタイル。"),
     "books": ("Old books. Nothing is hidden behind them.", "古い本が並んでいる。\nうしろには何もない。"),

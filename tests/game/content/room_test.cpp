@@ -852,9 +852,9 @@ TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
         {"CuckooShelf", "Look", "BirdSays",
          "The bird holds its key too high to reach. Something could knock it down."},
         {"MahoPanel", "Panel/Lamps", "Panel/Lamps/Says",
-         "This lamp lights up by itself once the puzzle is right."},
+         "The lamp lights by itself once the puzzle is right."},
         {"MoaiAlcove", "Panel/Lamps", "Panel/Lamps/Says",
-         "This lamp lights up by itself once the puzzle is right."},
+         "The lamp lights by itself once the puzzle is right."},
     };
     const std::string refusal = "/ItemManager/DoesNotFit/Words";
     for (const Case& c : cases) {
