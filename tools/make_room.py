@@ -382,7 +382,16 @@ SAYS = {
     "boat": ("A picture of a sailboat with its flags up.", "旗をかかげた帆船の絵。"),
     "specimens": ("Moths pinned in a frame.", "額にとめられた蛾の標本。"),
     "screws": ("The screws hold fast. Fingers can't turn them.", "ネジはかたい。\n指では回せない。"),
+    "hook": ("An empty hook above the sink.", "流しの上に、空のフックがある。"),
+    "eye_hole": ("An empty hollow where an eye should be.", "目があるはずのくぼみが空っぽだ。"),
+    "stones": ("The stones won't press in yet.", "石はまだ押しこめない。"),
 }
+
+
+def say_while(target, *req):
+    """A tap handed on to the strip `target` while every key of `req` has its value."""
+    return {"type": "SendOnTap", "target": target, "req": [{"key": k, "v": v} for k, v in req],
+            "func": "Play", "text": "Say"}
 
 
 def says(name, key, position=(0, -2.6), **extra):
@@ -733,7 +742,8 @@ def views_east():
              {"name": "Hook", "position": at("LampStand", "Hook"), "components": [
                  collider("LampStand", "Hook"),
                  {"type": "SetItem", "_item": item("Lamp"), "soundSet": snd("Set"),
-                  "spSet": f"{V('LampStand')}/Hook/Hung"}],
+                  "spSet": f"{V('LampStand')}/Hook/Hung"},
+                 say_while(f"{V('LampStand')}/HookSays", ("issLamp", 0))],
               "children": [{"name": "Hung", "components": [sprite("props/lamp_hung.svg", 2, 3, 12)]}]},
              # The switch's "Show" reaches both conditional props: the glow, and the first time
              # the lamp is lit, a message of what it lights.
@@ -760,6 +770,7 @@ def views_east():
              "req": [{"key": "issLamp", "v": 0}], "func": "Play", "text": "Say"}],
             "children": [{"name": "On", "components": [sprite("props/switch_on.svg", 1.6, 1.6, 15)]}]})
         stand.append(says("SwitchSays", "switch"))
+    stand.append(says("HookSays", "hook"))
     out.append(view("LampStand", *stand))
     out.append(redirect("ReizoU", ("ReizoULit", [("isOnLamp", 1)]), ("ReizoUDark", [])))
     for name in ("ReizoUDark", "ReizoULit"):
@@ -1091,7 +1102,9 @@ def views_west():
         alcove.append({"name": f"Eye{i}", "position": at("MoaiAlcove", f"Eye{i}"), "components": [
             collider("MoaiAlcove", f"Eye{i}"),
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
-             "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
+             "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"},
+            # either eye fits either hole, so only a statue with no eye in says its holes are empty
+            say_while(f"{V('MoaiAlcove')}/EyeSays", ("issEye1", 0), ("issEye2", 0))],
             # No clue under a hole: either eye fits either hole, and the hole does not know
             # which one it holds. Both clues show, here and on the wall, once both eyes are in:
             # the eye going in shows them.
@@ -1110,7 +1123,9 @@ def views_west():
         stones.append({"name": f"Stone{i}", "position": at("MoaiAlcove", f"Stone{i}"), "components": [
             collider("MoaiAlcove", f"Stone{i}"),
             {"type": "SpriteRenderer", "size": [2, 2], "sortingOrder": 21},
-            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"}],
+            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"},
+            say_while(f"{V('MoaiAlcove')}/StonesSay", ("issEye1", 0)),
+            say_while(f"{V('MoaiAlcove')}/StonesSay", ("issEye2", 0))],
             "children": [{"name": "Picture", "components": [sprite(f"panels/stone_{nm}.svg", 2, 2, 20)]}]})
     seq = {"type": "InputPanelSeq", "_name": "Moai",
            "buttons": [{"button": f"{ppath}/Stone{i}"} for i in range(3)], "ans": [0, 2, 1, 0],
@@ -1141,6 +1156,7 @@ def views_west():
                  "spent": f"{ppath}/Glyph/Marks/Spent"})
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
         lamps("MoaiAlcove")]})
+    alcove += [says("EyeSays", "eye_hole"), says("StonesSay", "stones")]
     out.append(view("MoaiAlcove", *alcove))
     out.append(view("MoaiAfter", back("W"),
                     {"name": "RoomCameraOn", "components": [{"type": "ShowObject", "obj": "/MainCamera"}]}, {
