@@ -317,13 +317,14 @@ def redirect(name, *choices):
         {"type": "FrameMoverAuto", "frames": frames}]}]}
 
 
-def rattle(view_name, spot_name, obj_name, children=()):
+def rattle(view_name, spot_name, obj_name, children=(), say="locked"):
     """What a tap on something locked shows besides its locked sound: a small padlock that
     shakes for a moment over the hot-spot. It lies in "<hot-spot>Locked", a sibling of the
     hot-spot (a picture inside a hot-spot would lift the hot-spot over its neighbours), which
     is shown only while the thing is locked, so the tap that opens it or goes through it shows
     nothing. The hot-spot's tap handler comes after its lock component, which has hidden the
-    group by then when the tap unlocked it. Returns the group and the tap handler."""
+    group by then when the tap unlocked it. The group also holds the line of SAYS named `say`,
+    which the tap shows. Returns the group and the tap handlers."""
     group = f"{V(view_name)}/{obj_name}Locked"
     shaker = {"name": "Rattle", "components": [
         {"type": "Animator", "states": [{"name": "Rest", "clip": "anims/locked_rest.json"},
@@ -331,28 +332,91 @@ def rattle(view_name, spot_name, obj_name, children=()):
          "transitions": [{"from": "Shake", "to": "Rest", "atEnd": True}]}],
         "children": [{"name": "Badge", "active": False,
                       "components": [sprite("ui/locked.svg", 1.2, 1.2, 40)]}]}
-    handler = {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{group}/Rattle",
-               "callFunction": "Play", "useVariable": True, "callVariable": "Shake"}
+    handlers = [{"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{group}/Rattle",
+                 "callFunction": "Play", "useVariable": True, "callVariable": "Shake"},
+                say_on_tap(f"{group}/Says")]
+    hx, hy = at(view_name, spot_name)
+    line = says("Says", say, position=(round(-hx, 3), round(-2.6 - hy, 3)))
     return {"name": f"{obj_name}Locked", "position": at(view_name, spot_name),
-            "children": list(children) + [shaker]}, handler
+            "children": list(children) + [shaker, line]}, handlers
 
 
-def toast(name, en, ja, states=None, **extra):
+def toast(name, en, ja, states=None, refuse_selected=False, **extra):
     """A short message of the room on a strip low in the view, in the player's language; its
-    animator shows it for 2.5 s when it plays "Say" (with `states`, as those say)."""
+    animator shows it for 2.5 s when it plays "Say" (with `states`, first as those say). One
+    line shows at a time: it gives way to the next ("Rest"). With `refuse_selected`, it is a
+    thing's answer to a tap, and an item tried on the thing says that it does not fit instead."""
     words = label("Words", en, ja, [0, 0], 40, order=251, box=[8.8, 1.1])
+    rest = {"name": "Rest", "clip": "anims/toast_rest.json"}
+    strip = {"type": "MessageStrip"}
+    if refuse_selected:
+        strip["refuseSelected"] = True
     o = {"name": name, "position": [0, -2.6], "components": [
-        {"type": "Animator", "states": states or [{"name": "Rest", "clip": "anims/toast_rest.json"},
-                                                  {"name": "Say", "clip": "anims/toast_say.json"}],
-         "transitions": [] if states else [{"from": "Say", "to": "Rest", "atEnd": True}]}],
+        {"type": "Animator", "states": (states + [rest]) if states else [rest, {"name": "Say", "clip": "anims/toast_say.json"}],
+         "transitions": [{"from": "Say", "to": "Rest", "atEnd": True}]}, strip],
         "children": [{"name": "Strip", "active": False, "components": [sprite("ui/toast.svg", 9.6, 1.2, 250)]},
                      dict(words, active=False)]}
     o.update(extra)
     return o
 
 
+# What a tap on a thing that does nothing yet says: what the player can learn of it, never
+# the way through.
+SAYS = {
+    "locked": ("It's locked. A key must fit it.", "鍵がかかっている。\n合う鍵がありそうだ。"),
+    "locked_door": ("The door is locked. A key must fit it.", "ドアには鍵がかかっている。\n合う鍵がありそうだ。"),
+    "padlock": ("A padlock holds the hatch. It needs a key.", "南京錠でふたが閉じている。\n鍵がいりそうだ。"),
+    "hatch": ("A small door, shut fast. It won't open.", "小さな扉はしっかり閉じている。\nここからは開かない。"),
+    "plate": ("The plate is screwed down.", "板がネジでとめてある。"),
+    "board": ("The board is screwed down.", "基板がネジでとめてある。"),
+    "planks": ("Boards are nailed over the picture.", "絵の上に板がくぎで打ちつけてある。"),
+    "nails": ("The nails hold fast. Bare hands can't pull them.", "くぎはかたい。\n素手では抜けない。"),
+    "back_panel": ("A dark panel, shut tight from this side.", "暗い板がぴったり閉じている。\nこちらからは動かない。"),
+    "switch": ("The switch clicks, but there's no lamp to light.", "スイッチは動くが、\n灯すランプがない。"),
+    "lamp": ("The lamp lights by itself once the puzzle is right.", "正しくそろうと、\nこのランプがひとりでにつく。"),
+    "jars": ("Spice jars with coloured lids, screwed on tight.", "色つきのふたのスパイスびん。\nふたはかたくて開かない。"),
+    "tiles": ("Painted tiles, set in the wall.", "壁にはめこまれた、絵つきのタイル。"),
+    "books": ("Old books. Nothing is hidden behind them.", "古い本が並んでいる。\nうしろには何もない。"),
+    "clock": ("The kitchen clock. Its hands don't move.", "台所の時計。\n針は動いていない。"),
+    "chart": ("A poster of moths and the moon.", "蛾と月のポスター。"),
+    "boat": ("A picture of a sailboat with its flags up.", "旗をかかげた帆船の絵。"),
+    "specimens": ("Moths pinned in a frame.", "額にとめられた蛾の標本。"),
+    "screws": ("The screws hold fast. Fingers can't turn them.", "ネジはかたい。\n指では回せない。"),
+    "hook": ("An empty hook above the sink.", "流しの上に、空のフックがある。"),
+    "eye_hole": ("An empty hollow where an eye should be.", "目があるはずのくぼみが空っぽだ。"),
+    "stones": ("The stones won't press in yet.", "石はまだ押しこめない。"),
+}
+
+
+def say_while(target, *req):
+    """A tap handed on to the strip `target` while every key of `req` has its value."""
+    return {"type": "SendOnTap", "target": target, "req": [{"key": k, "v": v} for k, v in req],
+            "func": "Play", "text": "Say"}
+
+
+def says(name, key, position=(0, -2.6), **extra):
+    """The strip of one answer of SAYS."""
+    en, ja = SAYS[key]
+    return toast(name, en, ja, refuse_selected=True, position=list(position), **extra)
+
+
+def say_on_tap(path):
+    return {"type": "TapHandlerGUI", "kind": "Option", "callObject": path, "callFunction": "Play",
+            "useVariable": True, "callVariable": "Say"}
+
+
+def look(view_name, key=None, line=None):
+    """A close-up of a clue that takes nothing: a tap anywhere under its hot-spots says what it
+    is (the line of SAYS named `key`, or the view's strip `line`). It comes first among the
+    view's children, so every hot-spot lies over it."""
+    tap = {"name": "Look", "position": [0, VIEW_CY], "components": [
+        {"type": "BoxCollider2D", "size": [10.8, 14.4]},
+        say_on_tap(f"{V(view_name)}/{line or 'LookSays'}")]}
+    return [tap] if line else [tap, says("LookSays", key)]
+
+
 def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_look=None,
-            **fields):
+            say="locked", **fields):
     """A lock. While locked it shows `locked_look` (pictures) with its padlock; once unlocked,
     `unlocked_look` (by default a small opened padlock), in a sibling "<hot-spot>Open". The tap
     that unlocks it also leads through a moment later, as the next tap would: a clip in the
@@ -360,7 +424,7 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     view is entered, so only the unlocking tap is followed."""
     name = f"Lock{lock}"
     path = f"{V(view_name)}/{name}"
-    group, handler = rattle(view_name, spot_name, name, locked_look)
+    group, handlers = rattle(view_name, spot_name, name, locked_look, say)
     # The opened padlock stands at the hot-spot's right end, off the key plate it opened.
     badge_x = round(max(0.0, size(view_name, spot_name)[0] / 2 - 0.65), 3)
     opened = {"name": f"{name}Open", "position": at(view_name, spot_name), "children": [
@@ -376,14 +440,14 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     once = {"type": "ShowObject", "obj": f"{path}Open/GoSoon",
             "preRequestment": [{"key": f"{lock}_isUnlocked", "v": 0}]}
     hole = {"name": name, "position": at(view_name, spot_name),
-            "components": [collider(view_name, spot_name), once, comp, handler]}
+            "components": [collider(view_name, spot_name), once, comp, *handlers]}
     return [hole, group, opened]
 
 
-def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
+def locked_mover(view_name, spot_name, obj_name, requirement, to, say="locked", **fields):
     """A hot-spot that leads on once `requirement` (one key and its value) holds, and until
     then plays the locked sound and shakes its padlock."""
-    group, handler = rattle(view_name, spot_name, obj_name)
+    group, handlers = rattle(view_name, spot_name, obj_name, say=say)
     key, v = requirement
     comp = {"type": "FrameMoverReq", "requirement": [{"key": key, "v": v}], "nextFrame": V(to),
             "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}
@@ -392,7 +456,7 @@ def locked_mover(view_name, spot_name, obj_name, requirement, to, **fields):
     gate = {"type": "ShowObject", "obj": f"{V(view_name)}/{obj_name}Locked",
             "preRequestment": [{"key": key, "v": 1 - v}]}
     return [{"name": obj_name, "position": at(view_name, spot_name),
-             "components": [collider(view_name, spot_name), gate, comp, handler]}, group]
+             "components": [collider(view_name, spot_name), gate, comp, *handlers]}, group]
 
 
 def step_back_arrow(dial_size):
@@ -401,6 +465,17 @@ def step_back_arrow(dial_size):
     return {"name": "down", "position": [0, round(-dial_size[1] / 2 - 0.3, 3)],
             "components": [{"type": "BoxCollider2D", "size": [0.7, 0.5]},
                            sprite("panels/arrow_down.svg", 0.44, 0.44, 21), {"type": "ButtonUpDown"}]}
+
+
+def lamps(view_name):
+    """A panel's lamp at the view's spot "Lamp". Players take the lamp for a button to press:
+    a tap on it says that it lights by itself."""
+    x, y = at(view_name, "Lamp")
+    line = says("Says", "lamp", position=(round(-x, 3), round(-2.6 - y, 3)))
+    return tpl("lamps", pos=[x, y], patch={".": {
+        "components": [{"type": "BoxCollider2D", "size": [1.0, 1.0]},
+                       say_on_tap(f"{V(view_name)}/Panel/Lamps/Says")],
+        "children": [line]}})
 
 
 def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=None, lamp=True,
@@ -439,7 +514,7 @@ def image_panel(view_name, panel, sprites, answer, to=None, dial_size=None, pre=
     children = holders + dials + list(extra_children)
     if lamp:
         comp.update({"lampOK": f"{ppath}/Lamps/LampOK", "lampNG": f"{ppath}/Lamps/LampNG"})
-        children.append(tpl("lamps", pos=at(view_name, "Lamp")))
+        children.append(lamps(view_name))
     comp.update(fields)
     return {"name": "Panel", "components": [comp], "children": children}
 
@@ -618,7 +693,7 @@ def views_north():
         + sockets + [opening_lamps("BoardPanel", ppath)]}))
     out.append(view("BoardOpen", back("N"), pickup("BoardOpen", "KeyD1", "KeyD1")))
     out.append(view("Window", back("N"), pickup("Window", "Board4", "Board4")))
-    out.append(view("Chart", back("N")))
+    out.append(view("Chart", *look("Chart", "chart"), back("N")))
     return out
 
 
@@ -639,7 +714,8 @@ def cupboard():
              "components": [{"type": "BoxCollider2D", "size": [w / 100, h / 100]},
                             {"type": "TapHandlerGUI", "kind": "Option", "callObject": f"{V('E')}/CupboardSays",
                              "callFunction": "Play", "useVariable": True, "callVariable": "Say"}]},
-            toast("CupboardSays", "Only pots and pans in here.", "中は鍋とフライパンだけ。")]
+            toast("CupboardSays", "Only pots and pans in here.", "中は鍋とフライパンだけ。",
+                  refuse_selected=True)]
 
 
 def views_east():
@@ -650,7 +726,7 @@ def views_east():
                     *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
                     *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn"),
                     *cupboard()))
-    out.append(view("Shelf", back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
+    out.append(view("Shelf", *look("Shelf", "jars"), back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))
     out.append(view("CanPanel", back("Shelf"),
                     image_panel("CanPanel", "Can", colours("can"), [2, 0, 0, 1, 3, 4, 2, 1],
@@ -660,13 +736,14 @@ def views_east():
                     image_panel("SmallSafePanel", "SmallSafe", [f"digit{d}" for d in range(10)],
                                 [0, 9, 2, 5], to="SmallSafeOpen")))
     out.append(view("SmallSafeOpen", back("Shelf"), pickup("SmallSafeOpen", "Board3", "Board3")))
-    out.append(view("Clock", back("E")))
-    out.append(view("Tiles", back("E")))
+    out.append(view("Clock", *look("Clock", "clock"), back("E")))
+    out.append(view("Tiles", *look("Tiles", "tiles"), back("E")))
     stand = [back("E"),
              {"name": "Hook", "position": at("LampStand", "Hook"), "components": [
                  collider("LampStand", "Hook"),
                  {"type": "SetItem", "_item": item("Lamp"), "soundSet": snd("Set"),
-                  "spSet": f"{V('LampStand')}/Hook/Hung"}],
+                  "spSet": f"{V('LampStand')}/Hook/Hung"},
+                 say_while(f"{V('LampStand')}/HookSays", ("issLamp", 0))],
               "children": [{"name": "Hung", "components": [sprite("props/lamp_hung.svg", 2, 3, 12)]}]},
              # The switch's "Show" reaches both conditional props: the glow, and the first time
              # the lamp is lit, a message of what it lights.
@@ -688,8 +765,12 @@ def views_east():
         stand.append({"name": "Switch", "position": at("LampStand", "Switch"), "components": [
             collider("LampStand", "Switch"),
             {"type": "LampSwitch", "spriteON": f"{V('LampStand')}/Switch/On",
-             "objLamp": f"{V('LampStand')}/Light", "_sound": snd("Switch")}],
+             "objLamp": f"{V('LampStand')}/Light", "_sound": snd("Switch")},
+            {"type": "SendOnTap", "target": f"{V('LampStand')}/SwitchSays",
+             "req": [{"key": "issLamp", "v": 0}], "func": "Play", "text": "Say"}],
             "children": [{"name": "On", "components": [sprite("props/switch_on.svg", 1.6, 1.6, 15)]}]})
+        stand.append(says("SwitchSays", "switch"))
+    stand.append(says("HookSays", "hook"))
     out.append(view("LampStand", *stand))
     out.append(redirect("ReizoU", ("ReizoULit", [("isOnLamp", 1)]), ("ReizoUDark", [])))
     for name in ("ReizoUDark", "ReizoULit"):
@@ -707,7 +788,7 @@ def views_east():
     out.append(view("ReizoU2Open", back("ReizoU"), pickup("ReizoU2Open", "KeyD3", "KeyD3")))
     out.append(view("ReizoDIn", back("E"), pickup("ReizoDIn", "Memo1", "Memo1"),
                     door("ReizoDIn", "Crisper", "ReizoD", "ReizoDOpen", "ReizoDPanel"),
-                    *locked_mover("ReizoDIn", "Hatch", "ToHatch", ("PicPic_isCleared", 1), "HatchIn",
+                    *locked_mover("ReizoDIn", "Hatch", "ToHatch", ("PicPic_isCleared", 1), "HatchIn", say="hatch",
                                  ChangeValueWithFrameMove=True, variable="ReizoDHacchi_isOpened",
                                  _value=1)))
     out.append(view("ReizoDPanel", back("ReizoDIn"),
@@ -743,14 +824,14 @@ def views_south():
     out.append(wall("S", "E", "W",
                     move("S", "Books", "Books"), move("S", "Boat", "Boat"),
                     move("S", "Car", "Car"), move("S", "Projector", "Projector"),
-                    *keyhole("S", "Closet", "Door", "KeyDoor", "Closet")))
-    out.append(view("Books", back("S")))
-    out.append(view("Boat", back("S")))
+                    *keyhole("S", "Closet", "Door", "KeyDoor", "Closet", say="locked_door")))
+    out.append(view("Books", *look("Books", "books"), back("S")))
+    out.append(view("Boat", *look("Boat", "boat"), back("S")))
     out.append(redirect("Car", ("CarOpen", [("Shassis_isDetached", 1)]), ("CarClosed", [])))
     # The plate is part of the view's picture, under the screws drawn on it: its hot-spot
     # comes before them.
     closed = [back("S"), *locked_mover("CarClosed", "Plate", "Plate", ("Screw_isAllDetached", 1),
-                                      "CarOpen", ChangeValueWithFrameMove=True,
+                                      "CarOpen", say="plate", ChangeValueWithFrameMove=True,
                                       variable="Shassis_isDetached", _value=1)]
     if need("the chassis screws", "ScrewManager", "Screw"):
         closed.append(screws("CarClosed", "Screw", 2, False, "Plate"))
@@ -788,7 +869,7 @@ def views_south():
     done = [back("CarOpen")]
     if need("the circuit board screws", "ScrewManager", "Screw"):
         done.append(screws("KibanDone", "Screw2", 2, True, "Lift"))
-    done += locked_mover("KibanDone", "Lift", "Lift", ("Screw2_isAllDetached", 1), "KibanOff",
+    done += locked_mover("KibanDone", "Lift", "Lift", ("Screw2_isAllDetached", 1), "KibanOff", say="board",
                          ChangeValueWithFrameMove=True, variable="Kiban_isDetached", _value=1)
     out.append(view("KibanDone", *done))
     out.append(view("KibanOff", back("CarOpen"), pickup("KibanOff", "KeyDoor", "KeyDoor")))
@@ -829,7 +910,8 @@ def views_south():
     closet.append(move("Closet", "Specimens", "Specimens"))
     closet.append({"name": "BombDisplay", "position": at("Closet", "BombDisplay"),
                    "components": [text("", 25, (0.6, 1, 0.6, 1), 30)]})
-    closet += locked_mover("Closet", "BackPanel", "ToNiche", ("Bomb_isCleared", 1), "Niche")
+    closet += locked_mover("Closet", "BackPanel", "ToNiche", ("Bomb_isCleared", 1), "Niche",
+                           say="back_panel")
     # Once blown open, the back wall stays open: across a restart it leads to the blown wall.
     closet.append({"name": "BlownWallGate", "components": [
         {"type": "ShowObject", "obj": f"{V('Closet')}/ToBlownWall",
@@ -839,7 +921,7 @@ def views_south():
                                   {"type": "FrameMover", "nextFrame": V("BlownWall"),
                                    "soundMove": snd("Move")}]})
     out.append(view("Closet", *closet))
-    out.append(view("Specimens", back("Closet")))
+    out.append(view("Specimens", *look("Specimens", "specimens"), back("Closet")))
     out.append(view("Woodbox1Panel", back("Closet"),
                     image_panel("Woodbox1Panel", "Woodbox1", [f"wing{k}" for k in range(4)],
                                 [3, 2, 1, 3], to="Woodbox1Open")))
@@ -932,20 +1014,20 @@ def bomb_panel():
 def defused_lamps():
     """The bomb's lamps. Defusing it opens the closet's back panel, behind the player: the
     green lamp says so in words, until the find behind the panel is taken."""
-    lamps = tpl("lamps", pos=at("BombPanel", "Lamp"))
     lamp_x, lamp_y = at("BombPanel", "Lamp")
+    lamps_ = lamps("BombPanel")
     opened = toast("Opened", "Defused! Something slid open at the back of the closet.",
                    "解除した！ クローゼットの奥で何かがスライドして開いた。",
                    states=[{"name": "Say", "clip": "anims/toast_say.json"}], active=False,
                    position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
-    lamps["patch"] = {"LampOK": {"components": [
+    lamps_["patch"]["LampOK"] = {"components": [
         {"type": "ShowItem", "spSet": f"{V('BombPanel')}/Panel/Lamps/LampOK/Opened",
          "requirement": [{"key": "Bomb_isCleared", "v": 1}, {"key": "GoldenMoth_isFound", "v": 0}]},
         # and the countdown's warning, if it still shows, gives way to it
         {"type": "ShowObject", "obj": f"{V('BombPanel')}/Says/Warning",
          "preRequestment": [{"key": "Bomb_isCleared", "v": 0}]}],
-        "children": [opened]}}
-    return lamps
+        "children": [opened]}
+    return lamps_
 
 
 def screws(view_name, group, count, hide_tool, open_button):
@@ -962,8 +1044,11 @@ def screws(view_name, group, count, hide_tool, open_button):
          "OpenButton": f"{V(view_name)}/{open_button}", "soundDetach": snd("Screw")}],
         "children": [{"name": f"{group}{i}", "position": at(view_name, f"{'Nail' if group == 'Nail' else 'Screw'}{i}"),
                       "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2]},
-                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}, lift]}
-                     for i in range(count)] + [
+                                     sprite(f"props/{pic}.svg", 1.0, 1.0, 15), {"type": "Screw"}, lift,
+                                     {"type": "SendOnTap", "target": f"{base}/Says",
+                                      "req": [{"key": f"isv{group}{i}", "v": 1}], "func": "Play",
+                                      "text": "Say"}]}
+                     for i in range(count)] + [says("Says", "nails" if group == "Nail" else "screws"),
             {"name": "LiftWhenOut", "components": [
                 {"type": "SendOnTap", "target": f"{V(view_name)}/{open_button}",
                  "req": [{"key": f"{group}_isAllDetached", "v": 1}]}]}]}
@@ -976,7 +1061,7 @@ def views_west():
                     move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
     out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
     # The bird's key is out of reach; a tap without the cork gun says so.
-    out.append(view("CuckooShelf", back("W"), {
+    out.append(view("CuckooShelf", *look("CuckooShelf", line="BirdSays"), back("W"), {
         "name": "Bird", "position": at("CuckooShelf", "Bird"), "components": [
             collider("CuckooShelf", "Bird"),
             {"type": "SetGun", "_item": item("Gun"), "soundSet": snd("Fall"),
@@ -985,7 +1070,7 @@ def views_west():
              "callFunction": "Play", "useVariable": True, "callVariable": "Say"}],
         "children": [{"name": "Hit", "active": False}]},
         toast("BirdSays", "The bird holds its key too high to reach. Something could knock it down.",
-              "鳥の鍵は高くて手が届かない。\n何かで落とせそう。")))
+              "鳥の鍵は高くて手が届かない。\n何かで落とせそう。", refuse_selected=True)))
     out.append(view("CuckooDown", back("W"), {
         "name": "GetKeyD2", "position": at("CuckooDown", "KeyD2"), "components": [
             {"type": "BoxCollider2D", "size": [2, 2]},
@@ -994,7 +1079,7 @@ def views_west():
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
     planks = [back("W"), *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1),
-                                      "PicPicPanel")]
+                                      "PicPicPanel", say="planks")]
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
@@ -1005,10 +1090,10 @@ def views_west():
                   position=[round(-lamp_x, 3), round(-2.6 - lamp_y, 3)])
     picpic = image_panel("PicPicPanel", "PicPic", lambda t: [f"tile{t}_{k}" for k in range(4)],
                          [2, 1, 3, 2], step_back=False)
-    lamps = next(c for c in picpic["children"] if c.get("template") == "templates/lamps.json")
-    lamps["patch"] = {"LampOK": {"components": [
+    picpic_lamps = next(c for c in picpic["children"] if c.get("template") == "templates/lamps.json")
+    picpic_lamps["patch"]["LampOK"] = {"components": [
         {"type": "ShowItem", "spSet": f"{V('PicPicPanel')}/Panel/Lamps/LampOK/Heard",
-         "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}}
+         "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}
     out.append(view("PicPicPanel", back("W"), picpic))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
@@ -1017,7 +1102,9 @@ def views_west():
         alcove.append({"name": f"Eye{i}", "position": at("MoaiAlcove", f"Eye{i}"), "components": [
             collider("MoaiAlcove", f"Eye{i}"),
             {"type": "SetItem_MoaiEye", "i": i, "_item1": item("Eye1"), "_item2": item("Eye2"),
-             "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"}],
+             "soundSet": snd("Set"), "spSet": f"{V('MoaiAlcove')}/Eye{i}/Set"},
+            # either eye fits either hole, so only a statue with no eye in says its holes are empty
+            say_while(f"{V('MoaiAlcove')}/EyeSays", ("issEye1", 0), ("issEye2", 0))],
             # No clue under a hole: either eye fits either hole, and the hole does not know
             # which one it holds. Both clues show, here and on the wall, once both eyes are in:
             # the eye going in shows them.
@@ -1036,7 +1123,9 @@ def views_west():
         stones.append({"name": f"Stone{i}", "position": at("MoaiAlcove", f"Stone{i}"), "components": [
             collider("MoaiAlcove", f"Stone{i}"),
             {"type": "SpriteRenderer", "size": [2, 2], "sortingOrder": 21},
-            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"}],
+            {"type": "InputPanelSeqButton", "spriteON": "art/panels/stone_on.svg"},
+            say_while(f"{V('MoaiAlcove')}/StonesSay", ("issEye1", 0)),
+            say_while(f"{V('MoaiAlcove')}/StonesSay", ("issEye2", 0))],
             "children": [{"name": "Picture", "components": [sprite(f"panels/stone_{nm}.svg", 2, 2, 20)]}]})
     seq = {"type": "InputPanelSeq", "_name": "Moai",
            "buttons": [{"button": f"{ppath}/Stone{i}"} for i in range(3)], "ans": [0, 2, 1, 0],
@@ -1066,7 +1155,8 @@ def views_west():
                 {"type": "PressMarks", "marks": [f"{ppath}/Glyph/Marks/Lit{k}" for k in range(4)],
                  "spent": f"{ppath}/Glyph/Marks/Spent"})
     alcove.append({"name": "Panel", "components": [seq], "children": stones + glyph + [
-        tpl("lamps", pos=at("MoaiAlcove", "Lamp"))]})
+        lamps("MoaiAlcove")]})
+    alcove += [says("EyeSays", "eye_hole"), says("StonesSay", "stones")]
     out.append(view("MoaiAlcove", *alcove))
     out.append(view("MoaiAfter", back("W"),
                     {"name": "RoomCameraOn", "components": [{"type": "ShowObject", "obj": "/MainCamera"}]}, {
@@ -1076,7 +1166,7 @@ def views_west():
              "requirement": [{"key": "Moai_isCleared", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyLast.svg", 1.6, 1.6, 15)]}]}))
     out.append(view("Trapdoor", back("W"), *keyhole(
-        "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
+        "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen", say="padlock",
         locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
                       "position": [0, 1.0]}],
         unlocked_look={"name": "Shackle", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
@@ -1224,6 +1314,12 @@ def inventory_bar():
             {"type": "MagOnClick"}]},
         # What a target that refuses the selected item says (the strip of the room's messages).
         toast("DoesNotFit", "That doesn't work here.", "ここでは使えないようだ。", position=[0, -2.6 - bar_y]),
+        # While an item is selected, its name shows over the bar; it goes when the item is put away.
+        {"name": "Selected", "active": False, "position": [0, 1.35], "components": [
+            sprite("ui/toast.svg", 6.4, 0.7, 64)], "children": [
+            dict(label("Caption", "Selected:", "選択中：", [-1.9, 0], 34, order=65), ),
+            {"name": "Name", "position": [0.9, 0], "components": [
+                dict(text("", 34, (1, 0.86, 0.45, 1), 65), size=[4.4, 0.6])]}]},
     ]}
 
 

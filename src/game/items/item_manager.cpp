@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/settings.h"
 #include "game/core/sound_manager.h"
+#include "game/room/message_strip.h"
 
 namespace game {
 
@@ -42,8 +43,23 @@ bool FrameActive(const SlotData& s) {
     return f && f->activeInHierarchy();
 }
 
+// The line over the bar that names the selected item, shown only while one is selected, so
+// that selecting and putting away are both seen.
+void ShowSelection() {
+    eng::GameObject* line = ItemManager::selectedLine.get();
+    if (!line) return;
+    SlotData* s = ItemManager::GetSelectSlotItem();
+    auto it = s ? ItemManager::items.find(s->itemName) : ItemManager::items.end();
+    const ItemData* data = it == ItemManager::items.end() ? nullptr : it->second.get();
+    eng::GameObject* name = line->FindChild("Name");
+    if (auto* text = name ? name->GetComponent<eng::Text>() : nullptr)
+        text->text = data ? data->Name() : std::string();
+    line->SetActive(data != nullptr);
+}
+
 void SetFrame(SlotData& s, bool on) {
     if (auto* f = s.frame.get()) f->SetActive(on);
+    ShowSelection();
 }
 
 void SetSlotSprite(SlotData& s, const std::string& sprite) {
@@ -98,6 +114,7 @@ void ItemManager::ResetStatics() {
     itemDetail = eng::ObjRef();
     objHintManager = eng::ObjRef();
     doesNotFit = eng::ObjRef();
+    selectedLine = eng::ObjRef();
     loaded = false;
 }
 
@@ -150,6 +167,8 @@ void ItemManager::Awake() {
 
     itemDetail = self.FindChild("ItemDetail");
     doesNotFit = self.FindChild("DoesNotFit");
+    selectedLine = self.FindChild("Selected");
+    if (auto* line = selectedLine.get()) line->SetActive(false);
     if (auto* d = itemDetail.get())
         d->SetActive(false);
     else
@@ -328,8 +347,7 @@ void ItemManager::ShowDetail() {
 void ItemManager::SayItDoesNotFit() {
     eng::GameObject* say = doesNotFit.get();
     if (!say || !GetSelectSlotItem()) return;
-    say->SetActive(true);
-    eng::World::Require().SendMessage(say, "Play", std::string("Say"));
+    MessageStrip::SayRefusal(*say);
 }
 
 void ItemManager::CloseDetail() {

@@ -75,6 +75,9 @@ class ItemManager : public eng::Component {
     // An optional message strip under the manager, "DoesNotFit", that says so when the
     // selected item is used where it does not fit.
     static inline eng::ObjRef doesNotFit;
+    // An optional line under the manager, "Selected", shown while an item is selected; its
+    // child "Name" (a text display) names the item.
+    static inline eng::ObjRef selectedLine;
 
     void Awake() override;
     void ItemTapped(int32_t i);

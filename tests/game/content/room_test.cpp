@@ -818,8 +818,108 @@ TEST_F(RoomTest, TheLastScrewLiftsWhatItHeldAndTheEmptySlotSaysWhatItTakes) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
-// The close-ups that held a toy turning to no purpose have nothing to tap but their way back
-// and what lies in them.
+// A thing that does nothing yet answers a tap with a line of what can be learnt of it: a
+// lock, a thing held shut, a clue, a lamp that looks like a button. One line shows at a time,
+// and with an item in hand the thing says that the item does not fit instead.
+TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
+    struct Case {
+        const char* view;
+        const char* target;
+        const char* strip;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"Cabinet", "LockD1", "LockD1Locked/Says", "It's locked. A key must fit it."},
+        {"E", "LockReizoU", "LockReizoULocked/Says", "It's locked. A key must fit it."},
+        {"E", "LockReizoD", "LockReizoDLocked/Says", "It's locked. A key must fit it."},
+        {"S", "LockDoor", "LockDoorLocked/Says", "The door is locked. A key must fit it."},
+        {"ReizoDIn", "ToHatch", "ToHatchLocked/Says", "A small door, shut fast. It won't open."},
+        {"Trapdoor", "LockLast", "LockLastLocked/Says",
+         "A padlock holds the hatch. It needs a key."},
+        {"Planks", "Plank", "PlankLocked/Says", "Boards are nailed over the picture."},
+        {"Planks", "Nail/Nail0", "Nail/Says", "The nails hold fast. Bare hands can't pull them."},
+        {"CarClosed", "Screw/Screw0", "Screw/Says",
+         "The screws hold fast. Fingers can't turn them."},
+        {"Closet", "ToNiche", "ToNicheLocked/Says", "A dark panel, shut tight from this side."},
+        {"LampStand", "Switch", "SwitchSays", "The switch clicks, but there's no lamp to light."},
+        {"Shelf", "Look", "LookSays", "Spice jars with coloured lids, screwed on tight."},
+        {"Tiles", "Look", "LookSays", "Painted tiles, set in the wall."},
+        {"Books", "Look", "LookSays", "Old books. Nothing is hidden behind them."},
+        {"CarOpen", "Holder", "HolderSays/Toast",
+         "A battery holder, empty. The car needs its battery put back."},
+        {"CuckooShelf", "Bird", "BirdSays",
+         "The bird holds its key too high to reach. Something could knock it down."},
+        {"CuckooShelf", "Look", "BirdSays",
+         "The bird holds its key too high to reach. Something could knock it down."},
+        {"LampStand", "Hook", "HookSays", "An empty hook above the sink."},
+        {"MoaiAlcove", "Eye1", "EyeSays", "An empty hollow where an eye should be."},
+        {"MoaiAlcove", "Panel/Stone0", "StonesSay", "The stones won't press in yet."},
+        {"MahoPanel", "Panel/Lamps", "Panel/Lamps/Says",
+         "The lamp lights by itself once the puzzle is right."},
+        {"MoaiAlcove", "Panel/Lamps", "Panel/Lamps/Says",
+         "The lamp lights by itself once the puzzle is right."},
+    };
+    const std::string refusal = "/ItemManager/DoesNotFit/Words";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + c.target);
+        const std::string words = kMain + c.view + "/" + c.strip + "/Words";
+        Open(c.view);
+        TapIn(c.view, c.target);
+        S().Frames(2);
+        ASSERT_TRUE(Active(words));
+        EXPECT_EQ(S().world().FindPath(words)->GetComponent<eng::Text>()->text, c.line);
+        EXPECT_EQ(Views(), std::vector<std::string>{c.view});
+        // An item the thing does not take: the refusal shows, the thing's own line gives way.
+        Hold("Board1");
+        TapIn(c.view, c.target);
+        S().Frames(2);
+        EXPECT_TRUE(Active(refusal));
+        EXPECT_FALSE(Active(words));
+        Tap("/ItemManager/slots/slot" + std::to_string(ItemManager::items["Board1"]->idx));
+        S().Wait(3);
+        EXPECT_FALSE(Active(words));
+        EXPECT_FALSE(Active(refusal));
+    }
+    // Two things tapped one after the other: the second line takes the place of the first.
+    Open("Cabinet");
+    TapIn("Cabinet", "LockD1");
+    S().Frames(2);
+    Tap(kMain + "Cabinet/LockD2");
+    S().Frames(2);
+    EXPECT_FALSE(Active(kMain + "Cabinet/LockD1Locked/Says/Words"));
+    EXPECT_TRUE(Active(kMain + "Cabinet/LockD2Locked/Says/Words"));
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The selected item is named over the bar while it is selected; a second tap on its slot puts
+// it away, and the name goes with the slot's frame.
+TEST_F(RoomTest, TheSelectedItemIsNamedUntilItIsPutAway) {
+    const std::string line = "/ItemManager/Selected";
+    const std::string slot =
+        "/ItemManager/slots/slot" + std::to_string(ItemManager::items["KeyDoor"]->idx);
+    Open("N");
+    EXPECT_FALSE(Active(line));
+    Hold("KeyDoor");
+    ASSERT_TRUE(Active(line));
+    EXPECT_EQ(S().world().FindPath(line + "/Name")->GetComponent<eng::Text>()->text,
+              ItemManager::items["KeyDoor"]->Name());
+    EXPECT_FALSE(ItemManager::items["KeyDoor"]->Name().empty());
+    Tap(slot);
+    EXPECT_EQ(ItemManager::GetSelectItemName(), "");
+    EXPECT_FALSE(Active(line));
+    Hold("KeyDoor");
+    Hold("Gun");
+    EXPECT_EQ(S().world().FindPath(line + "/Name")->GetComponent<eng::Text>()->text,
+              ItemManager::items["Gun"]->Name());
+    // Used up, the item leaves nothing selected and no name behind.
+    Open("S");
+    Hold("KeyDoor");
+    TapIn("S", "LockDoor");
+    EXPECT_FALSE(Active(line));
+}
+
+// The close-ups that held a toy turning to no purpose have nothing to tap but their way back,
+// what lies in them and the line that says what they show.
 TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
     for (const char* view : {"Window", "Clock"}) {
         Open(view);
@@ -829,7 +929,8 @@ TEST_F(RoomTest, TheWindowAndTheClockHoldNoDeadToys) {
             for (auto& c : o.components()) {
                 std::string type = c->Type().name;
                 collider |= type == "BoxCollider2D";
-                acts |= type == "FrameMover" || type == "GetItem";
+                acts |= type == "FrameMover" || type == "GetItem" ||
+                        (type == "TapHandlerGUI" && o.name() == "Look");
             }
             if (collider && !acts && o.Path().rfind(kMain + view, 0) == 0)
                 tappable.push_back(o.Path());

@@ -8,6 +8,7 @@
 
 #include "engine/backend/frame_driver.h"
 #include "engine/scene/world.h"
+#include "game/core/settings.h"
 #include "game/items/item_manager.h"
 #include "support/harness.h"
 
@@ -71,6 +72,41 @@ TEST_F(ViewInput, ADoubleTapActsOnceAndATapAfterTheHoldActsAgain) {
         Room();
         DoubleTap(At(c.spot), c.gap);
         EXPECT_EQ(Views(), c.after);
+    }
+}
+
+TEST_F(ViewInput, QuickTapsOnOneDialOfAPanelEachStepIt) {
+    struct Case {
+        const char* what;
+        double gap;  // 0: all three taps reach the window within one frame
+    };
+    // The glow panel, its first dial tapped three times as fast as a finger goes.
+    const std::vector<Case> cases = {{"three taps in one frame", 0},
+                                     {"a quick triple tap", 0.08},
+                                     {"a phone's double-tap pace", 0.15},
+                                     {"steady taps", 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearData();
+        Room();
+        game::Settings::Set("isOnLamp", 1);
+        ASSERT_EQ(S().OpenView("ReizoU2Panel"), "");
+        S().Wait(eng::World::kTapHold + 0.02);
+        eng::Vec2 dial = At(kMain + "ReizoU2Panel/Panel/D0");
+        for (int i = 0; i < 3; ++i) {
+            if (c.gap == 0) {
+                Down(dial);
+                Up(dial);
+                continue;
+            }
+            if (i) S().Frames(app::Host::WaitFrames(c.gap) - 1);
+            Click(dial);
+        }
+        S().Frames(1);
+        EXPECT_EQ(Views(), Shown{"ReizoU2Panel"});
+        // The panel keeps its dials when the player leaves it.
+        Tap(kMain + "ReizoU2Panel/Back");
+        EXPECT_EQ(game::Settings::Get("ReizoU2_Num0"), 3);
     }
 }
 
