@@ -87,6 +87,32 @@ def state_fit(view, name, fit, src_rect, req, fn, order=8, lock=None):
     state(view, name, fit.r(src_rect), req, draw=draw, order=order, lock=lock)
 
 
+def inset(wall, name, closeup, parts, src, box, req, rect=None, under=None, order=9, lock=None):
+    """The close-up `closeup` drawn small in `box` of `wall` while `req` holds: the part `src` of
+    its picture (`parts`, without its background) fitted and centred, and every state picture of
+    the close-up over it at the same place, so the wall shows what the close-up shows. The
+    picture covers `rect` (by default `box`); `under(g, w, h)` draws first in it (an open door,
+    the lining inside); with `lock`, it is that lock's unlocked look."""
+    x, y, w, h = rect or box
+    k = min(box[2] / src[2], box[3] / src[3])
+    ox, oy = box[0] + (box[2] - src[2] * k) / 2, box[1] + (box[3] - src[3] * k) / 2
+    fit = Fit(src, ox, oy, k)
+
+    def draw(g, gw, gh):
+        if under:
+            under(g, gw, gh)
+        g.add(f'<g transform="translate({ox - x:g} {oy - y:g}) scale({k:g}) '
+              f'translate({-src[0]:g} {-src[1]:g})">')
+        g.parts += parts
+        g.add("</g>")
+
+    state(wall, name, (x, y, w, h), req, draw=draw, order=order, lock=lock)
+    for st in list(STATES.get(closeup, [])):
+        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), list(st["req"]) + list(req),
+              picture=st["picture"], order=order + 1 + st["order"] - 7)
+    return fit
+
+
 class Svg:
     def __init__(self, w, h):
         self.w, self.h, self.parts = w, h, []
@@ -1356,6 +1382,27 @@ def crisper(s, opened=False):
     s.rect(90, 360, 900, 640, "#b6d9c6" if opened else "#cfe8ef", 40)
 
 
+FRIDGE_U, FRIDGE_D = (790, 210, 240, 420), (790, 650, 240, 440)
+FRIDGE_SRC = (90, 90, 900, 1120)  # a fridge close-up without its margins
+
+
+def fridge_inside(name, closeup, parts, door, lock, req, order=9):
+    """An unlocked fridge door stands wide on its right hinge, seen edge on beside the fridge,
+    and the inside is its close-up drawn small, with every state it shows. Only the look shown
+    first (`order` 9) is the lock's own; a later one covers it while its `req` holds."""
+    x, y, w, h = door
+    e = 16  # the open door's outer edge stands nearer, so it reaches higher and lower
+
+    def opened(g, gw, gh):
+        g.rect(4, e + 4, w - 8, h - 8, "#dfe6ea", 18, 5)
+        g.poly([(w + 4, e), (gw - 4, 3), (gw - 4, gh - 3), (w + 4, e + h)], "#cfd8dd", 5)
+        g.rect(w + 16, e + h * 0.3, 10, h * 0.3, STEEL, 4, 3)
+
+    inset("E", name, closeup, parts, FRIDGE_SRC, (x + 8, y + 8, w - 16, h - 16),
+          [(f"{lock}_isUnlocked", 1)] + req, rect=(x, y - e, w + 44, h + 2 * e), under=opened,
+          order=order, lock=lock if order == 9 else None)
+
+
 def view_E():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
@@ -1382,25 +1429,14 @@ def view_E():
     state("E", "LampBeam", (lx, ly - 250, 790 - lx, 300), [("isOnLamp", 1)], draw=lamp_beam, order=7)
     # The fridge: upper door and lower door.
     s.rect(780, 200, 260, 900, "#dfe6ea", 30)
-    spot("E", "FridgeU", 790, 210, 240, 420)
-    spot("E", "FridgeD", 790, 650, 240, 440)
+    spot("E", "FridgeU", *FRIDGE_U)
+    spot("E", "FridgeD", *FRIDGE_D)
     s.line(780, 640, 1040, 640, 8)
     s.rect(800, 300, 20, 140, STEEL, 8, 4)
     s.rect(800, 700, 20, 140, STEEL, 8, 4)
     s.circle(960, 360, 16, TEAL, 4)
     s.circle(960, 760, 16, PUZ[GREEN], 4)
 
-    def door_ajar(g, w, h, dot_y, tag):
-        # The door swung a little open on its right hinge: a dark gap at its handle side.
-        g.rect(0, 0, 34, h, "#1a2030", 6, 0)
-        g.rect(18, 0, w - 18, h, "#dfe6ea", 24, 6)
-        g.rect(30, 90, 20, 140, STEEL, 8, 4)
-        key_left_in(g, 170, dot_y + 20, tag, 0.6)
-
-    state("E", "FridgeUAjar", (790, 210, 240, 420), [("ReizoU_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 150, KEY_TAGS["KeyReizoU"]), lock="ReizoU")
-    state("E", "FridgeDAjar", (790, 650, 240, 440), [("ReizoD_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 110, KEY_TAGS["KeyReizoD"]), lock="ReizoD")
     # In the lamp's light the upper door glows at its edges: something inside answers it.
     state("E", "FridgeUGlow", (780, 200, 260, 440), [("isOnLamp", 1), ("ReizoU2_isCleared", 0)],
           draw=fridge_glow, order=9)
@@ -1494,6 +1530,8 @@ def view_E():
             # Without the lamp the back panel is only a dull plate.
             s.rect(*fit.r(REIZOU2_SRC), "#7f8c95", 20)
         save(f"views/{name}.svg", s)
+        fridge_inside(f"FridgeU{'Lit' if lit else 'Dark'}", name, s.parts[1:], FRIDGE_U, "ReizoU",
+                      [("isOnLamp", int(lit))], 10 if lit else 9)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoUPanel")
@@ -1569,6 +1607,7 @@ def view_E():
           draw=hatch_box_open, order=9)
     spot("ReizoDIn", "Memo1", 200, 260, 200, 200)
     save("views/ReizoDIn.svg", s)
+    fridge_inside("FridgeDOpen", "ReizoDIn", s.parts[1:], FRIDGE_D, "ReizoD", [])
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoDPanel")
@@ -1822,34 +1861,42 @@ def car_wheels(s, top, bottom):
             s.rect(x + 20, y + 50, 40, 80, STEEL2, 10, 4)
 
 
+CLOSET_RECT = (100, 660, 370, 420)
+CLOSET_SRC = (40, 80, 1000, 1120)  # the closet's close-up without its margins
+
+
+def closet_inside(parts):
+    """Unlocked, the cupboard's door stands wide on its left hinge, the key in its lock, and its
+    inside is the closet's close-up, drawn small with every state it shows."""
+    x, y, w, h = CLOSET_RECT
+    d = 90  # how far the open door reaches left of the frame
+
+    def door(g, gw, gh):
+        g.rect(d, 20, gw - d, gh - 40, WOOD, 14, 6)
+        g.rect(d + 20, 40, gw - d - 40, gh - 80, "#2a2030", 8, 4)
+        g.poly([(d, 20), (d, gh - 20), (6, gh - 2), (6, 2)], WOOD)
+        g.poly([(d - 14, 64), (d - 14, gh / 2 - 16), (22, gh / 2 - 30), (22, 44)], WOOD2, 4)
+        g.poly([(d - 14, gh / 2 + 16), (d - 14, gh - 64), (22, gh - 44), (22, gh / 2 + 30)], WOOD2, 4)
+        g.rect(12, gh / 2 - 30, 20, 60, BRASS, 6, 4)
+        key_left_in(g, 22, gh / 2 + 44, KEY_TAGS["KeyDoor"], 0.5)
+
+    inset("S", "ClosetOpen", "Closet", parts, CLOSET_SRC, (x + 20, y + 20, w - 40, h - 40),
+          [("Door_isUnlocked", 1)], rect=(x - d, y - 20, w + d, h + 40), under=door, lock="Door")
+
+
 def view_S():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
     wall_arrows("S")
-    x, y, w, h = spot("S", "Closet", 130, 180, 330, 910)
+    # A low cupboard: its inside is the closet's close-up drawn small (see closet_inside).
+    x, y, w, h = spot("S", "Closet", *CLOSET_RECT)
+    s.rect(x + 30, y + h, 24, 24, WOOD3, 4, 4)
+    s.rect(x + w - 54, y + h, 24, 24, WOOD3, 4, 4)
     s.rect(x, y, w, h, WOOD, 14)
     s.rect(x + 30, y + 30, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + 30, y + h / 2 + 10, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
-
-    def closet_ajar(g, w, h):
-        # Unlocked: the door swung wide on its left hinge towards the player, the dark closet
-        # and its shelves behind it, the key still in the door's lock.
-        d = 120  # how far the open door reaches left of the frame
-        g.rect(d, 30, w - d, h - 60, "#140f18", 14, 6)
-        for sy in (0.36, 0.68):
-            g.rect(d + 16, 30 + (h - 60) * sy, w - d - 32, 16, WOOD3, 4, 3)
-        for k, c in enumerate((PAPER, STEEL, BRICK)):
-            g.rect(d + 40 + k * 62, 30 + (h - 60) * 0.36 - 70, 44, 70, c, 8, 3, extra=' opacity="0.55"')
-        g.poly([(d, 30), (d, h - 30), (6, h - 2), (6, 2)], WOOD)
-        g.poly([(d - 16, 84), (d - 16, h / 2 - 20), (24, h / 2 - 36), (24, 60)], WOOD2, 4)
-        g.poly([(d - 16, h / 2 + 20), (d - 16, h - 84), (24, h - 60), (24, h / 2 + 36)], WOOD2, 4)
-        g.rect(14, h / 2 - 34, 22, 68, BRASS, 6, 4)
-        key_left_in(g, 25, h / 2 + 48, KEY_TAGS["KeyDoor"], 0.55)
-
-    state("S", "ClosetAjar", (x - 120, y - 30, w + 120, h + 60), [("Door_isUnlocked", 1)], draw=closet_ajar,
-          lock="Door")
-    fit = Fit(BOAT_SRC, 590, 150, 0.229)
+    fit = Fit(BOAT_SRC, 190, 230, 0.229)
     spot("S", "Boat", *fit.r(BOAT_SRC))
     fit.draw(s, boat_painting)
     fit = Fit(BOOKS_SRC, 560, 430, 0.4375)
@@ -2013,6 +2060,7 @@ def view_S():
     state("Closet", "BackPanelBlownMoth", (x, y, w, h),
           [("BlownWall_isOpened", 1), ("GoldenMoth_isFound", 0)], draw=moth_at(lambda w: w / 2), order=9)
     save("views/Closet.svg", s)
+    closet_inside(s.parts[1:])
 
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#2a2030", 0, 0)

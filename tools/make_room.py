@@ -260,6 +260,8 @@ def attach_unlocked(view_name, kids):
             # The lock's opened look (its "<hot-spot>Open" sibling, at the hot-spot's place)
             # carries the ajar picture too, so both show the moment the key turns.
             opened = next(o for o in kids if o.get("name") == f"{k['name']}Open")
+            # The open door says it is open; a padlock badge over it would read as locked.
+            opened["children"] = [c for c in opened.get("children", []) if c.get("name") != "Badge"]
             x, y, w, h = st["rect"]
             kx, ky = k["position"]
             opened.setdefault("children", []).append({
