@@ -1828,6 +1828,17 @@ def kiban(s):
         s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
 
 
+def kiban_lit(s):
+    """Solved, the board has power: its traces glow and its lamp shines green."""
+    s.rect(110, 250, 860, 860, "none", 46, 16, AMBER, extra=' opacity="0.45"')
+    for i in range(10):
+        s.path(f"M160,{320 + i * 76} H920", sw=18, stroke=AMBER, extra=' opacity="0.35"')
+        s.line(160, 320 + i * 76, 920, 320 + i * 76, 7, "#ffe9a0")
+    s.circle(540, 1040, 44, "#7be07b", 0, extra=' opacity="0.4"')
+    s.circle(540, 1040, 30, "#7be07b")
+    s.circle(530, 1030, 8, BONE, 0, extra=' opacity="0.7"')
+
+
 def kiban_off(s):
     """The board lifted aside: the bare tray under it."""
     s.rect(120, 260, 840, 840, "#2a1f1f", 40)
@@ -1953,6 +1964,7 @@ def view_S():
     spot("CarOpen", "Board", 500, 540, 380, 280)
     fit = Fit(KIBAN_SRC, 550, 540, 0.3333)
     fit.draw(s, kiban)
+    state_fit("CarOpen", "BoardLit", fit, (100, 230, 880, 890), [("Kiban_isCleared", 1)], kiban_lit)
     for i in range(3):
         mirror("CarOpen", f"Jumper{i}", fit.r(jumper_dial(i)), "Kiban", i,
                [f"dials/jumper{c}.svg" for c in range(5)])
@@ -1973,6 +1985,8 @@ def view_S():
             spot(name, "KeyDoor", *KIBAN_ITEM)
         else:
             kiban(s)
+            if name == "KibanDone":
+                kiban_lit(s)
             if name == "KibanPanel":
                 for i in range(3):
                     spot(name, f"Dial{i}", *jumper_dial(i))
