@@ -108,7 +108,10 @@ def inset(wall, name, closeup, parts, src, box, req, rect=None, under=None, orde
 
     state(wall, name, (x, y, w, h), req, draw=draw, order=order, lock=lock)
     for st in list(STATES.get(closeup, [])):
-        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), list(st["req"]) + list(req),
+        # What is solved or opened inside can be so only once the inside is open: such a state
+        # keeps its own requirement, as the same thing drawn anywhere else does.
+        inside = any(k.endswith(("_isCleared", "_isOpened")) and v == 1 for k, v in st["req"])
+        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), list(st["req"]) + ([] if inside else list(req)),
               picture=st["picture"], order=order + 1 + st["order"] - 7)
     return fit
 
