@@ -2221,6 +2221,19 @@ def picpic_plaque(s):
         s.rect(ux - 6, 976, 12, 24, INK, 2, 0)
 
 
+PLAQUE_SPOT = (390, 896, 300, 148)
+
+
+def plaque_large(s):
+    """The plaque as a tap on it shows it: the same picture and up marks, big enough to read."""
+    s.rect(80, 380, 920, 520, BRASS, 40, 8)
+    s.rect(332, 420, 416, 416, "#4a5a8a", 16, 6)
+    s.group("translate(340 428) scale(1.25)", picpic_picture)
+    for ux in (205, 875):
+        s.poly([(ux, 520), (ux + 70, 640), (ux - 70, 640)], INK, 0)
+        s.rect(ux - 22, 632, 44, 110, INK, 8, 0)
+
+
 def painting_on(s, view, fit):
     """The boarded painting: its four tiles as turned, the planks and each nail still in."""
     fit.draw(s, lambda g: g.rect(*PICPIC_SRC, WOOD2, 20))
@@ -2390,16 +2403,23 @@ def view_W():
     spot("Planks", "Plank", *PLANKS_SRC)
     for i, (nx, ny) in enumerate(NAILS):
         spot("Planks", f"Nail{i}", nx, ny, 120, 120)
+    spot("Planks", "Plaque", *PLAQUE_SPOT)
     save("views/Planks.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("PicPicPanel")
     s.rect(*PICPIC_SRC, WOOD2, 20)
     picpic_plaque(s)
+    spot("PicPicPanel", "Plaque", *PLAQUE_SPOT)
     for i in range(4):
         spot("PicPicPanel", f"Dial{i}", *picpic_tile(i))
     spot("PicPicPanel", "Lamp", 500, 1100, 80, 80)
     save("views/PicPicPanel.svg", s)
+    s = Svg(VIEW_W, VIEW_H)
+    closeup(s, WALL)
+    back_spot("Plaque")
+    plaque_large(s)
+    save("views/Plaque.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#24273f")

@@ -995,8 +995,8 @@ def views_west():
              "requirement": [{"key": "issGun", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
-    planks = [back("W"), *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1),
-                                      "PicPicPanel")]
+    planks = [back("W"), move("Planks", "Plaque", "Plaque"),
+              *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1), "PicPicPanel")]
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
@@ -1011,7 +1011,9 @@ def views_west():
     lamps["patch"] = {"LampOK": {"components": [
         {"type": "ShowItem", "spSet": f"{V('PicPicPanel')}/Panel/Lamps/LampOK/Heard",
          "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}}
-    out.append(view("PicPicPanel", back("W"), picpic))
+    out.append(view("PicPicPanel", back("W"), move("PicPicPanel", "Plaque", "Plaque"), picpic))
+    # The plaque's picture, large; its back arrow returns to the painting as it stands.
+    out.append(view("Plaque", back("Painting")))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
     ppath = f"{V('MoaiAlcove')}/Panel"
