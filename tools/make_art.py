@@ -276,7 +276,8 @@ def key_left_in(s, cx, cy, tag, k=1.0):
 
 
 def cabinet_on(s, view, fit):
-    """The three-drawer cabinet; a drawer whose key has been used stands ajar, the key in it."""
+    """The three-drawer cabinet; a drawer whose key has been used stands pulled out, the key in
+    it."""
     def body(g):
         g.rect(160, 120, 760, 1120, WOOD, 30)
         for i, c in enumerate((RED, YELLOW, BLUE)):
@@ -288,11 +289,17 @@ def cabinet_on(s, view, fit):
             spot("Cabinet", f"D{i + 1}", 200, 160 + i * 360, 680, 320)
 
         def ajar(g, c=c, i=i):
-            g.rect(196, 160 + i * 360, 688, 320, "#1d1620", 10, 0)
-            drawer_front(g, 190, 176 + i * 360, 700, 320, PUZ[c])
-            key_left_in(g, 540, 176 + i * 360 + 172, KEY_TAGS[DRAWER_KEYS[i]])
+            # Pulled out towards the player: the dark inside and the drawer's sides show over
+            # its front, which stands lower and wider, the key still in it.
+            y0, out = 160 + i * 360, 44
+            g.rect(196, y0, 688, 320, "#1d1620", 10, 0)
+            g.poly([(200, y0), (880, y0), (896, y0 + out), (184, y0 + out)], "#1d1620", 4)
+            g.poly([(200, y0), (218, y0), (206, y0 + out), (184, y0 + out)], WOOD3, 3)
+            g.poly([(862, y0), (880, y0), (896, y0 + out), (874, y0 + out)], WOOD3, 3)
+            drawer_front(g, 184, y0 + out, 712, 316, PUZ[c])
+            key_left_in(g, 540, y0 + out + 170, KEY_TAGS[DRAWER_KEYS[i]])
 
-        state_fit(view, f"D{i + 1}Ajar", fit, (186, 150 + i * 360, 708, 350),
+        state_fit(view, f"D{i + 1}Ajar", fit, (180, 150 + i * 360, 720, 366),
                   [(f"D{i + 1}_isUnlocked", 1)], ajar, lock=f"D{i + 1}")
 
 
