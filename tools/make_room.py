@@ -975,7 +975,7 @@ def views_west():
     out = []
     out.append(wall("W", "S", "N",
                     move("W", "Moai", "Moai"), move("W", "Painting", "Painting"),
-                    move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
+                    move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Hatchway")))
     out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
     # The bird's key is out of reach; a tap without the cork gun says so.
     out.append(view("CuckooShelf", back("W"), {
@@ -1079,13 +1079,16 @@ def views_west():
             {"type": "GetItemReq", "_item": item("KeyLast"), "sp": f"{V('MoaiAfter')}/GetKeyLast/Picture",
              "requirement": [{"key": "Moai_isCleared", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyLast.svg", 1.6, 1.6, 15)]}]}))
+    # Once unlocked the trapdoor stands open, on the wall as here: the way to it leads straight
+    # to the open trapdoor, and back from there to the wall.
+    out.append(redirect("Hatchway", ("TrapOpen", [("Last_isUnlocked", 1)]), ("Trapdoor", [])))
     out.append(view("Trapdoor", back("W"), *keyhole(
         "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen",
         locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
                       "position": [0, 1.0]}],
         unlocked_look={"name": "Shackle", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
                        "position": [0, 1.2]})))
-    out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
+    out.append(view("TrapOpen", back("W"), pickup("TrapOpen", "Memo2", "Memo2"),
                     door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))
     out.append(view("HacchiPanel", back("TrapOpen"),
                     image_panel("HacchiPanel", "Hacchi", [f"shape{k}" for k in range(5)],
