@@ -110,9 +110,10 @@ def inset(wall, name, closeup, parts, src, box, req, rect=None, under=None, orde
     for st in list(STATES.get(closeup, [])):
         # What is solved or opened inside can be so only once the inside is open: such a state
         # keeps its own requirement, as the same thing drawn anywhere else does.
-        inside = any(k.endswith(("_isCleared", "_isOpened")) and v == 1 for k, v in st["req"])
-        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), list(st["req"]) + ([] if inside else list(req)),
-              picture=st["picture"], order=order + 1 + st["order"] - 7)
+        inside = any(key.endswith(("_isCleared", "_isOpened")) and v == 1 for key, v in st["req"])
+        own = list(st["req"]) + ([] if inside else list(req))
+        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), own, picture=st["picture"],
+              order=order + 1 + st["order"] - 7)
     return fit
 
 
