@@ -2384,9 +2384,16 @@ def view_W():
             g.ellipse(cx, cy, w * 0.24, hh * 0.24, "#b8862f", 4)
 
     for name, shaft, req in (("TrapLid", False, [("Last_isUnlocked", 1)]),
-                             ("TrapShaft", True, [("Last_isUnlocked", 1), ("Hacchi_isCleared", 1)])):
+                             ("TrapShaft", True, [("Hacchi_isCleared", 1)])):
         state("W", name, (x, y - lid, w, h + lid), req,
               draw=lambda g, w, h, shaft=shaft: trap_open(g, w, h, shaft), order=9 if shaft else 8)
+    # The hatch's dials as set, lying flat with it: its close-up squeezed to the floor's ellipse.
+    cx, cy, kx, ky = x + w / 2, y + h * 0.55, 0.3 * w / 480, 0.32 * h / 480
+    for i in range(4):
+        dx, dy, dw, dh = hacchi_dial(i)
+        mirror("W", f"Shape{i}", (round(cx + (dx - 540) * kx, 1), round(cy + (dy - 640) * ky, 1),
+                                  round(dw * kx, 1), round(dh * ky, 1)), "Hacchi", i,
+               [f"dials/shape{k}.svg" for k in range(5)], req=[("Last_isUnlocked", 1)])
     save("views/W.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
