@@ -295,6 +295,8 @@ TEST(WallViewsReplay, TheWallsAndCloseUpsAgreeAfterEachChange) {
              "BackPanelBlown/Pic\nexpect inactive " + s + "BackPanelBlownMoth/Pic\n"},
         {"expect view Planks",
          m + "Planks/ToPlaque\nexpect view Plaque\n" + m + "Plaque/Back\nexpect view Planks\n"},
+        {"expect view PicPicPanel", m + "PicPicPanel/ToPlaque\nexpect view Plaque\n" + m +
+                                        "Plaque/Back\nexpect view PicPicPanel\n"},
         {"expect view TrapOpen",
          m + "TrapOpen/Back\nexpect view W\n" + m + "W/ToTrapdoor\nexpect view TrapOpen\n"},
     };
