@@ -87,6 +87,36 @@ def state_fit(view, name, fit, src_rect, req, fn, order=8, lock=None):
     state(view, name, fit.r(src_rect), req, draw=draw, order=order, lock=lock)
 
 
+def inset(wall, name, closeup, parts, src, box, req, rect=None, under=None, order=9, lock=None):
+    """The close-up `closeup` drawn small in `box` of `wall` while `req` holds: the part `src` of
+    its picture (`parts`, without its background) fitted and centred, and every state picture of
+    the close-up over it at the same place, so the wall shows what the close-up shows. The
+    picture covers `rect` (by default `box`); `under(g, w, h)` draws first in it (an open door,
+    the lining inside); with `lock`, it is that lock's unlocked look."""
+    x, y, w, h = rect or box
+    k = min(box[2] / src[2], box[3] / src[3])
+    ox, oy = box[0] + (box[2] - src[2] * k) / 2, box[1] + (box[3] - src[3] * k) / 2
+    fit = Fit(src, ox, oy, k)
+
+    def draw(g, gw, gh):
+        if under:
+            under(g, gw, gh)
+        g.add(f'<g transform="translate({ox - x:g} {oy - y:g}) scale({k:g}) '
+              f'translate({-src[0]:g} {-src[1]:g})">')
+        g.parts += parts
+        g.add("</g>")
+
+    state(wall, name, (x, y, w, h), req, draw=draw, order=order, lock=lock)
+    for st in list(STATES.get(closeup, [])):
+        # What is solved or opened inside can be so only once the inside is open: such a state
+        # keeps its own requirement, as the same thing drawn anywhere else does.
+        inside = any(key.endswith(("_isCleared", "_isOpened")) and v == 1 for key, v in st["req"])
+        own = list(st["req"]) + ([] if inside else list(req))
+        state(wall, f"{name}_{st['name']}", fit.r(st["rect"]), own, picture=st["picture"],
+              order=order + 1 + st["order"] - 7)
+    return fit
+
+
 class Svg:
     def __init__(self, w, h):
         self.w, self.h, self.parts = w, h, []
@@ -247,7 +277,8 @@ def key_left_in(s, cx, cy, tag, k=1.0):
 
 
 def cabinet_on(s, view, fit):
-    """The three-drawer cabinet; a drawer whose key has been used stands ajar, the key in it."""
+    """The three-drawer cabinet; a drawer whose key has been used stands pulled out, the key in
+    it."""
     def body(g):
         g.rect(160, 120, 760, 1120, WOOD, 30)
         for i, c in enumerate((RED, YELLOW, BLUE)):
@@ -259,11 +290,17 @@ def cabinet_on(s, view, fit):
             spot("Cabinet", f"D{i + 1}", 200, 160 + i * 360, 680, 320)
 
         def ajar(g, c=c, i=i):
-            g.rect(196, 160 + i * 360, 688, 320, "#1d1620", 10, 0)
-            drawer_front(g, 190, 176 + i * 360, 700, 320, PUZ[c])
-            key_left_in(g, 540, 176 + i * 360 + 172, KEY_TAGS[DRAWER_KEYS[i]])
+            # Pulled out towards the player: the dark inside and the drawer's sides show over
+            # its front, which stands lower and wider, the key still in it.
+            y0, out = 160 + i * 360, 44
+            g.rect(196, y0, 688, 320, "#1d1620", 10, 0)
+            g.poly([(200, y0), (880, y0), (896, y0 + out), (184, y0 + out)], "#1d1620", 4)
+            g.poly([(200, y0), (218, y0), (206, y0 + out), (184, y0 + out)], WOOD3, 3)
+            g.poly([(862, y0), (880, y0), (896, y0 + out), (874, y0 + out)], WOOD3, 3)
+            drawer_front(g, 184, y0 + out, 712, 316, PUZ[c])
+            key_left_in(g, 540, y0 + out + 170, KEY_TAGS[DRAWER_KEYS[i]])
 
-        state_fit(view, f"D{i + 1}Ajar", fit, (186, 150 + i * 360, 708, 350),
+        state_fit(view, f"D{i + 1}Ajar", fit, (180, 150 + i * 360, 720, 366),
                   [(f"D{i + 1}_isUnlocked", 1)], ajar, lock=f"D{i + 1}")
 
 
@@ -1356,6 +1393,27 @@ def crisper(s, opened=False):
     s.rect(90, 360, 900, 640, "#b6d9c6" if opened else "#cfe8ef", 40)
 
 
+FRIDGE_U, FRIDGE_D = (790, 210, 240, 420), (790, 650, 240, 440)
+FRIDGE_SRC = (90, 90, 900, 1120)  # a fridge close-up without its margins
+
+
+def fridge_inside(name, closeup, parts, door, lock, req, order=9):
+    """An unlocked fridge door stands wide on its right hinge, seen edge on beside the fridge,
+    and the inside is its close-up drawn small, with every state it shows. Only the look shown
+    first (`order` 9) is the lock's own; a later one covers it while its `req` holds."""
+    x, y, w, h = door
+    e = 16  # the open door's outer edge stands nearer, so it reaches higher and lower
+
+    def opened(g, gw, gh):
+        g.rect(4, e + 4, w - 8, h - 8, "#dfe6ea", 18, 5)
+        g.poly([(w + 4, e), (gw - 4, 3), (gw - 4, gh - 3), (w + 4, e + h)], "#cfd8dd", 5)
+        g.rect(w + 16, e + h * 0.3, 10, h * 0.3, STEEL, 4, 3)
+
+    inset("E", name, closeup, parts, FRIDGE_SRC, (x + 8, y + 8, w - 16, h - 16),
+          [(f"{lock}_isUnlocked", 1)] + req, rect=(x, y - e, w + 44, h + 2 * e), under=opened,
+          order=order, lock=lock if order == 9 else None)
+
+
 def view_E():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
@@ -1382,25 +1440,14 @@ def view_E():
     state("E", "LampBeam", (lx, ly - 250, 790 - lx, 300), [("isOnLamp", 1)], draw=lamp_beam, order=7)
     # The fridge: upper door and lower door.
     s.rect(780, 200, 260, 900, "#dfe6ea", 30)
-    spot("E", "FridgeU", 790, 210, 240, 420)
-    spot("E", "FridgeD", 790, 650, 240, 440)
+    spot("E", "FridgeU", *FRIDGE_U)
+    spot("E", "FridgeD", *FRIDGE_D)
     s.line(780, 640, 1040, 640, 8)
     s.rect(800, 300, 20, 140, STEEL, 8, 4)
     s.rect(800, 700, 20, 140, STEEL, 8, 4)
     s.circle(960, 360, 16, TEAL, 4)
     s.circle(960, 760, 16, PUZ[GREEN], 4)
 
-    def door_ajar(g, w, h, dot_y, tag):
-        # The door swung a little open on its right hinge: a dark gap at its handle side.
-        g.rect(0, 0, 34, h, "#1a2030", 6, 0)
-        g.rect(18, 0, w - 18, h, "#dfe6ea", 24, 6)
-        g.rect(30, 90, 20, 140, STEEL, 8, 4)
-        key_left_in(g, 170, dot_y + 20, tag, 0.6)
-
-    state("E", "FridgeUAjar", (790, 210, 240, 420), [("ReizoU_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 150, KEY_TAGS["KeyReizoU"]), lock="ReizoU")
-    state("E", "FridgeDAjar", (790, 650, 240, 440), [("ReizoD_isUnlocked", 1)],
-          draw=lambda g, w, h: door_ajar(g, w, h, 110, KEY_TAGS["KeyReizoD"]), lock="ReizoD")
     # In the lamp's light the upper door glows at its edges: something inside answers it.
     state("E", "FridgeUGlow", (780, 200, 260, 440), [("isOnLamp", 1), ("ReizoU2_isCleared", 0)],
           draw=fridge_glow, order=9)
@@ -1494,6 +1541,8 @@ def view_E():
             # Without the lamp the back panel is only a dull plate.
             s.rect(*fit.r(REIZOU2_SRC), "#7f8c95", 20)
         save(f"views/{name}.svg", s)
+        fridge_inside(f"FridgeU{'Lit' if lit else 'Dark'}", name, s.parts[1:], FRIDGE_U, "ReizoU",
+                      [("isOnLamp", int(lit))], 10 if lit else 9)
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoUPanel")
@@ -1569,6 +1618,7 @@ def view_E():
           draw=hatch_box_open, order=9)
     spot("ReizoDIn", "Memo1", 200, 260, 200, 200)
     save("views/ReizoDIn.svg", s)
+    fridge_inside("FridgeDOpen", "ReizoDIn", s.parts[1:], FRIDGE_D, "ReizoD", [])
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#dfe6ea", 0, 0)
     back_spot("ReizoDPanel")
@@ -1789,6 +1839,17 @@ def kiban(s):
         s.line(160, 320 + i * 76, 920, 320 + i * 76, 5, BRASS)
 
 
+def kiban_lit(s):
+    """Solved, the board has power: its traces glow and its lamp shines green."""
+    s.rect(110, 250, 860, 860, "none", 46, 16, AMBER, extra=' opacity="0.45"')
+    for i in range(10):
+        s.path(f"M160,{320 + i * 76} H920", sw=18, stroke=AMBER, extra=' opacity="0.35"')
+        s.line(160, 320 + i * 76, 920, 320 + i * 76, 7, "#ffe9a0")
+    s.circle(540, 1040, 44, "#7be07b", 0, extra=' opacity="0.4"')
+    s.circle(540, 1040, 30, "#7be07b")
+    s.circle(530, 1030, 8, BONE, 0, extra=' opacity="0.7"')
+
+
 def kiban_off(s):
     """The board lifted aside: the bare tray under it."""
     s.rect(120, 260, 840, 840, "#2a1f1f", 40)
@@ -1822,34 +1883,42 @@ def car_wheels(s, top, bottom):
             s.rect(x + 20, y + 50, 40, 80, STEEL2, 10, 4)
 
 
+CLOSET_RECT = (100, 660, 370, 420)
+CLOSET_SRC = (40, 80, 1000, 1120)  # the closet's close-up without its margins
+
+
+def closet_inside(parts):
+    """Unlocked, the cupboard's door stands wide on its left hinge, the key in its lock, and its
+    inside is the closet's close-up, drawn small with every state it shows."""
+    x, y, w, h = CLOSET_RECT
+    d = 90  # how far the open door reaches left of the frame
+
+    def door(g, gw, gh):
+        g.rect(d, 20, gw - d, gh - 40, WOOD, 14, 6)
+        g.rect(d + 20, 40, gw - d - 40, gh - 80, "#2a2030", 8, 4)
+        g.poly([(d, 20), (d, gh - 20), (6, gh - 2), (6, 2)], WOOD)
+        g.poly([(d - 14, 64), (d - 14, gh / 2 - 16), (22, gh / 2 - 30), (22, 44)], WOOD2, 4)
+        g.poly([(d - 14, gh / 2 + 16), (d - 14, gh - 64), (22, gh - 44), (22, gh / 2 + 30)], WOOD2, 4)
+        g.rect(12, gh / 2 - 30, 20, 60, BRASS, 6, 4)
+        key_left_in(g, 22, gh / 2 + 44, KEY_TAGS["KeyDoor"], 0.5)
+
+    inset("S", "ClosetOpen", "Closet", parts, CLOSET_SRC, (x + 20, y + 20, w - 40, h - 40),
+          [("Door_isUnlocked", 1)], rect=(x - d, y - 20, w + d, h + 40), under=door, lock="Door")
+
+
 def view_S():
     s = Svg(VIEW_W, VIEW_H)
     wall(s, WALL)
     wall_arrows("S")
-    x, y, w, h = spot("S", "Closet", 130, 180, 330, 910)
+    # A low cupboard: its inside is the closet's close-up drawn small (see closet_inside).
+    x, y, w, h = spot("S", "Closet", *CLOSET_RECT)
+    s.rect(x + 30, y + h, 24, 24, WOOD3, 4, 4)
+    s.rect(x + w - 54, y + h, 24, 24, WOOD3, 4, 4)
     s.rect(x, y, w, h, WOOD, 14)
     s.rect(x + 30, y + 30, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + 30, y + h / 2 + 10, w - 60, h / 2 - 50, WOOD2, 10, 4)
     s.rect(x + w - 60, y + h / 2 - 30, 30, 60, BRASS, 6, 4)
-
-    def closet_ajar(g, w, h):
-        # Unlocked: the door swung wide on its left hinge towards the player, the dark closet
-        # and its shelves behind it, the key still in the door's lock.
-        d = 120  # how far the open door reaches left of the frame
-        g.rect(d, 30, w - d, h - 60, "#140f18", 14, 6)
-        for sy in (0.36, 0.68):
-            g.rect(d + 16, 30 + (h - 60) * sy, w - d - 32, 16, WOOD3, 4, 3)
-        for k, c in enumerate((PAPER, STEEL, BRICK)):
-            g.rect(d + 40 + k * 62, 30 + (h - 60) * 0.36 - 70, 44, 70, c, 8, 3, extra=' opacity="0.55"')
-        g.poly([(d, 30), (d, h - 30), (6, h - 2), (6, 2)], WOOD)
-        g.poly([(d - 16, 84), (d - 16, h / 2 - 20), (24, h / 2 - 36), (24, 60)], WOOD2, 4)
-        g.poly([(d - 16, h / 2 + 20), (d - 16, h - 84), (24, h - 60), (24, h / 2 + 36)], WOOD2, 4)
-        g.rect(14, h / 2 - 34, 22, 68, BRASS, 6, 4)
-        key_left_in(g, 25, h / 2 + 48, KEY_TAGS["KeyDoor"], 0.55)
-
-    state("S", "ClosetAjar", (x - 120, y - 30, w + 120, h + 60), [("Door_isUnlocked", 1)], draw=closet_ajar,
-          lock="Door")
-    fit = Fit(BOAT_SRC, 590, 150, 0.229)
+    fit = Fit(BOAT_SRC, 190, 230, 0.229)
     spot("S", "Boat", *fit.r(BOAT_SRC))
     fit.draw(s, boat_painting)
     fit = Fit(BOOKS_SRC, 560, 430, 0.4375)
@@ -1906,6 +1975,7 @@ def view_S():
     spot("CarOpen", "Board", 500, 540, 380, 280)
     fit = Fit(KIBAN_SRC, 550, 540, 0.3333)
     fit.draw(s, kiban)
+    state_fit("CarOpen", "BoardLit", fit, (100, 230, 880, 890), [("Kiban_isCleared", 1)], kiban_lit)
     for i in range(3):
         mirror("CarOpen", f"Jumper{i}", fit.r(jumper_dial(i)), "Kiban", i,
                [f"dials/jumper{c}.svg" for c in range(5)])
@@ -1926,6 +1996,8 @@ def view_S():
             spot(name, "KeyDoor", *KIBAN_ITEM)
         else:
             kiban(s)
+            if name == "KibanDone":
+                kiban_lit(s)
             if name == "KibanPanel":
                 for i in range(3):
                     spot(name, f"Dial{i}", *jumper_dial(i))
@@ -2013,6 +2085,7 @@ def view_S():
     state("Closet", "BackPanelBlownMoth", (x, y, w, h),
           [("BlownWall_isOpened", 1), ("GoldenMoth_isFound", 0)], draw=moth_at(lambda w: w / 2), order=9)
     save("views/Closet.svg", s)
+    closet_inside(s.parts[1:])
 
     s = Svg(VIEW_W, VIEW_H)
     s.rect(0, 0, VIEW_W, VIEW_H, "#2a2030", 0, 0)
@@ -2154,6 +2227,19 @@ def picpic_plaque(s):
     for ux in (452, 628):
         s.poly([(ux, 946), (ux + 18, 978), (ux - 18, 978)], INK, 0)
         s.rect(ux - 6, 976, 12, 24, INK, 2, 0)
+
+
+PLAQUE_SPOT = (390, 896, 300, 148)
+
+
+def plaque_large(s):
+    """The plaque as a tap on it shows it: the same picture and up marks, big enough to read."""
+    s.rect(80, 380, 920, 520, BRASS, 40, 8)
+    s.rect(332, 420, 416, 416, "#4a5a8a", 16, 6)
+    s.group("translate(340 428) scale(1.25)", picpic_picture)
+    for ux in (205, 875):
+        s.poly([(ux, 520), (ux + 70, 640), (ux - 70, 640)], INK, 0)
+        s.rect(ux - 22, 632, 44, 110, INK, 8, 0)
 
 
 def painting_on(s, view, fit):
@@ -2298,9 +2384,16 @@ def view_W():
             g.ellipse(cx, cy, w * 0.24, hh * 0.24, "#b8862f", 4)
 
     for name, shaft, req in (("TrapLid", False, [("Last_isUnlocked", 1)]),
-                             ("TrapShaft", True, [("Last_isUnlocked", 1), ("Hacchi_isCleared", 1)])):
+                             ("TrapShaft", True, [("Hacchi_isCleared", 1)])):
         state("W", name, (x, y - lid, w, h + lid), req,
               draw=lambda g, w, h, shaft=shaft: trap_open(g, w, h, shaft), order=9 if shaft else 8)
+    # The hatch's dials as set, lying flat with it: its close-up squeezed to the floor's ellipse.
+    cx, cy, kx, ky = x + w / 2, y + h * 0.55, 0.3 * w / 480, 0.32 * h / 480
+    for i in range(4):
+        dx, dy, dw, dh = hacchi_dial(i)
+        mirror("W", f"Shape{i}", (round(cx + (dx - 540) * kx, 1), round(cy + (dy - 640) * ky, 1),
+                                  round(dw * kx, 1), round(dh * ky, 1)), "Hacchi", i,
+               [f"dials/shape{k}.svg" for k in range(5)], req=[("Last_isUnlocked", 1)])
     save("views/W.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
@@ -2325,16 +2418,23 @@ def view_W():
     spot("Planks", "Plank", *PLANKS_SRC)
     for i, (nx, ny) in enumerate(NAILS):
         spot("Planks", f"Nail{i}", nx, ny, 120, 120)
+    spot("Planks", "Plaque", *PLAQUE_SPOT)
     save("views/Planks.svg", s)
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, WALL)
     back_spot("PicPicPanel")
     s.rect(*PICPIC_SRC, WOOD2, 20)
     picpic_plaque(s)
+    spot("PicPicPanel", "Plaque", *PLAQUE_SPOT)
     for i in range(4):
         spot("PicPicPanel", f"Dial{i}", *picpic_tile(i))
     spot("PicPicPanel", "Lamp", 500, 1100, 80, 80)
     save("views/PicPicPanel.svg", s)
+    s = Svg(VIEW_W, VIEW_H)
+    closeup(s, WALL)
+    back_spot("Plaque")
+    plaque_large(s)
+    save("views/Plaque.svg", s)
 
     s = Svg(VIEW_W, VIEW_H)
     closeup(s, "#24273f")

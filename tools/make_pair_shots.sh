@@ -44,6 +44,8 @@ EXTRA = {
     "Planks": ("expect view Planks", []),
     # The knob and its two turn buttons, before the box is solved.
     "Woodbox2Panel": ("expect view Woodbox2Panel", []),
+    # The plaque under the painting's tiles, as a tap on it shows it.
+    "Plaque": ("expect view Planks", [C + "Planks/ToPlaque"]),
     "MoaiWalk": ("expect active /FrameManager/ed/MoaiWalk/Stage/Moai2/Fukidashi", []),
 }
 

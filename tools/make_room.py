@@ -260,6 +260,8 @@ def attach_unlocked(view_name, kids):
             # The lock's opened look (its "<hot-spot>Open" sibling, at the hot-spot's place)
             # carries the ajar picture too, so both show the moment the key turns.
             opened = next(o for o in kids if o.get("name") == f"{k['name']}Open")
+            # The open door says it is open; a padlock badge over it would read as locked.
+            opened["children"] = [c for c in opened.get("children", []) if c.get("name") != "Badge"]
             x, y, w, h = st["rect"]
             kx, ky = k["position"]
             opened.setdefault("children", []).append({
@@ -1058,7 +1060,7 @@ def views_west():
     out = []
     out.append(wall("W", "S", "N",
                     move("W", "Moai", "Moai"), move("W", "Painting", "Painting"),
-                    move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Trapdoor")))
+                    move("W", "Cuckoo", "Cuckoo"), move("W", "Trapdoor", "Hatchway")))
     out.append(redirect("Cuckoo", ("CuckooDown", [("issGun", 1)]), ("CuckooShelf", [])))
     # The bird's key is out of reach; a tap without the cork gun says so.
     out.append(view("CuckooShelf", *look("CuckooShelf", line="BirdSays"), back("W"), {
@@ -1078,8 +1080,9 @@ def views_west():
              "requirement": [{"key": "issGun", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
-    planks = [back("W"), *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1),
-                                      "PicPicPanel", say="planks")]
+    planks = [back("W"), move("Planks", "Plaque", "Plaque"),
+              *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1), "PicPicPanel",
+                            say="planks")]
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))
@@ -1094,7 +1097,9 @@ def views_west():
     picpic_lamps["patch"]["LampOK"] = {"components": [
         {"type": "ShowItem", "spSet": f"{V('PicPicPanel')}/Panel/Lamps/LampOK/Heard",
          "requirement": [{"key": "ReizoDHacchi_isOpened", "v": 0}]}], "children": [heard]}
-    out.append(view("PicPicPanel", back("W"), picpic))
+    out.append(view("PicPicPanel", back("W"), move("PicPicPanel", "Plaque", "Plaque"), picpic))
+    # The plaque's picture, large; its back arrow returns to the painting as it stands.
+    out.append(view("Plaque", back("Painting")))
     out.append(redirect("Moai", ("MoaiAfter", [("Moai_isCleared", 1)]), ("MoaiAlcove", [])))
     alcove = [back("W")]
     ppath = f"{V('MoaiAlcove')}/Panel"
@@ -1165,13 +1170,16 @@ def views_west():
             {"type": "GetItemReq", "_item": item("KeyLast"), "sp": f"{V('MoaiAfter')}/GetKeyLast/Picture",
              "requirement": [{"key": "Moai_isCleared", "v": 1}]}],
         "children": [{"name": "Picture", "components": [sprite("items/KeyLast.svg", 1.6, 1.6, 15)]}]}))
+    # Once unlocked the trapdoor stands open, on the wall as here: the way to it leads straight
+    # to the open trapdoor, and back from there to the wall.
+    out.append(redirect("Hatchway", ("TrapOpen", [("Last_isUnlocked", 1)]), ("Trapdoor", [])))
     out.append(view("Trapdoor", back("W"), *keyhole(
         "Trapdoor", "Padlock", "Last", "KeyLast", "TrapOpen", say="padlock",
         locked_look=[{"name": "Shackle", "components": [sprite("props/shackle_locked.svg", 1.6, 1.6, 12)],
                       "position": [0, 1.0]}],
         unlocked_look={"name": "Shackle", "components": [sprite("props/shackle_open.svg", 1.6, 1.6, 12)],
                        "position": [0, 1.2]})))
-    out.append(view("TrapOpen", back("Trapdoor"), pickup("TrapOpen", "Memo2", "Memo2"),
+    out.append(view("TrapOpen", back("W"), pickup("TrapOpen", "Memo2", "Memo2"),
                     door("TrapOpen", "Hatch", "Hacchi", "Exit", "HacchiPanel")))
     out.append(view("HacchiPanel", back("TrapOpen"),
                     image_panel("HacchiPanel", "Hacchi", [f"shape{k}" for k in range(5)],

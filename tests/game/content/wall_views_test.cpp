@@ -166,6 +166,52 @@ TEST_F(WallViewsTest, BothEyeHolesShowTheSameEye) {
     EXPECT_FALSE(FileText(dir + pictures[0]).empty());
 }
 
+// An open cupboard or fridge door shows its inside as the inside's own close-up shows it: every
+// state picture of the close-up has its copy inside the door, drawn from the same picture at
+// least whenever the close-up draws it; and the open door carries no padlock badge, which reads
+// as locked.
+TEST_F(WallViewsTest, AnOpenDoorShowsItsInsideAsItsCloseUpDoes) {
+    const std::string main = "/FrameManager/Main/";
+    struct Inside {
+        const char* wall;
+        const char* inset;
+        const char* closeUp;
+        const char* lock;
+    };
+    for (const Inside& in : {Inside{"S", "ClosetOpen", "Closet", "LockDoorOpen"},
+                             Inside{"E", "FridgeUDark", "ReizoUDark", "LockReizoUOpen"},
+                             Inside{"E", "FridgeULit", "ReizoULit", "LockReizoUOpen"},
+                             Inside{"E", "FridgeDOpen", "ReizoDIn", "LockReizoDOpen"}}) {
+        eng::GameObject* wall = S().world().FindPath(main + in.wall);
+        eng::GameObject* closeUp = S().world().FindPath(main + in.closeUp);
+        ASSERT_TRUE(wall && closeUp) << in.wall << ", " << in.closeUp;
+        int copies = 0;
+        for (auto* prop : Props(*closeUp)) {
+            const std::string name = prop->gameObject().name();
+            const std::string copyName = "State_" + std::string(in.inset) + "_" + name.substr(6);
+            eng::GameObject* copy = S().world().FindPath(wall->Path() + "/" + copyName);
+            auto* shown = copy ? copy->GetComponent<game::ShowItem>() : nullptr;
+            if (!shown) {
+                ADD_FAILURE() << in.wall << " draws nothing of " << closeUp->Path() << "/" << name;
+                continue;
+            }
+            ++copies;
+            EXPECT_EQ(SpriteOf(shown->spSet.get()), SpriteOf(prop->spSet.get())) << copy->Path();
+            for (auto& r : prop->requirement) {
+                bool held = false;
+                for (auto& w : shown->requirement)
+                    held = held || (w.key == r.key && w.v == r.v);
+                EXPECT_TRUE(held) << copy->Path() << " is drawn without " << r.key << " = " << r.v;
+            }
+        }
+        EXPECT_GT(copies, 0) << closeUp->Path() << " has no state pictures";
+        eng::GameObject* opened = S().world().FindPath(wall->Path() + "/" + in.lock);
+        ASSERT_TRUE(opened) << in.lock;
+        EXPECT_TRUE(S().world().FindPath(opened->Path() + "/Unlocked")) << opened->Path();
+        EXPECT_FALSE(S().world().FindPath(opened->Path() + "/Badge")) << opened->Path();
+    }
+}
+
 // The key turned in the red drawer: the drawer stands ajar at once, where the player is, and
 // on the wall behind.
 TEST(WallViewsReplay, ADrawerStandsAjarTheMomentItsKeyTurns) {
@@ -226,6 +272,50 @@ TEST(WallViewsReplay, TheBombOnTheShelfCountsDownWithItsPanel) {
               wall + " \"1:54\"\n" + "expect display " + panel + " \"1:54\"\n";
     std::string out;
     EXPECT_EQ(testsupport::RunReplayText("../../content", script, out), 0) << out;
+}
+
+// Played from the walkthrough's point where the player first stands in a view: the closet's
+// back wall after the bomb's blast and after the moth is taken, on the wall behind; the
+// plaque's picture large and back to the painting; the unlocked trapdoor reached open from
+// the wall and left back to the wall.
+TEST(WallViewsReplay, TheWallsAndCloseUpsAgreeAfterEachChange) {
+    const std::string m = "tap /FrameManager/Main/";
+    const std::string s = "/FrameManager/Main/S/State_ClosetOpen_";
+    struct Case {
+        const char* from;  // the walkthrough's line the case goes on from
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"expect view Closet",
+         "wait 1\n" + m + "Closet/ToBomb\nwait 187\nexpect view BlownWall\n" + m +
+             "BlownWall/Back\n" + m + "Closet/Back\nexpect view S\nexpect active " + s +
+             "BackPanelBlown/Pic\nexpect active " + s + "BackPanelBlownMoth/Pic\n" + m +
+             "S/LockDoor\nwait 1\n" + m + "Closet/ToBlownWall\n" + m + "BlownWall/GoldenMoth\n" +
+             m + "GoldenMoth/Back\n" + m + "Closet/Back\nexpect active " + s +
+             "BackPanelBlown/Pic\nexpect inactive " + s + "BackPanelBlownMoth/Pic\n"},
+        {"expect view Planks",
+         m + "Planks/ToPlaque\nexpect view Plaque\n" + m + "Plaque/Back\nexpect view Planks\n"},
+        {"expect view PicPicPanel", m + "PicPicPanel/ToPlaque\nexpect view Plaque\n" + m +
+                                        "Plaque/Back\nexpect view PicPicPanel\n"},
+        {"expect view TrapOpen",
+         m + "TrapOpen/Back\nexpect view W\n" + m + "W/ToTrapdoor\nexpect view TrapOpen\n"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(
+            FileText(std::string(MOTHLIGHT_SOURCE_DIR) + "/content/walkthrough.replay"));
+        std::string line, script;
+        bool found = false;
+        while (!found && std::getline(in, line)) {
+            if (line.rfind("server", 0) == 0) continue;
+            script += line + "\n";
+            found = line == c.from;
+        }
+        ASSERT_TRUE(found) << c.from;
+        std::string out;
+        EXPECT_EQ(testsupport::RunReplayText("../../content", script + c.lines, out), 0)
+            << c.from << ":\n"
+            << out;
+    }
 }
 
 }  // namespace
