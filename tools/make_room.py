@@ -1782,10 +1782,13 @@ CLIPS = {
     "toast_rest.json": {"comment": "A message strip, hidden.", "length": 0.1,
                         "curves": [{"path": p, "property": "active", "keys": [{"time": 0, "value": False}]}
                                    for p in ("Strip", "Words")]},
-    "toast_say.json": {"comment": "A message strip shows for 2.5 s.", "length": 2.5,
+    # The strip pops up from a little smaller, so a line said again is seen to be said again.
+    "toast_say.json": {"comment": "A message strip pops up and shows for 2.5 s.", "length": 2.5,
                        "curves": [{"path": p, "property": "active",
                                    "keys": [{"time": 0, "value": True}, {"time": 2.5, "value": False}]}
-                                  for p in ("Strip", "Words")]},
+                                  for p in ("Strip", "Words")] + [
+                           {"property": "scale", "keys": [{"time": 0, "value": [0.9, 0.9, 1]},
+                                                          {"time": 0.15, "value": [1, 1, 1]}]}]},
     "solve_flash_rest.json": {"comment": "No solve to show.", "length": 0.1,
                               "curves": [{"path": "Glow", "property": "active",
                                           "keys": [{"time": 0, "value": False}]}]},
