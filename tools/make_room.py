@@ -319,7 +319,7 @@ def redirect(name, *choices):
         {"type": "FrameMoverAuto", "frames": frames}]}]}
 
 
-def rattle(view_name, spot_name, obj_name, children=(), say="locked"):
+def rattle(view_name, spot_name, obj_name, children=(), say="locked", welcomes=()):
     """What a tap on something locked shows besides its locked sound: a small padlock that
     shakes for a moment over the hot-spot. It lies in "<hot-spot>Locked", a sibling of the
     hot-spot (a picture inside a hot-spot would lift the hot-spot over its neighbours), which
@@ -338,12 +338,12 @@ def rattle(view_name, spot_name, obj_name, children=(), say="locked"):
                  "callFunction": "Play", "useVariable": True, "callVariable": "Shake"},
                 say_on_tap(f"{group}/Says")]
     hx, hy = at(view_name, spot_name)
-    line = says("Says", say, position=(round(-hx, 3), round(-2.6 - hy, 3)))
+    line = says("Says", say, position=(round(-hx, 3), round(-2.6 - hy, 3)), welcomes=welcomes)
     return {"name": f"{obj_name}Locked", "position": at(view_name, spot_name),
             "children": list(children) + [shaker, line]}, handlers
 
 
-def toast(name, en, ja, states=None, refuse_selected=False, **extra):
+def toast(name, en, ja, states=None, refuse_selected=False, welcomes=(), **extra):
     """A short message of the room on a strip low in the view, in the player's language; its
     animator shows it for 2.5 s when it plays "Say" (with `states`, first as those say). One
     line shows at a time: it gives way to the next ("Rest"). With `refuse_selected`, it is a
@@ -353,6 +353,8 @@ def toast(name, en, ja, states=None, refuse_selected=False, **extra):
     strip = {"type": "MessageStrip"}
     if refuse_selected:
         strip["refuseSelected"] = True
+    if welcomes:
+        strip["welcomes"] = list(welcomes)
     o = {"name": name, "position": [0, -2.6], "components": [
         {"type": "Animator", "states": (states + [rest]) if states else [rest, {"name": "Say", "clip": "anims/toast_say.json"}],
          "transitions": [{"from": "Say", "to": "Rest", "atEnd": True}]}, strip],
@@ -371,8 +373,9 @@ SAYS = {
     "hatch": ("A small door, shut fast. It won't open.", "小さな扉はしっかり閉じている。\nここからは開かない。"),
     "plate": ("The plate is screwed down.", "板がネジでとめてある。"),
     "board": ("The board is screwed down.", "基板がネジでとめてある。"),
-    "planks": ("Boards are nailed over the picture.", "絵の上に板がくぎで打ちつけてある。"),
-    "nails": ("The nails hold fast. Bare hands can't pull them.", "くぎはかたい。\n素手では抜けない。"),
+    "planks": ("Boards are nailed over the picture, a nail at each corner.",
+               "絵の上に板が釘で打ちつけてある。\n四すみに釘が一本ずつ。"),
+    "nails": ("The nails hold fast. Bare hands can't pull them.", "釘はかたい。\n素手では抜けない。"),
     "back_panel": ("A dark panel, shut tight from this side.", "暗い板がぴったり閉じている。\nこちらからは動かない。"),
     "switch": ("The switch clicks, but there's no lamp to light.", "スイッチは動くが、\n灯すランプがない。"),
     "lamp": ("The lamp lights by itself once the puzzle is right.", "正しくそろうと、\nこのランプがひとりでにつく。"),
@@ -396,10 +399,11 @@ def say_while(target, *req):
             "func": "Play", "text": "Say"}
 
 
-def says(name, key, position=(0, -2.6), **extra):
-    """The strip of one answer of SAYS."""
+def says(name, key, position=(0, -2.6), welcomes=(), **extra):
+    """The strip of one answer of SAYS; the items named in `welcomes` hear it too."""
     en, ja = SAYS[key]
-    return toast(name, en, ja, refuse_selected=True, position=list(position), **extra)
+    return toast(name, en, ja, refuse_selected=True, welcomes=welcomes, position=list(position),
+                 **extra)
 
 
 def say_on_tap(path):
@@ -446,10 +450,11 @@ def keyhole(view_name, spot_name, lock, key_item, to, locked_look=(), unlocked_l
     return [hole, group, opened]
 
 
-def locked_mover(view_name, spot_name, obj_name, requirement, to, say="locked", **fields):
+def locked_mover(view_name, spot_name, obj_name, requirement, to, say="locked", welcomes=(),
+                 **fields):
     """A hot-spot that leads on once `requirement` (one key and its value) holds, and until
     then plays the locked sound and shakes its padlock."""
-    group, handlers = rattle(view_name, spot_name, obj_name, say=say)
+    group, handlers = rattle(view_name, spot_name, obj_name, say=say, welcomes=welcomes)
     key, v = requirement
     comp = {"type": "FrameMoverReq", "requirement": [{"key": key, "v": v}], "nextFrame": V(to),
             "soundMove": snd("Open"), "soundMove_NC": snd("Locked")}
@@ -877,7 +882,8 @@ def views_south():
     out.append(view("KibanOff", back("CarOpen"), pickup("KibanOff", "KeyDoor", "KeyDoor")))
     out.append(view("Projector", back("S"), {
         "name": "Slot", "position": at("Projector", "Slot"), "components": [
-            collider("Projector", "Slot"),
+            # The slot's mark (the square with its arrow, under the slot) takes the slide too.
+            {"type": "BoxCollider2D", "size": [size("Projector", "Slot")[0], 2.2], "offset": [0, -0.5]},
             {"type": "SetProjector", "_item": item("Card"), "soundSet": snd("Set"),
              "soundMove": snd("Switch"), "nextFrame": V("Projection"), "nextFrame2": V("Projection"),
              "spSet": f"{V('Projector')}/Slot/Card"},
@@ -958,7 +964,7 @@ def views_south():
     out.append(view("Niche", back("Closet"), *golden_moth("Niche")))
     out.append(view("GoldenMoth", back("Closet"),
                     label("Found", "The golden moth! The room's hidden treasure is yours.",
-                          "金色の蛾を見つけた！ この部屋のかくれた宝物だ。", [0, -1.4], 50, box=[9.4, 1.6])))
+                          "金色の蛾を見つけた！\nこの部屋のかくれた宝物だ。", [0, -1.4], 50, box=[9.4, 1.6])))
     return out
 
 
@@ -1081,8 +1087,9 @@ def views_west():
         "children": [{"name": "Picture", "components": [sprite("items/KeyD2.svg", 1.6, 1.6, 15)]}]}))
     out.append(redirect("Painting", ("PicPicPanel", [("Nail_isAllDetached", 1)]), ("Planks", [])))
     planks = [back("W"), move("Planks", "Plaque", "Plaque"),
+              # The crowbar is for the nails: tried on the boards, it hears where they are.
               *locked_mover("Planks", "Plank", "Plank", ("Nail_isAllDetached", 1), "PicPicPanel",
-                            say="planks")]
+                            say="planks", welcomes=["Baar"])]
     if need("the four nails", "ScrewManager", "Screw"):
         planks.append(screws("Planks", "Nail", 4, True, "Plank"))
     out.append(view("Planks", *planks))

@@ -72,7 +72,10 @@ void MessageStrip::Play(const std::string& state) {
             Hush(&gameObject());
             return;
         }
-        if (refuseSelected && ItemManager::GetSelectSlotItem() && ItemManager::doesNotFit.get()) {
+        const SlotData* selected = ItemManager::GetSelectSlotItem();
+        bool welcome = selected && std::find(welcomes.begin(), welcomes.end(),
+                                             selected->itemName) != welcomes.end();
+        if (refuseSelected && selected && !welcome && ItemManager::doesNotFit.get()) {
             Hush(&gameObject());
             ItemManager::SayItDoesNotFit();
             return;
@@ -100,6 +103,8 @@ ENG_COMPONENT(MessageStrip) {
         "at a time; the refusal of the selected item is the line of its frame.");
     t.Field("refuseSelected", &MessageStrip::refuseSelected,
             "while an item is selected, says the refusal of the item instead")
+        .Field("welcomes", &MessageStrip::welcomes,
+               "items that, selected, hear the strip's own line instead of the refusal")
         .Handler("Play", &MessageStrip::Play,
                  "a state to enter; \"Say\" takes the place of the "
                  "line shown");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 
@@ -12,12 +13,14 @@ namespace game {
 // sends the one shown to "Rest", so two lines are never drawn over each other. In the frame in
 // which the selected item is refused, the refusal is the line that shows; with
 // `refuseSelected`, a strip asked to speak while an item is selected says the refusal instead,
-// so an item tried on something says each time that it does not fit there.
+// so an item tried on something says each time that it does not fit there; an item named in
+// `welcomes` hears the strip's own line instead, for a thing the item is meant for in another way.
 class MessageStrip : public eng::Component {
   public:
     static constexpr const char* kSay = "Say";
     static constexpr const char* kRest = "Rest";
     bool refuseSelected = false;
+    std::vector<std::string> welcomes;
 
     // A strip whose first state is "Say" speaks when it first becomes active.
     void OnEnable() override;

@@ -836,7 +836,8 @@ TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
         {"ReizoDIn", "ToHatch", "ToHatchLocked/Says", "A small door, shut fast. It won't open."},
         {"Trapdoor", "LockLast", "LockLastLocked/Says",
          "A padlock holds the hatch. It needs a key."},
-        {"Planks", "Plank", "PlankLocked/Says", "Boards are nailed over the picture."},
+        {"Planks", "Plank", "PlankLocked/Says",
+         "Boards are nailed over the picture, a nail at each corner."},
         {"Planks", "Nail/Nail0", "Nail/Says", "The nails hold fast. Bare hands can't pull them."},
         {"CarClosed", "Screw/Screw0", "Screw/Says",
          "The screws hold fast. Fingers can't turn them."},
@@ -880,6 +881,15 @@ TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
         EXPECT_FALSE(Active(words));
         EXPECT_FALSE(Active(refusal));
     }
+    // The crowbar is for the nails: tried on the boards, it hears where they are, not that it
+    // does not fit.
+    Open("Planks");
+    Hold("Baar");
+    TapIn("Planks", "Plank");
+    S().Frames(2);
+    EXPECT_TRUE(Active(kMain + "Planks/PlankLocked/Says/Words"));
+    EXPECT_FALSE(Active(refusal));
+    Tap("/ItemManager/slots/slot" + std::to_string(ItemManager::items["Baar"]->idx));
     // Two things tapped one after the other: the second line takes the place of the first.
     Open("Cabinet");
     TapIn("Cabinet", "LockD1");
@@ -889,6 +899,18 @@ TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
     EXPECT_FALSE(Active(kMain + "Cabinet/LockD1Locked/Says/Words"));
     EXPECT_TRUE(Active(kMain + "Cabinet/LockD2Locked/Says/Words"));
     EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The projector's slot and the mark under it (a square with an arrow) both take the slide:
+// players tap the mark.
+TEST_F(RoomTest, TheProjectorsSlotMarkTakesTheSlide) {
+    Open("Projector");
+    Hold("Card");
+    // The mark's centre, in design pixels.
+    ASSERT_EQ(S().Click(640, 600), "");
+    S().Wait(3);
+    EXPECT_EQ(Settings::Get("issCard"), 1);
+    EXPECT_EQ(Views(), std::vector<std::string>{"Projection"});
 }
 
 // The selected item is named over the bar while it is selected; a second tap on its slot puts
