@@ -368,6 +368,12 @@ def toast(name, en, ja, states=None, refuse_selected=False, welcomes=(), **extra
 # the way through.
 SAYS = {
     "locked": ("It's locked. A key must fit it.", "鍵がかかっている。\n合う鍵がありそうだ。"),
+    # Each lock of a colour says its colour, which its key's tag shares.
+    "locked_red": ("Locked. The drawer with the red mark.", "鍵がかかっている。\n赤い印の引き出しだ。"),
+    "locked_yellow": ("Locked. The drawer with the yellow mark.", "鍵がかかっている。\n黄色い印の引き出しだ。"),
+    "locked_blue": ("Locked. The drawer with the blue mark.", "鍵がかかっている。\n青い印の引き出しだ。"),
+    "locked_teal": ("Locked. The door with the teal mark.", "鍵がかかっている。\n青緑の印の扉だ。"),
+    "locked_green": ("Locked. The door with the green mark.", "鍵がかかっている。\n緑の印の扉だ。"),
     "locked_door": ("The door is locked. A key must fit it.", "ドアには鍵がかかっている。\n合う鍵がありそうだ。"),
     "padlock": ("A padlock holds the hatch. It needs a key.", "南京錠でふたが閉じている。\n鍵がいりそうだ。"),
     "hatch": ("A small door, shut fast. It won't open.", "小さな扉はしっかり閉じている。\nここからは開かない。"),
@@ -671,9 +677,9 @@ def views_north():
                                 to="MahoOpen")))
     out.append(view("MahoOpen", back("Desk"), pickup("MahoOpen", "Board1", "Board1")))
     out.append(view("Cabinet", back("N"),
-                    *keyhole("Cabinet", "D1", "D1", "KeyD1", "D1Open"),
-                    *keyhole("Cabinet", "D2", "D2", "KeyD2", "D2Open"),
-                    *keyhole("Cabinet", "D3", "D3", "KeyD3", "D3Open")))
+                    *keyhole("Cabinet", "D1", "D1", "KeyD1", "D1Open", say="locked_red"),
+                    *keyhole("Cabinet", "D2", "D2", "KeyD2", "D2Open", say="locked_yellow"),
+                    *keyhole("Cabinet", "D3", "D3", "KeyD3", "D3Open", say="locked_blue")))
     out.append(view("D1Open", back("Cabinet"), pickup("D1Open", "KeyReizoU", "KeyReizoU")))
     out.append(view("D2Open", back("Cabinet"), pickup("D2Open", "KeyReizoD", "KeyReizoD")))
     out.append(view("D3Open", back("Cabinet"), door("D3Open", "Jar", "Bin", "BinOpen", "BinPanel")))
@@ -730,8 +736,8 @@ def views_east():
     out.append(wall("E", "N", "S",
                     move("E", "Shelf", "Shelf"), move("E", "Clock", "Clock"),
                     move("E", "Tiles", "Tiles"), move("E", "LampStand", "LampStand"),
-                    *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU"),
-                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn"),
+                    *keyhole("E", "FridgeU", "ReizoU", "KeyReizoU", "ReizoU", say="locked_teal"),
+                    *keyhole("E", "FridgeD", "ReizoD", "KeyReizoD", "ReizoDIn", say="locked_green"),
                     *cupboard()))
     out.append(view("Shelf", *look("Shelf", "jars"), back("E"), door("Shelf", "Cans", "Can", "CanOpen", "CanPanel"),
                     door("Shelf", "SmallSafe", "SmallSafe", "SmallSafeOpen", "SmallSafePanel")))

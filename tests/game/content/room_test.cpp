@@ -829,9 +829,10 @@ TEST_F(RoomTest, EveryThingThatDoesNothingYetAnswersATapOneLineAtATime) {
         const char* line;
     };
     const std::vector<Case> cases = {
-        {"Cabinet", "LockD1", "LockD1Locked/Says", "It's locked. A key must fit it."},
-        {"E", "LockReizoU", "LockReizoULocked/Says", "It's locked. A key must fit it."},
-        {"E", "LockReizoD", "LockReizoDLocked/Says", "It's locked. A key must fit it."},
+        {"Cabinet", "LockD1", "LockD1Locked/Says", "Locked. The drawer with the red mark."},
+        {"Cabinet", "LockD3", "LockD3Locked/Says", "Locked. The drawer with the blue mark."},
+        {"E", "LockReizoU", "LockReizoULocked/Says", "Locked. The door with the teal mark."},
+        {"E", "LockReizoD", "LockReizoDLocked/Says", "Locked. The door with the green mark."},
         {"S", "LockDoor", "LockDoorLocked/Says", "The door is locked. A key must fit it."},
         {"ReizoDIn", "ToHatch", "ToHatchLocked/Says", "A small door, shut fast. It won't open."},
         {"Trapdoor", "LockLast", "LockLastLocked/Says",
