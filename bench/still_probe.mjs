@@ -5,8 +5,9 @@
 // of `make bench`; run by hand after `make web`:
 //   node bench/still_probe.mjs [--dir BUILD] [--runs N] [MODE]...
 // Modes (default: music silent): music, the page as built; silent, the page without Web Audio
-// (nothing plays, as with the sound switched off); floor, bench/web_floor's page (built by
-// tools/web_figures.sh in BUILD-floor). --dir serves another copy of the build (a variant).
+// and media elements (nothing plays, as with the sound switched off); floor, bench/web_floor's
+// page (built by tools/web_figures.sh in BUILD-floor). --dir serves another copy of the build
+// (a variant).
 import fs from 'node:fs';
 import path from 'node:path';
 import { BUILD_WEB, Replayer, launchBrowser, startEscapeServer, startWebServer } from '../tests/web/harness.mjs';
@@ -85,7 +86,8 @@ try {
       const context = await browser.newContext(PHONE);
       const page = await context.newPage();
       await page.addInitScript((mode) => {
-        if (mode === 'silent') window.AudioContext = window.webkitAudioContext = undefined;
+        if (mode !== 'silent') return;
+        window.AudioContext = window.webkitAudioContext = window.Audio = undefined;
       }, mode);
       if (mode === 'floor') {
         await page.goto(floor.url);
