@@ -228,40 +228,24 @@
   }
 
   // ---- sound ----
-  // Effects play through Web Audio; the looping music plays through a media element, whose
-  // larger buffers wake the browser's audio threads far less often than a running audio
-  // context does. The context runs only while an effect plays (and the page is seen), so a
-  // still view with music costs what the element costs. A voice at volume 0 (the sound
+  // Web Audio, its context made for playback rather than for the least latency: bigger
+  // buffers wake the browser's audio threads less often while the music plays (a still view
+  // costs less), and an effect starts some 50 ms later, which this game does not feel. The
+  // context runs only while a sound plays and the page is seen. A voice at volume 0 (the sound
   // switched off) is not played at all: nothing would be heard.
   var audio = null;
-  var bytesOf = new Map();  // clip -> Promise of its file's bytes
-  var buffers = new Map();  // clip -> Promise of an AudioBuffer
-  var voices = new Map();   // voice -> what was asked and its source or element once it plays
-  var soundsFetched = false;
-  // Where the page cannot set an element's volume (iOS, where it is the device's), music at
-  // another volume than 1 plays through Web Audio instead.
-  var elementVolume = (function () {
-    try {
-      var a = new Audio();
-      a.volume = 0.5;
-      return Math.abs(a.volume - 0.5) < 0.01;
-    } catch (e) {
-      return false;
-    }
-  })();
-
   var audioUnlocked = false;
+  var buffers = new Map();  // clip -> Promise of an AudioBuffer
+  var voices = new Map();   // voice -> what was asked and its source once it plays
+  var soundsFetched = false;
+
   function unlockAudio() {
-    // Music blocked before the first tap starts within it, as browsers allow.
-    voices.forEach(function (v) {
-      if (v.element && v.blocked) playElement(v);
-    });
     if (audioUnlocked) return;
     if (!audio) {
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       try {
-        audio = new AC();
+        audio = new AC({latencyHint: 'playback'});
       } catch (e) {
         console.warn('mothlight: no Web Audio: ' + e);
         return;
@@ -281,13 +265,11 @@
       if (!v.starting && !v.stopped && v.loop) startVoice(voice, v);
     });
     if (!soundsFetched) {
-      // Every effect is fetched and decoded at once, so none comes late the first time.
+      // Every sound is fetched and decoded at once, so none comes late the first time.
       soundsFetched = true;
       try {
         var m = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/content/web-manifest.json')));
-        Object.keys(m.sounds || {}).forEach(function (clip) {
-          if (!musicClips.has(clip)) clipBuffer(clip);
-        });
+        Object.keys(m.sounds || {}).forEach(clipBuffer);
       } catch (e) {
         console.warn('mothlight: the sound list could not be read: ' + e);
       }
@@ -295,16 +277,8 @@
   }
 
   function startVoice(voice, v) {
-    v.starting = true;
     if (v.volume <= 0) return;
-    if (v.loop && (elementVolume || v.volume >= 1)) {
-      startElement(v);
-      return;
-    }
-    if (!audio) {
-      v.starting = false;  // the first tap starts it
-      return;
-    }
+    v.starting = true;
     var asked = audio.currentTime;
     clipBuffer(v.clip).then(function (buffer) {
       // A sound that arrives late is played only if it is still wanted and not stale.
@@ -327,88 +301,29 @@
     }, function () {});
   }
 
-  // The music's element plays the clip's bytes from memory (a blob), so it needs neither range
-  // requests nor the network once the clip is fetched. They are fetched once the title is up,
-  // so that they take nothing from the first frame's bytes.
-  var musicClips = new Set();
-  function startElement(v) {
-    musicClips.add(v.clip);
-    ready.then(function () {
-      return clipBytes(v.clip);
-    }).then(function (bytes) {
-      if (v.stopped) return;
-      var el = new Audio();
-      el.loop = true;
-      el.preload = 'auto';
-      if (elementVolume) el.volume = Math.min(1, v.volume);
-      el.src = URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'}));
-      v.element = el;
-      playElement(v);
-    }, function () {});
-  }
-
-  function playElement(v) {
-    var el = v.element;
-    if (!el || v.stopped) return;
-    if (document.visibilityState === 'hidden') {
-      el.pause();
-      return;
-    }
-    v.blocked = false;
-    var p = el.play();
-    // Refused before the first tap: the tap plays it.
-    if (p && p.catch) p.catch(function () { v.blocked = !v.stopped; });
-  }
-
-  function stopElement(v) {
-    var el = v.element;
-    if (!el) return;
-    v.element = null;
-    el.pause();
-    URL.revokeObjectURL(el.src);
-    el.removeAttribute('src');
-    el.load();
-  }
-
-  // The audio context runs only while an effect plays (and the page is seen): a silent page
-  // leaves the phone's audio hardware asleep. The music's elements pause while the page is
-  // hidden.
+  // The audio context runs only while a sound plays (and the page is seen): a silent page
+  // leaves the phone's audio hardware asleep.
   var playing = 0;
   function settleAudio() {
-    voices.forEach(function (v) {
-      if (v.element) playElement(v);
-    });
     if (!audio) return;
     var wanted = playing > 0 && document.visibilityState !== 'hidden';
     if (wanted && audio.state === 'suspended') audio.resume();
     else if (!wanted && audio.state === 'running') audio.suspend();
   }
 
-  function clipBytes(clip) {
-    var p = bytesOf.get(clip);
+  function clipBuffer(clip) {
+    var p = buffers.get(clip);
     if (!p) {
       p = fetch(versioned('content/' + clip.split('/').map(encodeURIComponent).join('/')))
         .then(function (r) {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
+        })
+        .then(function (bytes) {
+          return new Promise(function (resolve, reject) { audio.decodeAudioData(bytes, resolve, reject); });
         });
       // A game that has ended leaves the page, which cuts off the fetches still under way.
       p.catch(function (e) { if (!stopped) console.error('mothlight: cannot load sound ' + clip + ': ' + e); });
-      bytesOf.set(clip, p);
-    }
-    return p;
-  }
-
-  function clipBuffer(clip) {
-    var p = buffers.get(clip);
-    if (!p) {
-      p = clipBytes(clip).then(function (bytes) {
-        // The bytes stay the clip's own: decoding takes the buffer it is given.
-        return new Promise(function (resolve, reject) {
-          audio.decodeAudioData(bytes.slice(0), resolve, reject);
-        });
-      });
-      p.catch(function () {});
       buffers.set(clip, p);
     }
     return p;
@@ -598,13 +513,13 @@
       drawCount++;
     },
     playSound: function (voice, clip, loop, volume) {
-      // Before the first tap the browser allows no sound: the music waits for it, an effect is
-      // skipped. Right after the tap the context may still be resuming; what is started then
-      // plays as soon as it runs.
-      var v = {source: null, element: null, stopped: false, clip: clip, loop: loop, volume: volume};
+      // Before the first tap the browser allows no sound: a looping one (the music) waits for
+      // it, a short one is skipped. Right after the tap the context may still be resuming;
+      // what is started then plays as soon as it runs.
+      var v = {source: null, stopped: false, clip: clip, loop: loop, volume: volume};
       voices.set(voice, v);
-      if ((!audio || volume <= 0) && !loop) {
-        voices.delete(voice);
+      if (!audio || volume <= 0) {
+        if (!loop) voices.delete(voice);
         return;
       }
       startVoice(voice, v);
@@ -616,7 +531,6 @@
       if (v.source) {
         try { v.source.stop(); } catch (e) {}
       }
-      stopElement(v);
       voices.delete(voice);
     },
     fetch: function (id, url, body, cap, isPicture, maxW, maxH) {
