@@ -3,7 +3,8 @@
 // at 3x, the room's first view reached by touch): "first", 10 s from 3 s after the service
 // worker has kept the build, and "steady", 10 s from 20 s after the view was reached. Not part
 // of `make bench`; run by hand after `make web`:
-//   node bench/still_probe.mjs [--dir BUILD] [--runs N] [MODE]...
+//   node bench/still_probe.mjs [--dir BUILD] [--runs N] [--later] [MODE]...
+// --later adds a third window, the 10 s from 35 s after the view was reached.
 // Modes (default: music silent): music, the page as built; silent, the page without Web Audio
 // and media elements (nothing plays, as with the sound switched off); floor, bench/web_floor's
 // page (built by tools/web_figures.sh in BUILD-floor). --dir serves another copy of the build
@@ -66,11 +67,12 @@ async function window10(page, from) {
 }
 
 const argv = process.argv.slice(2);
-let dir = BUILD_WEB, runs = 1;
+let dir = BUILD_WEB, runs = 1, later = false;
 const modes = [];
 for (let i = 0; i < argv.length; ++i) {
   if (argv[i] === '--dir') dir = path.resolve(argv[++i]);
   else if (argv[i] === '--runs') runs = Number(argv[++i]);
+  else if (argv[i] === '--later') later = true;
   else modes.push(argv[i]);
 }
 if (!modes.length) modes.push('music', 'silent');
@@ -106,7 +108,8 @@ try {
       });
       const first = await window10(page, performance.now() + 3000);
       const steady = await window10(page, reached + 20000);
-      console.log(`${mode}${runs > 1 ? ` #${run + 1}` : ''}: first ${first}; steady ${steady}`);
+      const last = later ? `; later ${await window10(page, reached + 35000)}` : '';
+      console.log(`${mode}${runs > 1 ? ` #${run + 1}` : ''}: first ${first}; steady ${steady}${last}`);
       await context.close();
     }
   }
