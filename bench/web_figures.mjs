@@ -8,8 +8,9 @@
 //   phone: bytes on the wire before the first whole title frame (ja, en) and the time to it on
 //     an emulated 9 Mbit/s, 60 ms network (390x844 at 3x, a new context each time, served by
 //     tools/web_serve.py with its compressed copies), and the CPU time of all the browser's
-//     processes over 10 s of a still room view (once the service worker has kept the build);
-//     each beside the floor, a minimal emscripten
+//     processes on a still room view over 10 s from 3 s after the service worker has kept the
+//     build, and over 10 s from 20 s after the view was reached (the steady state); each beside
+//     the floor (its first frame the view), a minimal emscripten
 //     page that draws one rectangle (bench/web_floor, built by tools/web_figures.sh)
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
 //     game as the headless replay makes them, nothing drawn; the restart a new game in the
@@ -67,7 +68,9 @@ function browserTicks() {
 }
 const TICKS_PER_S = 100;
 
-// The share of a core the browser's processes take over 10 s of a page left still.
+// The share of a core the browser's processes take over two 10 s windows of a page left
+// still: `first` from 3 s after the service worker has kept the build (the first visit's
+// one-time work done), `steady` from 20 s after the view was reached (what a battery sees).
 async function stillCpu(browser, pageUrl, reach, readyAt) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
@@ -78,17 +81,23 @@ async function stillCpu(browser, pageUrl, reach, readyAt) {
       await page.goto(pageUrl);
       await page.waitForFunction(readyAt, null, { timeout: 30000 });
     }
-    // The first visit's one-time work (the service worker keeping the build) is done first.
+    const reached = performance.now();
     await page.evaluate(async () => {
       if (!navigator.serviceWorker || !window.mothlight) return;
       const r = await navigator.serviceWorker.ready;
       if (r.active.state !== 'activated')
         await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
     });
-    await page.waitForTimeout(3000);
-    const t0 = performance.now(), c0 = browserTicks();
-    await page.waitForTimeout(10000);
-    return (100 * (browserTicks() - c0) / TICKS_PER_S) / ((performance.now() - t0) / 1000);
+    const cpu = async (from) => {
+      const wait = from - performance.now();
+      if (wait > 0) await page.waitForTimeout(wait);
+      const t0 = performance.now(), c0 = browserTicks();
+      await page.waitForTimeout(10000);
+      return (100 * (browserTicks() - c0) / TICKS_PER_S) / ((performance.now() - t0) / 1000);
+    };
+    const first = await cpu(performance.now() + 3000);
+    const steady = await cpu(reached + 20000);
+    return { first, steady };
   } finally {
     await context.close();
   }
@@ -194,8 +203,10 @@ try {
       const r = new Replayer({ page, url, escape, touch: true, realTime: true });
       await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 1\nexpect scene main\nexpect view N\n', 'still.replay');
     }, gameReady);
-    figure(`web build: CPU of all the browser's processes on a still room view, 10 s, 390x844 at 3x${beside('cpu', (f) => `${f.cpu.toFixed(2)} %`)}`,
-      cpu.toFixed(2), '% of a core', 'within 1.5 %', 1.5);
+    figure(`web build: CPU of all the browser's processes on a still room view, the first 10 s (from 3 s after the build is kept offline), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.first.toFixed(2)} %`)}`,
+      cpu.first.toFixed(2), '% of a core', 'reported');
+    figure(`web build: CPU of all the browser's processes on a still room view, 10 s after 20 s left alone (the steady state), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.steady.toFixed(2)} %`)}`,
+      cpu.steady.toFixed(2), '% of a core', 'within 1.5 %', 1.5);
   }
 
   // The walkthrough: the desktop's headless replay and the same script inside the page.

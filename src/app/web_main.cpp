@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,8 @@
 #include "engine/backend/web/web_backend.h"
 #include "engine/platform/content_file.h"
 #include "engine/platform/log.h"
+#include "game/views/view_list.h"
+#include "game/views/view_pictures.h"
 
 namespace {
 
@@ -27,7 +30,10 @@ struct WebGame {
     app::Options options;
     uint64_t serial = 0;  // counts the sessions made, so the bridge follows a restart
     std::string reply;
-    eng::FrameDriver::Result last;  // of the frame run last
+    eng::FrameDriver::Result last;   // of the frame run last
+    std::set<std::string> pictures;  // every picture of the build
+    std::string shownKey;            // the scene and views the pictures below were told for
+    std::string wanted;
 };
 
 WebGame& Game() {
@@ -83,6 +89,8 @@ EMSCRIPTEN_KEEPALIVE int ml_start(const char* lang, const char* server, int widt
     std::map<std::string, eng::Vec2> pictures;
     std::map<std::string, double> sounds;
     ReadManifest(pictures, sounds);
+    for (const auto& [name, size] : pictures)
+        g.pictures.insert(name);
     g.backend = std::make_unique<eng::web::WebBackend>(std::string(lang) == "ja" ? "ja" : "en",
                                                        std::move(pictures), std::move(sounds));
     g.backend->webPlatform().SetScreen(width, height);
@@ -110,6 +118,7 @@ EMSCRIPTEN_KEEPALIVE int ml_restart() {
     g.session.reset();
     // The new game's log begins empty, as a new process's does.
     eng::Log::Get().Clear();
+    g.shownKey.clear();
     int code = Boot();
     return code != 0 ? code : saved ? 0 : 1;
 }
@@ -146,6 +155,23 @@ EMSCRIPTEN_KEEPALIVE int ml_drawn() {
 // Seconds until the next frame is due after the frame run last (Infinity: only on input).
 EMSCRIPTEN_KEEPALIVE double ml_next_due() {
     return Game().last.nextDue;
+}
+
+// The pictures to have ready (game::PicturesToHaveReady), one a line, when the scene or the
+// views shown changed since the last call; otherwise an empty text.
+EMSCRIPTEN_KEEPALIVE const char* ml_pictures_wanted() {
+    WebGame& g = Game();
+    if (!g.session) return "";
+    const eng::World& world = g.session->world();
+    std::string key = world.sceneName();
+    for (eng::GameObject* v : game::ActiveViews(world))
+        key += "\n" + v->Path();
+    if (key == g.shownKey) return "";
+    g.shownKey = std::move(key);
+    g.wanted.clear();
+    for (const std::string& name : game::PicturesToHaveReady(world, g.pictures))
+        g.wanted += name + "\n";
+    return g.wanted.c_str();
 }
 
 // Draws without stepping, as ml_drawn counts.

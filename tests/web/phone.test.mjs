@@ -158,6 +158,37 @@ describe('the page and its language', () => {
   });
 });
 
+describe('views open whole', () => {
+  test('no picture pops in: the room and the next view are drawn only once all their pictures arrived', async () => {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    try {
+      await recordNetwork(page, PHONE_NETWORK);
+      const r = new Replayer({ page, url: url(web.url, { lang: 'ja' }), escape, touch: true, realTime: true });
+      await r.runText('start\n', 'start.replay');
+      // Every picture the game draws onto the canvas, noted when it was not there yet.
+      await page.evaluate(() => {
+        window.popped = [];
+        const image = window.Module.ml.image;
+        window.Module.ml.image = function (name) {
+          const drawn = image.apply(this, arguments);
+          if (drawn === 0) window.popped.push(name);
+          return drawn;
+        };
+      });
+      const draws = await page.evaluate(() => window.mothlight.draws());
+      await r.runText(['tap /Title/NewGame', 'tap /HowTo/Start', 'wait 1', 'expect view N',
+        'tap /FrameManager/Main/N/ToLeft', 'wait 0.5', 'expect view W'].join('\n'), 'views.replay');
+      const [popped, drawn] = await page.evaluate(() => [window.popped, window.mothlight.draws()]);
+      assert.ok(drawn > draws, 'nothing was drawn');
+      assert.deepEqual(popped, []);
+      assert.deepEqual(r.problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('a still page', () => {
   // Real clock, no input: the page may ask for a handful of animation frames, not one a refresh.
   async function framesAskedIn(page, ms) {

@@ -15,7 +15,15 @@ bool CanvasRenderer::Prepare(const World& world, int width, int height, const st
 }
 
 bool CanvasRenderer::Draw() {
+    // A frame is put on the canvas only once every picture of it has arrived, so a view never
+    // shows with its pictures popping in: until then the canvas keeps the frame before, and
+    // the page draws again when the last one arrives.
     complete_ = true;
+    for (const auto& v : list_.views())
+        if (v.draws)
+            for (const auto& it : list_.items())
+                if (it.color.a > 0 && it.kind != DrawList::Kind::Text) DrawPicture(v, it, true);
+    if (!complete_) return false;
     ml_js_begin(list_.width(), list_.height());
     for (const auto& v : list_.views()) {
         ml_js_view(v.x, v.y, v.width, v.height, v.clear.r, v.clear.g, v.clear.b,
@@ -26,7 +34,7 @@ bool CanvasRenderer::Draw() {
                 if (it.kind == DrawList::Kind::Text)
                     DrawText(v, it);
                 else
-                    DrawPicture(v, it);
+                    DrawPicture(v, it, false);
             }
         ml_js_view_end();
     }
@@ -45,7 +53,7 @@ bool CanvasRenderer::Draw() {
     return complete_;
 }
 
-void CanvasRenderer::DrawPicture(const DrawList::View& v, const DrawList::Item& it) {
+void CanvasRenderer::DrawPicture(const DrawList::View& v, const DrawList::Item& it, bool check) {
     const std::string& name = *it.content;
     if (name.empty()) return;
     Vec2 natural{DrawList::kPixelsPerUnit, DrawList::kPixelsPerUnit};
@@ -54,13 +62,14 @@ void CanvasRenderer::DrawPicture(const DrawList::View& v, const DrawList::Item& 
         if (!sprite) return;
         natural = {static_cast<float>(sprite->picture.width),
                    static_cast<float>(sprite->picture.height)};
+        if (check) return;
         if (runtimeSent_.insert(name).second)
             ml_js_runtime_image(name.c_str(), sprite->picture.rgba.data(), sprite->picture.width,
                                 sprite->picture.height);
     } else if (auto s = naturalSizes_.find(name); s != naturalSizes_.end()) {
         natural = s->second;
     } else if (it.size.x <= 0 || it.size.y <= 0) {
-        if (unknown_.insert(name).second)
+        if (!check && unknown_.insert(name).second)
             LogError("Cannot load picture " + name + ": not in the build's picture list");
     }
     DrawList::Placement p = DrawList::PlacePicture(v, it, natural);
@@ -69,6 +78,10 @@ void CanvasRenderer::DrawPicture(const DrawList::View& v, const DrawList::Item& 
     if (p.cx + radius < 0 || p.cy + radius < 0 || p.cx - radius > static_cast<float>(v.width) ||
         p.cy - radius > static_cast<float>(v.height))
         return;
+    if (check) {
+        if (!ml_js_image_ready(name.c_str())) complete_ = false;
+        return;
+    }
     int state = ml_js_image(name.c_str(), p.cx, p.cy, p.width, p.height, it.angle, it.flipX,
                             it.flipY, it.color.r, it.color.g, it.color.b, it.color.a);
     if (state == 0) complete_ = false;

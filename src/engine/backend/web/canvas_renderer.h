@@ -13,7 +13,7 @@ namespace eng::web {
 // Draws what a world's cameras see onto the page's canvas, in the SDL renderer's order and
 // geometry: the browser decodes and scales the pictures (SVG at the drawn size, so they stay
 // sharp at any pixel density) and draws the texts with the shipped font. A frame that shows
-// the same as the last one is not drawn at all.
+// the same as the last one is not drawn at all, nor one whose pictures have not all arrived.
 class CanvasRenderer {
   public:
     // `naturalSizes`: each picture's own size in pixels, by content name.
@@ -23,8 +23,9 @@ class CanvasRenderer {
     // Gathers what the world shows; true when that differs from the frame drawn last, or when
     // the last one lacked a picture that was still loading.
     bool Prepare(const World& world, int width, int height, const std::string& notice);
-    // Draws the prepared frame onto the canvas. False when a picture of it is still loading
-    // (the page draws again once it has arrived).
+    // Draws the prepared frame onto the canvas once every picture of it has arrived. False
+    // when one is still loading: nothing is drawn then (the page draws again once it has
+    // arrived).
     bool Draw();
     std::optional<Vec2> ScreenToWorld(float px, float py) const {
         return list_.ScreenToWorld(px, py);
@@ -32,7 +33,8 @@ class CanvasRenderer {
     bool complete() const { return complete_; }
 
   private:
-    void DrawPicture(const DrawList::View& v, const DrawList::Item& it);
+    // With `check`, draws nothing and notes whether the picture can be drawn now.
+    void DrawPicture(const DrawList::View& v, const DrawList::Item& it, bool check);
     void DrawText(const DrawList::View& v, const DrawList::Item& it);
 
     DrawList list_;

@@ -90,6 +90,10 @@ mergeInto(LibraryManager.library, {
                            r, g, b, a);
   },
 
+  ml_js_image_ready: function (name) {
+    return Module.ml.imageReady(UTF8ToString(name)) ? 1 : 0;
+  },
+
   ml_js_runtime_image: function (name, rgba, w, h) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4).slice();
     Module.ml.runtimeImage(UTF8ToString(name), pixels, w, h);

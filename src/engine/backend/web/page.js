@@ -96,23 +96,34 @@
     return e;
   }
 
-  // Once the title is up, every other picture is fetched in the background, a few at a time,
-  // so that a view opened later shows whole at once.
-  function preloadPictures() {
-    var names;
-    try {
-      names = Object.keys(JSON.parse(new TextDecoder().decode(
-        Module.FS.readFile('/content/web-manifest.json'))).pictures || {});
-    } catch (e) {
-      console.warn('mothlight: the picture list could not be read: ' + e);
-      return;
-    }
-    var next = 0;
-    var more = function () {
-      while (next < names.length && images.has(names[next])) ++next;
-      if (next < names.length) picture(names[next++], more);
-    };
-    for (var i = 0; i < 6; ++i) more();
+  // Once the title is up, the pictures the game says the player can open next (the shown
+  // views', those one move away and what is outside the views: ml_pictures_wanted) are loaded
+  // ahead in idle time, a few at a time, so that a view opened later shows whole at once; the
+  // rest of the room waits until it comes near.
+  var aheadOn = false, ahead = [], aheadLoading = 0, aheadAsked = false;
+  function wantPictures() {
+    if (!aheadOn || stopped) return;
+    var text = Module.UTF8ToString(Module._ml_pictures_wanted());
+    if (!text) return;
+    ahead = text.split('\n').filter(function (name) { return name && !images.has(name); });
+    loadAhead();
+  }
+  function loadAhead() {
+    if (aheadAsked || !ahead.length) return;
+    aheadAsked = true;
+    var idle = window.requestIdleCallback || function (f) { return window.setTimeout(f, 1); };
+    idle(function () {
+      aheadAsked = false;
+      while (aheadLoading < 6 && ahead.length) {
+        var name = ahead.shift();
+        if (images.has(name)) continue;
+        ++aheadLoading;
+        picture(name, function () {
+          --aheadLoading;
+          loadAhead();
+        });
+      }
+    }, {timeout: 200});
   }
 
   // The picture multiplied by a colour, at the size it is drawn (canvas has no tint of its own).
@@ -217,24 +228,39 @@
   }
 
   // ---- sound ----
+  // Web Audio, its context made for playback rather than for the least latency: bigger
+  // buffers wake the browser's audio threads less often while the music plays (a still view
+  // costs less), and an effect starts some 50 ms later, which this game does not feel. The
+  // context runs only while a sound plays and the page is seen. A voice at volume 0 (the sound
+  // switched off) is not played at all: nothing would be heard.
   var audio = null;
+  var audioUnlocked = false;
   var buffers = new Map();  // clip -> Promise of an AudioBuffer
   var voices = new Map();   // voice -> what was asked and its source once it plays
   var soundsFetched = false;
 
   function unlockAudio() {
+    if (audioUnlocked) return;
     if (!audio) {
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       try {
-        audio = new AC();
+        audio = new AC({latencyHint: 'playback'});
       } catch (e) {
         console.warn('mothlight: no Web Audio: ' + e);
         return;
       }
     }
-    // Resumed within the tap, as browsers allow; suspended again at once if nothing plays.
-    if (audio.state === 'suspended') audio.resume().then(settleAudio);
+    // Resumed within a tap, as browsers allow (once it has run, it may be resumed at any
+    // time); suspended again at once if nothing plays.
+    if (audio.state === 'suspended') {
+      audio.resume().then(function () {
+        audioUnlocked = true;
+        settleAudio();
+      });
+    } else {
+      audioUnlocked = true;
+    }
     voices.forEach(function (v, voice) {
       if (!v.starting && !v.stopped && v.loop) startVoice(voice, v);
     });
@@ -251,6 +277,7 @@
   }
 
   function startVoice(voice, v) {
+    if (v.volume <= 0) return;
     v.starting = true;
     var asked = audio.currentTime;
     clipBuffer(v.clip).then(function (buffer) {
@@ -446,6 +473,12 @@
       ctx.restore();
       return 1;
     },
+    imageReady: function (name) {
+      var e = picture(name);
+      if (e.state !== 'loading') return true;
+      e.wanted = true;
+      return false;
+    },
     runtimeImage: function (name, pixels, w, h) {
       var c = document.createElement('canvas');
       c.width = w;
@@ -485,7 +518,7 @@
       // what is started then plays as soon as it runs.
       var v = {source: null, stopped: false, clip: clip, loop: loop, volume: volume};
       voices.set(voice, v);
-      if (!audio) {
+      if (!audio || volume <= 0) {
         if (!loop) voices.delete(voice);
         return;
       }
@@ -645,6 +678,7 @@
     repaintPending = false;
     if (!frame(dt, true, force)) return;
     settle(Module._ml_drawn());
+    wantPictures();
     lastDue = Module._ml_next_due();
     scheduleIn(lastDue);
   }
@@ -666,6 +700,7 @@
         draw(force);
       } else if (frame(1 / 60, true, force)) {
         settle(Module._ml_drawn());
+        wantPictures();
       } else {
         waiters = waiters.filter(function (f) { return f !== resolve; });
         resolve();
@@ -747,6 +782,8 @@
   canvas.addEventListener('pointerup', function (e) {
     e.preventDefault();
     if (e.pointerId !== activePointer) return;
+    // A touch counts as the player's gesture only once it is lifted.
+    unlockAudio();
     activePointer = null;
     var p = pixel(e);
     input.push({kind: 'up', at: true, x: p.x, y: p.y});
@@ -1060,7 +1097,8 @@
       readyAt = performance.now();
       hideLoading();
       resolveReady();
-      preloadPictures();
+      aheadOn = true;
+      wantPictures();
       keepOffline();
     });
     wantDraw = false;

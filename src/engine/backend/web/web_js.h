@@ -26,6 +26,9 @@ void ml_js_view_end();
 // box is drawn in its place).
 int ml_js_image(const char* name, float cx, float cy, float width, float height, float angle,
                 int flipX, int flipY, float r, float g, float b, float a);
+// Whether a picture can be drawn now (loaded, or failed and drawn as a magenta box): 0 while it
+// is still loading, which it then starts, waking the page once it has arrived.
+int ml_js_image_ready(const char* name);
 void ml_js_runtime_image(const char* name, const unsigned char* rgba, int width, int height);
 // Drops a run-time picture the game no longer has.
 void ml_js_forget_image(const char* name);
