@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/reflect/registry.h"
+#include "game/views/frame_manager.h"
 #include "game/views/view_list.h"
 
 namespace game {
@@ -38,6 +39,13 @@ void ForEachTextUnder(const eng::GameObject& o,
         ForEachTextUnder(*child, enter, fn);
 }
 
+bool IsRedirect(const eng::GameObject& view) {
+    if (view.GetComponent<FrameMoverAuto>()) return true;
+    for (const auto& child : view.children())
+        if (child->GetComponent<FrameMoverAuto>()) return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> PicturesToHaveReady(const eng::World& world,
@@ -48,15 +56,20 @@ std::vector<std::string> PicturesToHaveReady(const eng::World& world,
     std::set<const eng::GameObject*> near;
     for (eng::GameObject* v : ActiveViews(world))
         near.insert(v);
-    // The views a shown view's components refer to (its moves, redirects and doors).
-    std::set<const eng::GameObject*> shown = near;
-    for (const eng::GameObject* v : shown)
+    // The views a shown view's components refer to (its moves, redirects and doors); a
+    // redirect among them passes straight on, so the views it names are one move away too.
+    std::vector<const eng::GameObject*> from(near.begin(), near.end());
+    while (!from.empty()) {
+        const eng::GameObject* v = from.back();
+        from.pop_back();
         ForEachTextUnder(
             *v, [](const eng::GameObject&) { return true; },
             [&](const std::string& text) {
                 auto it = views.find(text);
-                if (it != views.end()) near.insert(it->second);
+                if (it == views.end() || !near.insert(it->second).second) return;
+                if (IsRedirect(*it->second)) from.push_back(it->second);
             });
+    }
     std::set<const eng::GameObject*> far;
     for (const auto& [path, v] : views)
         if (!near.count(v)) far.insert(v);

@@ -49,6 +49,11 @@ TEST_F(ViewPicturesTest, TheShownViewItsNeighboursAndWhatIsOutsideTheViewsAreRea
          {"art/views/Desk.svg", "art/views/N.svg", "art/views/MahoPanel.svg",
           "art/views/MahoOpen.svg", "art/items/Battery.svg"},
          {"art/views/Cabinet.svg", "art/views/BinPanel.svg"}},
+        // The cuckoo's way from the wall is a redirect: both views it may pass on to are ready.
+        {"W",
+         {"art/views/W.svg", "art/views/CuckooShelf.svg", "art/views/CuckooDown.svg",
+          "art/views/MoaiAlcove.svg"},
+         {"art/views/Cabinet.svg"}},
         {"D3Open",
          {"art/views/D3Open.svg", "art/views/Cabinet.svg", "art/views/BinPanel.svg"},
          {"art/views/N.svg", "art/views/Desk.svg"}},
