@@ -9,7 +9,8 @@
 //     an emulated 9 Mbit/s, 60 ms network (390x844 at 3x, a new context each time, served by
 //     tools/web_serve.py with its compressed copies), and the CPU time of all the browser's
 //     processes on a still room view over 10 s from 3 s after the service worker has kept the
-//     build, and over 10 s from 20 s after the view was reached (the steady state); each beside
+//     build, over 10 s from 20 s after the view was reached (holding the script heaps' one-time
+//     collection, about 28 s after the page went quiet) and over 10 s from 35 s; each beside
 //     the floor (its first frame the view), a minimal emscripten
 //     page that draws one rectangle (bench/web_floor, built by tools/web_figures.sh)
 //   walkthrough: content/walkthrough.replay run inside the page (clicks and waits made on the
@@ -68,9 +69,11 @@ function browserTicks() {
 }
 const TICKS_PER_S = 100;
 
-// The share of a core the browser's processes take over two 10 s windows of a page left
+// The share of a core the browser's processes take over three 10 s windows of a page left
 // still: `first` from 3 s after the service worker has kept the build (the first visit's
-// one-time work done), `steady` from 20 s after the view was reached (what a battery sees).
+// one-time work done), `steady` from 20 s after the view was reached, and `later` from 35 s,
+// past the one collection of the script heaps that the browser makes about 28 s after the
+// page went quiet.
 async function stillCpu(browser, pageUrl, reach, readyAt) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
@@ -97,7 +100,8 @@ async function stillCpu(browser, pageUrl, reach, readyAt) {
     };
     const first = await cpu(performance.now() + 3000);
     const steady = await cpu(reached + 20000);
-    return { first, steady };
+    const later = await cpu(reached + 35000);
+    return { first, steady, later };
   } finally {
     await context.close();
   }
@@ -205,8 +209,10 @@ try {
     }, gameReady);
     figure(`web build: CPU of all the browser's processes on a still room view, the first 10 s (from 3 s after the build is kept offline), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.first.toFixed(2)} %`)}`,
       cpu.first.toFixed(2), '% of a core', 'reported');
-    figure(`web build: CPU of all the browser's processes on a still room view, 10 s after 20 s left alone (the steady state), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.steady.toFixed(2)} %`)}`,
+    figure(`web build: CPU of all the browser's processes on a still room view, 10 s after 20 s left alone (holds the script heaps' one-time collection), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.steady.toFixed(2)} %`)}`,
       cpu.steady.toFixed(2), '% of a core', 'within 1.5 %', 1.5);
+    figure(`web build: CPU of all the browser's processes on a still room view, 10 s after 35 s left alone (past that collection), 390x844 at 3x${beside('cpu', (f) => `${f.cpu.later.toFixed(2)} %`)}`,
+      cpu.later.toFixed(2), '% of a core', 'reported');
   }
 
   // The walkthrough: the desktop's headless replay and the same script inside the page.
