@@ -55,6 +55,9 @@ struct Env {
     std::unique_ptr<eng::PrefStore> prefs = std::make_unique<eng::PrefStore>(dir / "data");
     std::unique_ptr<eng::World> world;
     Env() {
+        // The shipped game's catalogue, for the progress store's figures.
+        fs::copy_file(fs::path(MOTHLIGHT_TEST_DIR) / "fixtures" / "core" / "game.json",
+                      dir / "game.json");
         eng::Services s;
         s.platform = &platform;
         s.mixer = &mixer;
