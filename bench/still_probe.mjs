@@ -11,9 +11,10 @@
 // (a variant).
 import fs from 'node:fs';
 import path from 'node:path';
-import { BUILD_WEB, Replayer, launchBrowser, startEscapeServer, startWebServer } from '../tests/web/harness.mjs';
+import {
+  BUILD_WEB, PHONE, Replayer, keptOffline, launchBrowser, startEscapeServer, startWebServer,
+} from '../tests/web/harness.mjs';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // CPU ticks (1/100 s) of every thread of the processes this one started, by process type and
 // thread name.
@@ -100,12 +101,7 @@ try {
         await r.runText('start\ntap /Title/NewGame\ntap /HowTo/Start\nwait 1\nexpect scene main\nexpect view N\n', 'still.replay');
       }
       const reached = performance.now();
-      await page.evaluate(async () => {
-        if (!navigator.serviceWorker || !window.mothlight) return;
-        const r = await navigator.serviceWorker.ready;
-        if (r.active.state !== 'activated')
-          await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
-      });
+      if (mode !== 'floor') await keptOffline(page);
       const first = await window10(page, performance.now() + 3000);
       const steady = await window10(page, reached + 20000);
       const last = later ? `; later ${await window10(page, reached + 35000)}` : '';

@@ -25,13 +25,12 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  BUILD_WEB, SRC, Replayer, gameUrl, launchBrowser, openGame, startEscapeServer, startWebServer,
+  BUILD_WEB, PHONE, PHONE_NETWORK, SRC, Replayer, gameUrl, keptOffline, launchBrowser, openGame, startEscapeServer,
+  startWebServer,
 } from '../tests/web/harness.mjs';
 
 const binary = process.argv[2] || path.join(SRC, 'build-bench', 'mothlight');
 const floorDir = process.argv[3] || '';
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const PHONE_NETWORK = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 const walkthrough = path.join(SRC, 'content', 'walkthrough.replay');
 let status = 0;
 
@@ -85,12 +84,8 @@ async function stillCpu(browser, pageUrl, reach, readyAt) {
       await page.waitForFunction(readyAt, null, { timeout: 30000 });
     }
     const reached = performance.now();
-    await page.evaluate(async () => {
-      if (!navigator.serviceWorker || !window.mothlight) return;
-      const r = await navigator.serviceWorker.ready;
-      if (r.active.state !== 'activated')
-        await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
-    });
+    // The floor page has no service worker; the game's first window waits for its worker.
+    if (reach) await keptOffline(page);
     const cpu = async (from) => {
       const wait = from - performance.now();
       if (wait > 0) await page.waitForTimeout(wait);

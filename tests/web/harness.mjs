@@ -84,6 +84,20 @@ function launchArgs() {
   return process.geteuid && process.geteuid() === 0 ? [...BROWSER_ARGS, '--no-sandbox'] : BROWSER_ARGS;
 }
 
+// A phone's screen: 390 x 844 CSS pixels at 3x, touch.
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// A phone's network: 9 Mbit/s both ways, 60 ms round trips.
+export const PHONE_NETWORK = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
+
+// Resolves once the service worker has kept the build the page runs.
+export async function keptOffline(page) {
+  await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.ready;
+    if (r.active.state !== 'activated')
+      await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
+  });
+}
+
 export async function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: launchArgs() });
 }

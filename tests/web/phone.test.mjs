@@ -9,12 +9,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD_WEB, SRC, Replayer, gameUrl, launchBrowser, openGame, startEscapeServer, startWebServer, state, step,
+  BUILD_WEB, PHONE, PHONE_NETWORK, SRC, Replayer, gameUrl, keptOffline, launchBrowser, openGame, startEscapeServer,
+  startWebServer, state, step,
 } from './harness.mjs';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// A phone's network: 9 Mbit/s both ways, 60 ms round trips.
-const PHONE_NETWORK = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mothlight-phone-'));
 const title = JSON.parse(fs.readFileSync(path.join(SRC, 'content', 'scenes', 'title.json'), 'utf8'));
 let web, escape, browser;
@@ -90,15 +88,6 @@ async function waitUntil(what, check, timeoutMs = 10000) {
     if (Date.now() > until) throw new Error(`${what}: not within ${timeoutMs} ms`);
     await new Promise((r) => setTimeout(r, 50));
   }
-}
-
-// The service worker has kept the build the page runs.
-async function keptOffline(page) {
-  await page.evaluate(async () => {
-    const r = await navigator.serviceWorker.ready;
-    if (r.active.state !== 'activated')
-      await new Promise((res) => r.active.addEventListener('statechange', () => r.active.state === 'activated' && res()));
-  });
 }
 
 describe('the first visit on a phone network', () => {

@@ -5,11 +5,10 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { launchPersistent, startEscapeServer, startWebServer } from '../../tests/web/harness.mjs';
+import { PHONE, launchPersistent, startEscapeServer, startWebServer } from '../../tests/web/harness.mjs';
 
 const DIR = process.env.PLAY_DIR;
 const BUILD = process.env.PLAY_WEB;
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 fs.mkdirSync(path.join(DIR, 'shots'), { recursive: true });
 const profile = path.join(DIR, 'profile');
 const log = (line) => fs.appendFileSync(path.join(DIR, 'clicks.log'), `${new Date().toISOString().slice(11, 19)} ${line}\n`);
